@@ -1,0 +1,63 @@
+// The engine's view of a file system: a directory search by pattern and a
+// byte reader. PosixFileSystem is the real one; MemoryFileSystem is a fake
+// for tests, filled one line per file.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "engine/Text.h"
+
+namespace trovask {
+
+// How paths are spelled: the separator and whether a colon after the last
+// separator starts the file mask (a drive rule that only Windows has).
+struct PathStyle {
+  char16_t Separator = u'/';
+  bool ColonStartsMask = false;
+};
+
+constexpr PathStyle PosixPathStyle{u'/', false};
+constexpr PathStyle WindowsPathStyle{u'\\', true};
+
+struct DirEntry {
+  Text Name;
+  bool IsDirectory = false;
+  bool Hidden = false;
+  bool System = false;
+};
+
+class DirectorySearch {
+ public:
+  virtual ~DirectorySearch() = default;
+  // The next entry that matches the pattern, in the platform's order.
+  virtual std::optional<DirEntry> Next() = 0;
+};
+
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Reads up to size bytes; 0 at the end of the file or after a read error.
+  virtual std::size_t Read(unsigned char* buffer, std::size_t size) = 0;
+  virtual bool ReadFailed() const = 0;
+  // Closes the file; false when closing failed.
+  virtual bool Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual PathStyle Style() const = 0;
+  // pattern: a folder path with its final separator followed by a wildcard
+  // mask ("*" any run, "?" one character, a-z without case, "*.*" all).
+  // Yields every kind of entry that matches, "." and ".." included.
+  virtual std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) = 0;
+  // nullptr when the file cannot be opened.
+  virtual std::unique_ptr<FileReader> OpenRead(const Text& path) = 0;
+};
+
+// The mask rule shared by every implementation.
+bool MaskMatches(std::u16string_view mask, std::u16string_view name);
+
+}  // namespace trovask

@@ -1,0 +1,33 @@
+// What the window hands the engine for one search.
+#pragma once
+
+#include "engine/Text.h"
+
+namespace trovask {
+
+// The checked states of the nine option boxes, in the order the program reads
+// them and the settings file stores them.
+struct SearchOptions {
+  bool IgnoreCase = false;
+  bool LineNumbers = false;
+  bool SearchSubs = false;
+  bool StringsInOrder = false;
+  bool ORedStrings = false;
+  bool WholeWord = false;
+  bool FileNameOnly = false;
+  bool DirectOrder = false;
+  bool IgnoreAt = false;
+
+  friend bool operator==(const SearchOptions&, const SearchOptions&) = default;
+};
+
+constexpr int SearchTextLimit = 500;  // characters of the Search Strings text
+
+struct SearchRequest {
+  Text PathText;
+  Text FileText;
+  Text SearchText;  // at most SearchTextLimit characters; the window cuts it
+  SearchOptions Options;
+};
+
+}  // namespace trovask

@@ -1,0 +1,31 @@
+// The shared record of search runs: owned by the window for its whole life.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Text.h"
+
+namespace trovask {
+
+constexpr std::size_t PathBufferSize = 40000;   // characters, terminator included
+constexpr std::size_t PieceLimit = 100000;      // characters read as one line at most
+
+struct SearchState {
+  // Per-run buffers. The two paths grow past PathBufferSize instead of failing.
+  Text FolderPath;
+  Text FileMask;
+  std::vector<unsigned char> LineBuffer;  // PieceLimit + 1 bytes while a run lasts
+  std::vector<unsigned char> LineCopy;    // PieceLimit + 1 bytes while a run lasts
+
+  std::int32_t MatchingLines = 0;
+  std::int32_t MatchingFiles = 0;
+  std::int32_t LongestLine = 0;
+
+  bool StopRequested = false;
+  bool OutputFailed = false;  // cleared only by the window, together with the pane
+  bool LineCut = false;
+  bool ShowLongest = false;   // from "-data"; never touched by a run
+};
+
+}  // namespace trovask

@@ -1,0 +1,43 @@
+// The search strings of one run and how the three input texts become the
+// search path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/FileSystem.h"
+#include "engine/Text.h"
+
+namespace trovask {
+
+// One search string, in the program's 16-bit text and as the bytes it can
+// match in a file. A string holding a character above 255 can never occur in
+// a file read as single-byte text.
+struct SearchString {
+  Text Chars;
+  std::string Bytes;      // the characters up to the first zero, as bytes
+  bool CanOccur = true;   // false when a character above 255 stands before any zero
+};
+
+struct SearchTerms {
+  std::vector<SearchString> Strings;
+  std::int32_t Count = 0;
+  std::int32_t Longest = 0;
+
+  void UpperCaseAll();  // a-z only, in place
+};
+
+SearchTerms SplitSearchText(std::u16string_view searchText);
+
+struct ComposedPath {
+  Text SearchPath;
+  Text FolderPath;
+  Text FileMask;
+  Text WalkMask;  // the walk's own copy of the mask, as composed
+};
+
+ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view fileText,
+                               PathStyle style);
+
+}  // namespace trovask

@@ -1,0 +1,39 @@
+// Text helpers shared by every layer: the program's text is 16-bit, files are
+// single-byte, and upper-casing only ever changes the letters a to z.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trovask {
+
+using Text = std::u16string;
+
+Text FromAscii(std::string_view ascii);
+
+// Each byte becomes the character with the same code (0 to 255).
+Text FromLatin1(const unsigned char* bytes, std::size_t size);
+
+// UTF-8 to 16-bit text. Bytes that are not valid UTF-8 become the lone
+// surrogates U+DC80..U+DCFF, so that ToUtf8 gives the very same bytes back
+// (file names on Linux are bytes, not text).
+Text FromUtf8(std::string_view utf8);
+std::string ToUtf8(std::u16string_view text);
+
+constexpr char16_t UpperAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+constexpr unsigned char UpperAZ(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+
+void UpperCaseAZ(Text& text);
+Text UpperCasedAZ(std::u16string_view text);
+void UpperCaseAZ(unsigned char* bytes, std::size_t size);
+
+// Plain decimal, no grouping (the "%d" of the program's messages).
+Text Decimal(std::int64_t value);
+
+// Replaces the first "%s" or "%d" style placeholder with the given text.
+Text Format(std::u16string_view pattern, std::u16string_view value);
+Text Format(std::u16string_view pattern, std::int64_t value);
+
+}  // namespace trovask
