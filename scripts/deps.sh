@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|test|bench|screenshot]...  (run as root)
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev)
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6)
 for set in "$@"; do
   case "$set" in
     build) ;;
