@@ -26,6 +26,7 @@ struct DirEntry {
   bool IsDirectory = false;
   bool Hidden = false;
   bool System = false;
+  bool IsLink = false;  // a symbolic link; IsDirectory tells what it leads to
 };
 
 class DirectorySearch {

@@ -1,1 +1,69 @@
-// in progress
+#include "engine/RunContext.h"
+
+namespace trovask {
+
+namespace {
+
+// Files to scan: every entry but a plain (neither hidden nor system) folder.
+bool IsFileToScan(const DirEntry& e) { return !e.IsDirectory || e.Hidden || e.System; }
+
+// Entries to walk: every entry but a hidden or system file.
+bool IsEntryToWalk(const DirEntry& e) { return e.IsDirectory || !(e.Hidden || e.System); }
+
+// Folders whose names begin with a dot, and the one named exactly "RECYCLED",
+// are never entered. Links to folders are not followed, so no link can loop.
+bool IsFolderToEnter(const DirEntry& e) {
+  return e.IsDirectory && !e.IsLink && !e.Name.empty() && e.Name[0] != u'.' &&
+         e.Name != u"RECYCLED";
+}
+
+bool HasFileToScan(RunContext& run, const Text& mask) {
+  auto search = run.Files.FindEntries(run.RealFolderPath + mask);
+  while (auto entry = search->Next()) {
+    if (IsFileToScan(*entry)) return true;
+  }
+  return false;
+}
+
+// Puts FolderPath back to the parent of the folder just walked.
+void RestoreParentFolder(RunContext& run) {
+  Text& shown = run.State.FolderPath;
+  const std::size_t last = shown.rfind(run.Style.Separator);
+  if (last != Text::npos) {
+    shown.resize(last);
+    run.RealFolderPath.resize(last);
+  }
+  if (shown.find(run.Style.Separator) != Text::npos) run.CutFolderAfterLastSeparator();
+}
+
+}  // namespace
+
+void WalkFolder(RunContext& run, const Text& subfolderName, const Text& mask) {
+  SearchState& state = run.State;
+  run.CutFolderAfterLastSeparator();
+  if (!subfolderName.empty()) {
+    run.AppendToFolder(subfolderName);
+    run.AppendToFolder(std::u16string_view(&run.Style.Separator, 1));
+  }
+  UpperCaseAZ(state.FolderPath);
+  run.Sink.SetStatusText(state.FolderPath);
+
+  if (HasFileToScan(run, mask)) {
+    run.AppendToFolder(mask);
+    ScanFolder(run);
+    if (state.OutputFailed) return;
+  }
+
+  run.CutFolderAfterLastSeparator();
+  run.AppendToFolder(u"*.*");
+  auto search = run.Files.FindEntries(run.RealFolderPath);
+  while (auto entry = search->Next()) {
+    if (!IsEntryToWalk(*entry)) continue;
+    run.Sink.PumpEvents();
+    if (state.StopRequested || state.OutputFailed) return;  // FolderPath is left as it is
+    if (IsFolderToEnter(*entry)) WalkFolder(run, entry->Name, mask);
+  }
+  RestoreParentFolder(run);
+}
+
+}  // namespace trovask

@@ -1,1 +1,99 @@
-// in progress
+#include "engine/LineMatcher.h"
+
+#include <cstring>
+
+namespace trovask {
+
+namespace {
+
+bool IsWordEnd(unsigned char c) { return c == 0 || c == '\n' || c == '\r' || c == ' '; }
+
+bool IsWordStart(LineView line, std::size_t position) {
+  return position == 0 || line.Data[position - 1] == ' ';
+}
+
+unsigned char CharAt(LineView line, std::size_t position) {
+  return position < line.Size ? line.Data[position] : 0;  // the terminating zero
+}
+
+// Finds a string that may be impossible in a single-byte file.
+std::size_t FindString(LineView line, const SearchString& s, std::size_t from) {
+  return s.CanOccur ? FindIn(line, s.Bytes, from) : NotFound;
+}
+
+bool PassesWholeWord(LineView line, std::size_t position, const SearchString& s,
+                     const SearchOptions& options) {
+  return !options.WholeWord || IsWholeWordAt(line, position, s.Bytes);
+}
+
+bool AllMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  for (const auto& s : terms.Strings) {
+    const std::size_t at = FindString(line, s, 0);
+    if (at == NotFound || !PassesWholeWord(line, at, s, options)) return false;
+  }
+  return true;
+}
+
+bool AnyMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  for (const auto& s : terms.Strings) {
+    const std::size_t at = FindString(line, s, 0);
+    if (at != NotFound && PassesWholeWord(line, at, s, options)) return true;
+  }
+  return false;
+}
+
+// Each string is searched from where the previous one's occurrence starts, not
+// from its end, so strings may overlap or share one occurrence.
+bool OrderedMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  if (terms.Strings.empty()) return true;  // nothing to find: every line matches
+  for (;;) {
+    const SearchString& first = terms.Strings.front();
+    std::size_t previous = FindString(line, first, 0);
+    if (previous == NotFound || !PassesWholeWord(line, previous, first, options)) return false;
+    std::size_t previousLength = first.Bytes.size();
+    bool restarted = false;
+    for (std::size_t i = 1; i < terms.Strings.size(); ++i) {
+      const SearchString& s = terms.Strings[i];
+      const std::size_t at = FindString(line, s, previous);
+      if (at == NotFound || !PassesWholeWord(line, at, s, options)) return false;
+      // Direct Order: a gap of more than one character restarts the whole test
+      // on the text after the previous string's occurrence. The text before it
+      // is gone for good, so the new start counts as a word start. Deliberate.
+      if (options.DirectOrder && at - previous > previousLength + 1) {
+        line = line.Tail(previous + previousLength);
+        restarted = true;
+        break;
+      }
+      previous = at;
+      previousLength = s.Bytes.size();
+    }
+    if (!restarted) return true;
+  }
+}
+
+}  // namespace
+
+std::size_t FindIn(LineView line, std::string_view needle, std::size_t from) {
+  if (from > line.Size) return NotFound;
+  if (needle.empty()) return from;
+  const void* hit = memmem(line.Data + from, line.Size - from, needle.data(), needle.size());
+  return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - line.Data)
+             : NotFound;
+}
+
+bool IsWholeWordAt(LineView line, std::size_t position, std::string_view needle) {
+  while (position != NotFound) {
+    if (IsWordEnd(CharAt(line, position + needle.size())) && IsWordStart(line, position))
+      return true;
+    position = FindIn(line, needle, position + 1);
+  }
+  return false;
+}
+
+bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  if (options.StringsInOrder) return OrderedMatch(line, terms, options);
+  if (options.ORedStrings) return AnyMatch(line, terms, options);
+  return AllMatch(line, terms, options);
+}
+
+}  // namespace trovask

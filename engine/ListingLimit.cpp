@@ -1,1 +1,12 @@
-// in progress
+#include "engine/ResultSink.h"
+
+namespace trovask {
+
+bool CutToListingLimit(Text& text, SearchState& state) {
+  if (text.size() <= ListingLimit) return false;
+  text.resize(ListingLimit);
+  state.LineCut = true;
+  return true;
+}
+
+}  // namespace trovask

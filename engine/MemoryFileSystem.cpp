@@ -1,1 +1,112 @@
-// in progress
+#include "engine/MemoryFileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/SortedEntries.h"
+
+namespace trovask {
+
+class MemoryFileReader : public FileReader {
+ public:
+  MemoryFileReader(int& openFiles, std::string content, MemoryEntryFlags flags)
+      : openFiles_(openFiles), content_(std::move(content)), flags_(flags) {
+    ++openFiles_;
+  }
+  ~MemoryFileReader() override { Close(); }
+
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, content_.size() - offset_);
+    if (n == 0 && flags_.FailRead) failed_ = true;
+    std::memcpy(buffer, content_.data() + offset_, n);
+    offset_ += n;
+    return n;
+  }
+  bool ReadFailed() const override { return failed_; }
+  bool Close() override {
+    if (!open_) return false;
+    open_ = false;
+    --openFiles_;
+    return !flags_.FailClose;
+  }
+
+ private:
+  int& openFiles_;
+  std::string content_;
+  MemoryEntryFlags flags_;
+  std::size_t offset_ = 0;
+  bool failed_ = false;
+  bool open_ = true;
+};
+
+namespace {
+std::pair<Text, Text> SplitAtLastSeparator(const Text& path, char16_t separator) {
+  const std::size_t at = path.rfind(separator);
+  if (at == Text::npos) return {Text(), path};
+  return {path.substr(0, at + 1), path.substr(at + 1)};
+}
+}  // namespace
+
+std::vector<MemoryFileSystem::Node>& MemoryFileSystem::EnsureFolder(const Text& path) {
+  const Text key = path + style_.Separator;
+  auto found = folders_.find(key);
+  if (found != folders_.end()) return found->second;
+  auto [parent, name] = SplitAtLastSeparator(path, style_.Separator);
+  if (!parent.empty()) {
+    auto& siblings = EnsureFolder(parent.substr(0, parent.size() - 1));
+    siblings.push_back(Node{name, true, {}, {}});
+  }
+  return folders_[key];
+}
+
+MemoryFileSystem& MemoryFileSystem::AddFile(const Text& path, std::string content,
+                                            MemoryEntryFlags flags) {
+  auto [folder, name] = SplitAtLastSeparator(path, style_.Separator);
+  EnsureFolder(folder.substr(0, folder.size() - 1)).push_back(Node{name, false, std::move(content), flags});
+  return *this;
+}
+
+MemoryFileSystem& MemoryFileSystem::AddFolder(const Text& path, MemoryEntryFlags flags) {
+  EnsureFolder(path);
+  auto [parent, name] = SplitAtLastSeparator(path, style_.Separator);
+  if (Node* node = Find(parent, name)) node->Flags = flags;
+  return *this;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Find(const Text& folder, const Text& name) {
+  auto found = folders_.find(folder);
+  if (found == folders_.end()) return nullptr;
+  for (auto& node : found->second) {
+    if (node.Name == name) return &node;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<DirectorySearch> MemoryFileSystem::FindEntries(const Text& pattern) {
+  patterns_.push_back(pattern);
+  auto [folder, mask] = SplitAtLastSeparator(pattern, style_.Separator);
+  std::vector<DirEntry> entries;
+  auto found = folders_.find(folder);
+  const auto [parent, name] = SplitAtLastSeparator(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), style_.Separator);
+  const Node* self = Find(parent, name);
+  if (found != folders_.end() && !(self && self->Flags.Unlistable)) {
+    for (const char16_t* dot : {u".", u".."}) {
+      if (MaskMatches(mask, dot)) entries.push_back(DirEntry{dot, true, false, false, false});
+    }
+    for (const auto& node : found->second) {
+      if (!MaskMatches(mask, node.Name)) continue;
+      entries.push_back(DirEntry{node.Name, node.IsFolder, node.Flags.Hidden, node.Flags.System, false});
+    }
+  }
+  return std::make_unique<ListedEntries>(std::move(entries));
+}
+
+std::unique_ptr<FileReader> MemoryFileSystem::OpenRead(const Text& path) {
+  opened_.push_back(path);
+  auto [folder, name] = SplitAtLastSeparator(path, style_.Separator);
+  const Node* node = Find(folder, name);
+  if (!node || node->IsFolder || node->Flags.FailOpen) return nullptr;
+  return std::make_unique<MemoryFileReader>(openFiles_, node->Content, node->Flags);
+}
+
+}  // namespace trovask

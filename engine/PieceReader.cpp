@@ -1,1 +1,65 @@
-// in progress
+#include "engine/PieceReader.h"
+
+#include <cstring>
+
+#include "engine/SearchState.h"
+
+namespace trovask {
+
+PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block)
+    : file_(file), block_(block) {
+  if (block_.size() < ReadBlockSize + PieceLimit) block_.resize(ReadBlockSize + PieceLimit);
+}
+
+bool PieceReader::Next(Piece& piece) {
+  for (;;) {
+    const std::size_t available = end_ - begin_;
+    const std::size_t window = available < PieceLimit ? available : PieceLimit;
+    const unsigned char* start = block_.data() + begin_;
+    if (const void* lf = std::memchr(start, '\n', window)) {
+      const std::size_t size = static_cast<const unsigned char*>(lf) - start + 1;
+      piece = {start, size};
+      begin_ += size;
+      return true;
+    }
+    if (available >= PieceLimit || (atEnd_ && available > 0)) {
+      piece = {start, window};
+      begin_ += window;
+      return true;
+    }
+    if (atEnd_ || !Refill()) return false;
+  }
+}
+
+// Moves the unread bytes to the front and reads more behind them.
+bool PieceReader::Refill() {
+  const std::size_t kept = end_ - begin_;
+  if (kept > 0 && begin_ > 0) std::memmove(block_.data(), block_.data() + begin_, kept);
+  begin_ = 0;
+  end_ = kept;
+  const std::size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
+  if (got == 0) {
+    atEnd_ = true;
+    return end_ > 0;
+  }
+  end_ = Clean(end_, end_ + got);
+  return true;
+}
+
+// Drops CR bytes and cuts at the first 0x1A in [from, to); returns the new end.
+std::size_t PieceReader::Clean(std::size_t from, std::size_t to) {
+  unsigned char* data = block_.data();
+  if (const void* eof = std::memchr(data + from, 0x1A, to - from)) {
+    to = static_cast<const unsigned char*>(eof) - data;
+    atEnd_ = true;
+  }
+  const void* cr = std::memchr(data + from, '\r', to - from);
+  if (!cr) return to;
+  std::size_t out = static_cast<const unsigned char*>(cr) - data;
+  for (std::size_t in = out; in < to; ++in) {
+    if (data[in] != '\r') data[out++] = data[in];
+  }
+  return out;
+}
+
+}  // namespace trovask

@@ -1,1 +1,112 @@
-// in progress
+#include "engine/PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/SortedEntries.h"
+
+namespace trovask {
+
+bool ComesBefore(const DirEntry& a, const DirEntry& b) {
+  const std::size_t common = std::min(a.Name.size(), b.Name.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const char16_t x = UpperAZ(a.Name[i]), y = UpperAZ(b.Name[i]);
+    if (x != y) return x < y;
+  }
+  if (a.Name.size() != b.Name.size()) return a.Name.size() < b.Name.size();
+  return a.Name < b.Name;
+}
+
+namespace {
+
+class PosixFileReader : public FileReader {
+ public:
+  explicit PosixFileReader(int fd) : fd_(fd) {}
+  ~PosixFileReader() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    if (failed_ || fd_ < 0) return 0;
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno == EINTR) continue;
+      failed_ = true;
+      return 0;
+    }
+  }
+  bool ReadFailed() const override { return failed_; }
+  bool Close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+// What a listed name is, following a symbolic link; false for entries that
+// are not listed at all (FIFOs, sockets, devices).
+bool Describe(int dirFd, const char* name, DirEntry& entry) {
+  struct stat info {};
+  if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(info.st_mode)) {
+    entry.IsLink = true;
+    if (::fstatat(dirFd, name, &info, 0) != 0) return true;  // dangling: a file that cannot be opened
+  }
+  if (S_ISDIR(info.st_mode)) {
+    entry.IsDirectory = true;
+    return true;
+  }
+  return S_ISREG(info.st_mode);
+}
+
+std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view mask) {
+  std::vector<DirEntry> entries;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return entries;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* d = ::readdir(dir)) {
+    DirEntry entry;
+    entry.Name = FromUtf8(d->d_name);
+    if (!MaskMatches(mask, entry.Name)) continue;
+    entry.Hidden = entry.Name[0] == u'.';
+    if (Describe(dirFd, d->d_name, entry)) entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(), ComesBefore);
+  return entries;
+}
+
+}  // namespace
+
+std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& pattern) {
+  const std::size_t slash = pattern.rfind(u'/');
+  const std::size_t maskStart = slash == Text::npos ? 0 : slash + 1;
+  const std::string folder = ToUtf8(std::u16string_view(pattern).substr(0, maskStart));
+  return std::make_unique<ListedEntries>(
+      ReadListing(folder, std::u16string_view(pattern).substr(maskStart)));
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
+  // Non-blocking, so that opening a FIFO that slipped in cannot hang; only
+  // regular files are read.
+  const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::make_unique<PosixFileReader>(fd);
+}
+
+}  // namespace trovask

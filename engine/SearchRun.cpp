@@ -1,1 +1,109 @@
-// in progress
+#include "engine/SearchRun.h"
+
+#include "engine/RunContext.h"
+
+namespace trovask {
+
+namespace {
+
+constexpr std::int64_t ListedLimitShown = 300;  // the warnings say 300; the cut is at 308
+constexpr char16_t WarningRow[] =
+    u"! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
+constexpr char16_t ClosingRule[] = u"____________________________________________________\n";
+
+void AddLine(ResultSink& sink, Text text) { sink.AddResultLine(text); }
+
+void AddWarningBlock(ResultSink& sink, Text first, Text second) {
+  AddLine(sink, Text());
+  AddLine(sink, WarningRow);
+  AddLine(sink, std::move(first));
+  AddLine(sink, std::move(second));
+  AddLine(sink, WarningRow);
+}
+
+Text Summary(const SearchState& state) {
+  Text summary = Format(Format(u"%d Matching Lines in %d Files", state.MatchingLines),
+                        state.MatchingFiles);
+  if (state.StopRequested) summary += u" -- SEARCH INTERRUPTED";
+  return summary;
+}
+
+void WriteClosingLines(const SearchOptions& options, SearchState& state, ResultSink& sink,
+                       const Text& summary) {
+  if (options.FileNameOnly) AddLine(sink, Text());
+  AddLine(sink, summary);
+  if (state.LineCut) {
+    AddWarningBlock(sink,
+                    Format(u"TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO %d CHARACTERS",
+                           ListedLimitShown),
+                    u"SOME OR ALL OF THE SEARCH STRINGS MIGHT NOT APPEAR IN EACH LINE");
+  }
+  if (state.LongestLine >= static_cast<std::int64_t>(PieceLimit)) {
+    AddWarningBlock(sink,
+                    Format(u"LONGEST INPUT LINE EXCEEDED BUFFER SIZE (%d CHARACTERS)",
+                           static_cast<std::int64_t>(PieceLimit)),
+                    u"LISTED RESULTS MAY BE INCOMPLETE");
+  }
+  AddLine(sink, ClosingRule);
+}
+
+Text FinalStatusText(const SearchState& state, const Text& summary) {
+  if (state.ShowLongest) return Format(u"Longest string found = %d characters", state.LongestLine);
+  if (state.LongestLine >= static_cast<std::int64_t>(PieceLimit)) {
+    return Format(
+        u"LONGEST INPUT LINE EXCEEDED BUFFER SIZE (%d CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE",
+        static_cast<std::int64_t>(PieceLimit));
+  }
+  if (state.LineCut) {
+    return Format(
+        u"LONGEST LISTED LINE LIMITED TO %d CHARACTERS - EACH LISTED LINE MAY NOT DISPLAY ALL STRINGS",
+        ListedLimitShown);
+  }
+  return summary;
+}
+
+void ObtainBuffers(SearchState& state) {
+  state.FolderPath.reserve(PathBufferSize);
+  state.FileMask.reserve(PathBufferSize);
+  state.LineBuffer.assign(PieceLimit + 1, 0);
+  state.LineCopy.assign(PieceLimit + 1, 0);
+}
+
+void ReleaseBuffers(SearchState& state) {
+  state.FolderPath = Text();
+  state.FileMask = Text();
+  state.LineBuffer = {};
+  state.LineCopy = {};
+}
+
+}  // namespace
+
+Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sink,
+               FileSystem& fileSystem) {
+  ObtainBuffers(state);
+  state.MatchingLines = 0;
+  state.MatchingFiles = 0;
+  state.LongestLine = 0;
+  state.LineCut = false;
+
+  const PathStyle style = fileSystem.Style();
+  ComposedPath composed = ComposeSearchPath(request.PathText, request.FileText, style);
+  state.FolderPath = composed.FolderPath;
+  state.FileMask = composed.FileMask;
+  SearchTerms terms = SplitSearchText(request.SearchText);
+
+  RunContext run{state, sink, fileSystem, request.Options, terms, style, composed.FolderPath, {}};
+  if (request.Options.SearchSubs) {
+    WalkFolder(run, Text(), composed.WalkMask);
+  } else {
+    ScanFolder(run);
+  }
+
+  const Text summary = Summary(state);
+  WriteClosingLines(request.Options, state, sink, summary);
+  Text status = FinalStatusText(state, summary);
+  ReleaseBuffers(state);
+  return status;
+}
+
+}  // namespace trovask

@@ -18,9 +18,10 @@ struct SearchState {
   std::vector<unsigned char> LineBuffer;  // PieceLimit + 1 bytes while a run lasts
   std::vector<unsigned char> LineCopy;    // PieceLimit + 1 bytes while a run lasts
 
-  std::int32_t MatchingLines = 0;
-  std::int32_t MatchingFiles = 0;
-  std::int32_t LongestLine = 0;
+  // 64-bit so that a file of billions of short lines cannot overflow them.
+  std::int64_t MatchingLines = 0;
+  std::int64_t MatchingFiles = 0;
+  std::int64_t LongestLine = 0;
 
   bool StopRequested = false;
   bool OutputFailed = false;  // cleared only by the window, together with the pane

@@ -1,1 +1,135 @@
-// in progress
+#include "engine/Text.h"
+
+#include <algorithm>
+
+namespace trovask {
+
+Text FromAscii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+
+Text FromLatin1(const unsigned char* bytes, std::size_t size) {
+  return Text(bytes, bytes + size);
+}
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00;  // U+DC80..U+DCFF carry undecodable bytes
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.
+std::size_t ValidSequenceLength(std::string_view s, std::size_t i, char32_t& code) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) { code = lead; return 1; }
+  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; minimum = 0x80; }
+  else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; minimum = 0x800; }
+  else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; minimum = 0x10000; }
+  else return 0;
+  if (i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+Text FromUtf8(std::string_view utf8) {
+  Text text;
+  text.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t code = 0;
+    const std::size_t length = ValidSequenceLength(utf8, i, code);
+    if (length == 0) {
+      text += static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(utf8[i]));
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      text += static_cast<char16_t>(0xD800 + (code >> 10));
+      text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(code);
+    }
+    i += length;
+  }
+  return text;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else if (c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF) {
+      out += static_cast<char>(c - EscapeBase);  // an escaped raw byte goes back as itself
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
+void UpperCaseAZ(Text& text) {
+  for (auto& c : text) c = UpperAZ(c);
+}
+
+Text UpperCasedAZ(std::u16string_view text) {
+  Text upper(text);
+  UpperCaseAZ(upper);
+  return upper;
+}
+
+void UpperCaseAZ(unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = UpperAZ(bytes[i]);
+}
+
+Text Decimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
+
+namespace {
+Text Substitute(std::u16string_view pattern, std::u16string_view value) {
+  const auto at = pattern.find(u'%');
+  if (at == std::u16string_view::npos || at + 1 >= pattern.size()) return Text(pattern);
+  Text out(pattern.substr(0, at));
+  out += value;
+  out += pattern.substr(at + 2);
+  return out;
+}
+}  // namespace
+
+Text Format(std::u16string_view pattern, std::u16string_view value) {
+  return Substitute(pattern, value);
+}
+
+Text Format(std::u16string_view pattern, std::int64_t value) {
+  return Substitute(pattern, Decimal(value));
+}
+
+}  // namespace trovask

@@ -1,0 +1,62 @@
+// An in-memory file system for tests: folders and files in any listing
+// order, hidden and system attributes, and files that fail to open, to read
+// or to close. Filled one line per file:
+//   MemoryFileSystem fs;                        // Windows-style paths
+//   fs.AddFile(u"C:\\Src\\a.txt", "one\r\ntwo\r\n");
+//   fs.AddFolder(u"C:\\Src\\.git");
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/FileSystem.h"
+
+namespace trovask {
+
+struct MemoryEntryFlags {
+  bool Hidden = false;
+  bool System = false;
+  bool FailOpen = false;
+  bool FailRead = false;   // the file's content is read, then a read error follows
+  bool FailClose = false;
+  bool Unlistable = false; // for folders: listing it yields nothing
+};
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  explicit MemoryFileSystem(PathStyle style = WindowsPathStyle) : style_(style) {}
+
+  MemoryFileSystem& AddFile(const Text& path, std::string content, MemoryEntryFlags flags = {});
+  MemoryFileSystem& AddFolder(const Text& path, MemoryEntryFlags flags = {});
+
+  PathStyle Style() const override { return style_; }
+  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
+  std::unique_ptr<FileReader> OpenRead(const Text& path) override;
+
+  // Files opened and not yet closed or destroyed: every way out must close.
+  int OpenFiles() const { return openFiles_; }
+  // Every pattern asked for, in order.
+  const std::vector<Text>& Patterns() const { return patterns_; }
+  // Every path opened for reading, in order.
+  const std::vector<Text>& Opened() const { return opened_; }
+
+ private:
+  struct Node {
+    Text Name;
+    bool IsFolder = false;
+    std::string Content;
+    MemoryEntryFlags Flags;
+  };
+  Node* Find(const Text& folder, const Text& name);
+  std::vector<Node>& EnsureFolder(const Text& path);  // path without final separator
+
+  PathStyle style_;
+  std::map<Text, std::vector<Node>> folders_;  // key: folder path with its final separator
+  int openFiles_ = 0;
+  std::vector<Text> patterns_;
+  std::vector<Text> opened_;
+  friend class MemoryFileReader;
+};
+
+}  // namespace trovask

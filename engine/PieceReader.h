@@ -1,0 +1,40 @@
+// Reads a file as single-byte text in pieces: at most PieceLimit bytes, ending
+// just after an LF when one comes first. Every CR byte is dropped and a 0x1A
+// byte ends the file. Pieces are views into a large block buffer: nothing is
+// copied unless a piece straddles two reads.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/FileSystem.h"
+
+namespace trovask {
+
+struct Piece {
+  const unsigned char* Data = nullptr;
+  std::size_t Size = 0;  // bytes of the piece, its LF included; may hold zero bytes
+};
+
+class PieceReader {
+ public:
+  // The block buffer is the caller's so that one allocation serves a whole run.
+  PieceReader(FileReader& file, std::vector<unsigned char>& block);
+
+  // The next piece, or false at the end of the file or after a read error.
+  bool Next(Piece& piece);
+
+ private:
+  bool Refill();
+  std::size_t Clean(std::size_t from, std::size_t to);
+
+  FileReader& file_;
+  std::vector<unsigned char>& block_;
+  std::size_t begin_ = 0;  // first byte not yet handed out
+  std::size_t end_ = 0;    // end of the cleaned bytes
+  bool atEnd_ = false;     // no more bytes will come (end, 0x1A or read error)
+};
+
+constexpr std::size_t ReadBlockSize = 1 << 20;
+
+}  // namespace trovask

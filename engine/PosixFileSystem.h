@@ -1,0 +1,21 @@
+// The real file system on Linux and other POSIX systems.
+#pragma once
+
+#include "engine/FileSystem.h"
+
+namespace trovask {
+
+// Names are bytes, decoded as UTF-8 with undecodable bytes kept (see
+// FromUtf8). A name that begins with "." is hidden; nothing is "system".
+// FIFOs, sockets and devices are not listed, since reading them can block or
+// never end; a symbolic link counts as what it leads to, with IsLink set; a
+// dangling link is listed as a file that cannot be opened. Entries come
+// sorted by name with a-z folded to upper case, ties by the name itself.
+class PosixFileSystem : public FileSystem {
+ public:
+  PathStyle Style() const override { return PosixPathStyle; }
+  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
+  std::unique_ptr<FileReader> OpenRead(const Text& path) override;
+};
+
+}  // namespace trovask
