@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Times trovask-cli against GNU grep, ripgrep and ugrep on a generated corpus.
+
+For every case it first runs each tool once and checks that it finds the
+number of matching lines that the corpus generator counted (this also warms
+the page cache), then times all tools with hyperfine and prints a table of
+median times and trovask/peer ratios. It also measures the peak memory of
+trovask-cli on the full corpus and on one ten times smaller.
+
+Run from anywhere:  bench/compare.py [--runs 5 --warmup 1] [--cases a,c]
+Nothing here fails on a time: the exit status is non-zero only when a tool
+finds a different number of lines or cannot be run.
+"""
+import argparse
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+GENERATOR_VERSION = 1
+SUMMARY = re.compile(rb"^(\d+) Matching Lines in (\d+) Files", re.M)
+
+# The corpora: (name, MiB, files). The small one is for the memory check.
+CORPORA = {"1g": (1024, 20000), "100m": (102, 2000)}
+
+# case id -> (title, manifest case for trovask, manifest case for peers,
+#             trovask flags, peer flags, the peers' strings come from ...)
+CASES = {
+    "a": ("one string, few matches", "few", "few", [], []),
+    "b": ("one string, ignore case", "few_ignore_case", "few_ignore_case", ["--ignore-case"], ["-i"]),
+    "c": ("three strings on one line", "all_three", "all_three_rarest", [], []),
+    "d": ("three strings, --or", "any_of_three", "any_of_three", ["--or"], []),
+    "e": ("many matches, line numbers", "many", "many", ["--line-numbers"], ["-n"]),
+}
+
+# Ratio targets per case and peer column (trovask time / peer time).
+TARGETS = {
+    "a": {"grep": 1.0, "rg -j1": 1.3},
+    "b": {"grep": 0.5, "rg -j1": 1.3},
+    "c": {"ugrep": 1.0, "rg -j1": 1.2},
+    "d": {"grep": 0.5, "rg -j1": 1.3},
+    "e": {"grep": 1.0},
+}
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=True, **kwargs)
+
+
+def ensure_peers():
+    if all(shutil.which(tool) for tool in ("hyperfine", "rg", "ugrep", "grep")):
+        return
+    log("installing the peers (scripts/deps.sh bench)")
+    run(["bash", str(REPO / "scripts" / "deps.sh"), "bench"])
+
+
+def ensure_build(build_dir):
+    """Configures and builds the two programs the comparison needs."""
+    if not (build_dir / "CMakeCache.txt").exists():
+        run(["cmake", "-S", str(REPO), "-B", str(build_dir), "-G", "Ninja",
+             "-DCMAKE_BUILD_TYPE=Release", "-DTROVASK_BENCH=ON", "-DTROVASK_GUI=OFF",
+             "-DBUILD_TESTING=OFF"])
+    run(["cmake", "--build", str(build_dir), "-j2", "--target", "trovask-cli", "trovask-corpus-gen"])
+    return build_dir / "cli" / "trovask-cli", build_dir / "bench" / "trovask-corpus-gen"
+
+
+def ensure_corpus(generator, root, name, seed):
+    """Returns (folder, manifest); generates the corpus unless a complete one
+    made with the same parameters is already there."""
+    mib, files = CORPORA[name]
+    folder = root / f"trovask-corpus-{name}"
+    manifest_path = Path(f"{folder}.manifest.json")
+    if manifest_path.exists():
+        manifest = json.loads(manifest_path.read_text())
+        wanted = {"generator_version": GENERATOR_VERSION, "seed": seed, "mib": mib, "files": files}
+        if all(manifest.get(key) == value for key, value in wanted.items()):
+            return folder, manifest
+        log(f"{folder} was made with other parameters: generating it again")
+        manifest_path.unlink()
+    if folder.exists():
+        shutil.rmtree(folder)
+    log(f"generating {folder} ({mib} MiB in {files} files)")
+    run([str(generator), "--mib", str(mib), "--files", str(files), "--seed", str(seed), str(folder)])
+    return folder, json.loads(manifest_path.read_text())
+
+
+def peer_commands(case_id, manifest, corpus):
+    """The peers' command lines for one case, as {column: argv}."""
+    _, _, peer_case, _, peer_flags = CASES[case_id]
+    patterns = []
+    for string in manifest["cases"][peer_case]["strings"]:
+        patterns += ["-e", string]
+    target = [str(corpus)]
+    commands = {
+        "grep": ["env", "LC_ALL=C", "grep", "-r", "-F", "-a", *peer_flags, *patterns, *target],
+        "rg -j1": ["rg", "-j1", "--no-mmap", "-uuu", "-a", "-F", *peer_flags, *patterns, *target],
+        "rg": ["rg", "--no-mmap", "-uuu", "-a", "-F", *peer_flags, *patterns, *target],
+        "ugrep": ["ugrep", "-J1", "-r", "-F", "-a", *peer_flags, *patterns, *target],
+    }
+    if case_id == "c":  # ugrep can require all three on one line
+        strings = manifest["cases"]["all_three"]["strings"]
+        anded = ["-e", strings[0]]
+        for string in strings[1:]:
+            anded += ["--and", "-e", string]
+        commands["ugrep"] = ["ugrep", "-J1", "-r", "-F", "-a", *anded, *target]
+    return commands
+
+
+def trovask_command(cli, case_id, manifest, corpus):
+    _, trovask_case, _, flags, _ = CASES[case_id]
+    strings = " ".join(manifest["cases"][trovask_case]["strings"])
+    return [str(cli), "--subfolders", *flags, str(corpus), "*", strings]
+
+
+def expected_lines(case_id, column, manifest):
+    """What the corpus generator counted for this tool: in case (c) grep and
+    rg search only the rarest string, so they find more lines."""
+    _, trovask_case, peer_case, _, _ = CASES[case_id]
+    name = trovask_case if column in ("trovask", "ugrep") else peer_case
+    return manifest["cases"][name]["lines"]
+
+
+def count_lines(argv, is_trovask):
+    """Runs one tool with stdout on a pipe; returns its matching-line count."""
+    result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if result.returncode not in (0, 1):
+        raise RuntimeError(f"{shlex.join(argv)} failed ({result.returncode}): {result.stderr[-500:]!r}")
+    if not is_trovask:
+        return result.stdout.count(b"\n")
+    summaries = SUMMARY.findall(result.stdout)
+    if not summaries:
+        raise RuntimeError(f"no summary line in the output of {shlex.join(argv)}")
+    return int(summaries[-1][0])
+
+
+def check_counts(case_id, commands, manifest):
+    ok = True
+    for column, argv in commands.items():
+        found = count_lines(argv, column == "trovask")
+        wanted = expected_lines(case_id, column, manifest)
+        mark = "ok" if found == wanted else "WRONG"
+        ok &= found == wanted
+        log(f"  ({case_id}) {column:8} {found:8} matching lines (expected {wanted}) {mark}")
+    return ok
+
+
+def time_case(commands, runs, warmup):
+    """Median seconds per column, measured by one hyperfine run."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as export:
+        argv = ["hyperfine", "-N", "--style", "basic", "--output=pipe",
+                "--runs", str(runs), "--warmup", str(warmup), "--export-json", export.name]
+        for column, command in commands.items():
+            argv += ["-n", column, shlex.join(command)]
+        run(argv, stdout=sys.stderr)
+        results = json.load(open(export.name))["results"]
+    return {result["command"]: result["median"] for result in results}
+
+
+def peak_rss_kib(argv):
+    with tempfile.NamedTemporaryFile(suffix=".txt") as report:
+        subprocess.run(["/usr/bin/time", "-v", "-o", report.name, *argv],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        text = Path(report.name).read_text()
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
+
+
+def ratio_text(trovask, peer, target):
+    ratio = trovask / peer
+    if target is None:
+        return f"{ratio:.2f}"
+    return f"{ratio:.2f}" + ("" if ratio <= target else f" (target {target})")
+
+
+def table(medians, manifest):
+    columns = ["grep", "rg -j1", "rg", "ugrep"]
+    names = {"rg": f"rg ({os.cpu_count()} threads)"}
+    head = ("| case | lines | trovask | "
+            + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " |")
+    rows = [head, "|" + "---|" * (3 + 2 * len(columns))]
+    for case_id, times in medians.items():
+        title, trovask_case = CASES[case_id][0], CASES[case_id][1]
+        cells = [f"({case_id}) {title}", str(manifest["cases"][trovask_case]["lines"]),
+                 f"{times['trovask']:.3f} s"]
+        for column in columns:
+            target = TARGETS[case_id].get(column)
+            cells += [f"{times[column]:.3f} s", ratio_text(times["trovask"], times[column], target)]
+        rows.append("| " + " | ".join(cells) + " |")
+    if "c" in medians:
+        rows += ["", "In (c) grep and rg search for the rarest string alone (a lower bound); "
+                 "ugrep uses --and."]
+    return "\n".join(rows)
+
+
+def machine_text():
+    cpu = "unknown CPU"
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    memory = Path("/proc/meminfo").read_text().split()[1]
+    versions = []
+    for tool in (["grep", "--version"], ["rg", "--version"], ["ugrep", "--version"], ["hyperfine", "--version"]):
+        versions.append(subprocess.run(tool, capture_output=True, text=True).stdout.splitlines()[0])
+    return (f"{cpu}, {os.cpu_count()} cores, {int(memory) // 1024 // 1024} GiB RAM, "
+            f"Linux {os.uname().release}; " + "; ".join(versions))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", type=Path, default=REPO / "build-bench")
+    parser.add_argument("--corpus-root", type=Path, default=Path(tempfile.gettempdir()))
+    parser.add_argument("--size", choices=sorted(CORPORA), default="1g")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--warmup", type=int, default=1)
+    parser.add_argument("--cases", default=",".join(CASES))
+    parser.add_argument("--no-memory", action="store_true", help="skip the peak-memory runs")
+    parser.add_argument("--markdown", type=Path, help="also write the result to this file")
+    args = parser.parse_args()
+    case_ids = [c for c in args.cases.split(",") if c]
+    unknown = [c for c in case_ids if c not in CASES]
+    if unknown:
+        parser.error(f"unknown case(s): {', '.join(unknown)}")
+
+    ensure_peers()
+    cli, generator = ensure_build(args.build)
+    corpus, manifest = ensure_corpus(generator, args.corpus_root, args.size, args.seed)
+    load_before = Path("/proc/loadavg").read_text().split()[0]
+
+    medians = {}
+    for case_id in case_ids:
+        commands = {"trovask": trovask_command(cli, case_id, manifest, corpus),
+                    **peer_commands(case_id, manifest, corpus)}
+        log(f"case ({case_id}) {CASES[case_id][0]}: checking the counts")
+        if not check_counts(case_id, commands, manifest):
+            log("a tool found a different number of lines: not timing")
+            return 1
+        medians[case_id] = time_case(commands, args.runs, args.warmup)
+
+    report = [f"Corpus: {corpus} ({manifest['bytes']} bytes, {manifest['files']} files, "
+              f"{manifest['lines']} lines); {args.runs} runs after {args.warmup} warm-up, "
+              f"median; load average {load_before} before, "
+              f"{Path('/proc/loadavg').read_text().split()[0]} after.",
+              f"Machine: {machine_text()}", "", table(medians, manifest)]
+
+    if not args.no_memory:
+        report += ["", "| corpus | case | trovask-cli peak RSS |", "|---|---|---|"]
+        for size in sorted(CORPORA):
+            folder, sized = ensure_corpus(generator, args.corpus_root, size, args.seed)
+            for case_id in ("a", "e"):
+                kib = peak_rss_kib(trovask_command(cli, case_id, sized, folder))
+                report.append(f"| {size} | ({case_id}) | {kib / 1024:.1f} MiB |")
+
+    text = "\n".join(report)
+    print(text)
+    if args.markdown:
+        args.markdown.write_text(text + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
