@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/PieceReader.h"
+
+namespace trovask {
+namespace {
+
+// Hands out the content in reads of at most `chunk` bytes.
+class ChunkedReader : public FileReader {
+ public:
+  ChunkedReader(std::string content, std::size_t chunk) : content_(std::move(content)), chunk_(chunk) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, content_.size() - offset_});
+    std::memcpy(buffer, content_.data() + offset_, n);
+    offset_ += n;
+    return n;
+  }
+  bool ReadFailed() const override { return false; }
+  bool Close() override { return true; }
+
+ private:
+  std::string content_;
+  std::size_t chunk_;
+  std::size_t offset_ = 0;
+};
+
+std::vector<std::string> Pieces(const std::string& content, std::size_t chunk) {
+  ChunkedReader file(content, chunk);
+  std::vector<unsigned char> block;
+  PieceReader reader(file, block);
+  std::vector<std::string> pieces;
+  Piece p;
+  while (reader.Next(p)) pieces.emplace_back(reinterpret_cast<const char*>(p.Data), p.Size);
+  return pieces;
+}
+
+struct PieceCase {
+  std::string content;
+  std::vector<std::string> pieces;
+};
+
+std::vector<PieceCase> Cases() {
+  const std::string x99999(99999, 'x'), x100000(100000, 'x');
+  return {
+      {"", {}},
+      {"a", {"a"}},
+      {"\n\n", {"\n", "\n"}},
+      {"\r\r\r", {}},
+      {"a\nb\n", {"a\n", "b\n"}},
+      {"a\r\nb", {"a\n", "b"}},
+      {"a\rb\rc\n", {"abc\n"}},                       // a lone CR does not end a line
+      {"ab\x1A" "cd\nef\n", {"ab"}},                  // 0x1A ends the file
+      {"\x1A" "abc", {}},
+      {std::string("a\0b\nc\n", 6), {std::string("a\0b\n", 4), "c\n"}},  // zero stays in the piece
+      {x99999 + "\n", {x99999 + "\n"}},
+      {x100000 + "\n", {x100000, "\n"}},
+      {std::string(250000, 'y') + "\nz\n",
+       {std::string(100000, 'y'), std::string(100000, 'y'), std::string(50000, 'y') + "\n", "z\n"}},
+      {std::string(150000, 'y') + "\r\n", {std::string(100000, 'y'), std::string(50000, 'y') + "\n"}},
+      {"x" + std::string(100000, '\r') + "y\n", {"xy\n"}},
+  };
+}
+
+TEST(PieceReader, SplitsCleansAndCutsWhateverTheReadSizes) {
+  for (const auto& c : Cases()) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{65536}, ReadBlockSize}) {
+      EXPECT_EQ(Pieces(c.content, chunk), c.pieces)
+          << "content of " << c.content.size() << " bytes, reads of " << chunk;
+    }
+  }
+}
+
+TEST(PieceReader, LargeFileKeepsEveryByteAcrossBlocks) {
+  std::string content;
+  for (int i = 0; content.size() < 3 * ReadBlockSize; ++i) content += "line " + std::to_string(i) + "\r\n";
+  const auto pieces = Pieces(content, ReadBlockSize);
+  std::string joined;
+  for (const auto& p : pieces) joined += p;
+  std::string expected = content;
+  expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+  EXPECT_EQ(joined, expected);
+  EXPECT_EQ(pieces.back(), "line " + std::to_string(pieces.size() - 1) + "\n");
+}
+
+}  // namespace
+}  // namespace trovask

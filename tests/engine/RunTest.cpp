@@ -1,0 +1,124 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+namespace trovask::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string Row =
+    "! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
+
+class RunTest : public EngineTest {};
+
+TEST_F(RunTest, NoMatchEndsWithSummaryAndRule) {
+  fs.AddFile(u"C:\\W\\a.txt", "nothing\n");
+  const auto r = Search(u"C:\\W", u"*.txt", u"needle");
+  EXPECT_EQ(sink.lines, (Lines{"0 Matching Lines in 0 Files", ClosingRule}));
+  EXPECT_EQ(r.status, "0 Matching Lines in 0 Files");
+}
+
+TEST_F(RunTest, BothWarningBlocksCutLineFirst) {
+  fs.AddFile(u"C:\\W\\a.txt", std::string(400, 'n') + "\n" + std::string(100005, 'n') + "\n");
+  const auto r = Search(u"C:\\W", u"*.txt", u"n");
+  const Lines tail(sink.lines.end() - 12, sink.lines.end());
+  EXPECT_EQ(tail, (Lines{"3 Matching Lines in 1 Files", "", Row,
+                         "TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO 300 CHARACTERS",
+                         "SOME OR ALL OF THE SEARCH STRINGS MIGHT NOT APPEAR IN EACH LINE", Row, "", Row,
+                         "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS)",
+                         "LISTED RESULTS MAY BE INCOMPLETE", Row, ClosingRule}));
+  EXPECT_EQ(r.status,
+            "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE");
+}
+
+TEST_F(RunTest, CutLineAloneGivesItsStatusText) {
+  fs.AddFile(u"C:\\W\\a.txt", std::string(302, 'n') + "\n");
+  options.LineNumbers = true;  // 7 characters of prefix push 302 over 308
+  const auto r = Search(u"C:\\W", u"*.txt", u"n");
+  EXPECT_EQ(sink.lines[1].size(), 308u);
+  EXPECT_EQ(r.status,
+            "LONGEST LISTED LINE LIMITED TO 300 CHARACTERS - EACH LISTED LINE MAY NOT DISPLAY ALL STRINGS");
+}
+
+TEST_F(RunTest, BufferWarningStartsAtAMeasuredLengthOf100000) {
+  struct Case { std::size_t characters; bool warned; };
+  for (const Case c : {Case{99998, false}, Case{99999, true}, Case{100000, true}}) {
+    MemoryFileSystem files;
+    files.AddFile(u"C:\\W\\a.txt", std::string(c.characters, 'q') + "\n");  // the LF counts
+    SearchState s;
+    RecordingSink rec(s);
+    RunSearch({u"C:\\W", u"*.txt", u"zzz", options}, s, rec, files);
+    EXPECT_EQ(s.LongestLine, static_cast<std::int64_t>(std::min<std::size_t>(c.characters + 1, 100000)));
+    EXPECT_EQ(rec.lines.size(), c.warned ? 7u : 2u) << c.characters;
+  }
+}
+
+TEST_F(RunTest, ZeroByteEndsTheMeasuredLine) {
+  fs.AddFile(u"C:\\W\\a.txt", std::string(10, 'q') + std::string(1, '\0') + std::string(50000, 'q') + "\n");
+  Search(u"C:\\W", u"*.txt", u"zzz");
+  EXPECT_EQ(state.LongestLine, 10);
+}
+
+TEST_F(RunTest, ShowLongestReportsTheLongestLineWhateverElseHappened) {
+  state.ShowLongest = true;
+  fs.AddFile(u"C:\\W\\a.txt", "abc\n" + std::string(500, 'n') + "\n");
+  EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"n").status, "Longest string found = 501 characters");
+  EXPECT_EQ(Search(u"C:\\Empty", u"*.txt", u"n").status, "Longest string found = 0 characters");
+}
+
+TEST_F(RunTest, FileNamesOnlyPutsOneEmptyLineBeforeTheSummary) {
+  fs.AddFile(u"C:\\W\\a.txt", "hit\n").AddFile(u"C:\\W\\b.txt", "hit\nhit\n");
+  options.FileNameOnly = true;
+  Search(u"C:\\W", u"*.txt", u"hit");
+  EXPECT_EQ(sink.lines, (Lines{"C:\\W\\A.TXT", "C:\\W\\B.TXT", "", "3 Matching Lines in 2 Files", ClosingRule}));
+}
+
+TEST_F(RunTest, StopWithoutSubfoldersDoesNotShortenTheScanButMarksTheSummary) {
+  fs.AddFile(u"C:\\W\\a.txt", "hit\n").AddFile(u"C:\\W\\b.txt", "hit\n");
+  sink.onPump = [this] { state.StopRequested = true; };
+  EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"hit").status, "2 Matching Lines in 2 Files -- SEARCH INTERRUPTED");
+}
+
+TEST_F(RunTest, SpacesAloneMatchEveryLine) {
+  fs.AddFile(u"C:\\W\\a.txt", "one\n\nthree");
+  options.LineNumbers = true;
+  Search(u"C:\\W", u"*.txt", u"   ");
+  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "00001: one", "00002: ", "00003: three", ""}));
+}
+
+TEST_F(RunTest, OutputFailureStillWritesTheClosingLines) {
+  fs.AddFile(u"C:\\W\\a.txt", "hit\nhit\n");
+  sink.failFrom = 1;
+  const auto r = Search(u"C:\\W", u"*.txt", u"hit");
+  EXPECT_EQ(sink.lines, (Lines{"C:\\W\\A.TXT:\n", "hit", "1 Matching Lines in 1 Files", ClosingRule}));
+  EXPECT_TRUE(state.OutputFailed);
+}
+
+TEST_F(RunTest, EachRunResetsCountersAndLineCutButNotTheOtherFlags) {
+  fs.AddFile(u"C:\\W\\a.txt", std::string(400, 'n') + "\n");
+  Search(u"C:\\W", u"*.txt", u"n");
+  EXPECT_TRUE(state.LineCut);
+  state.StopRequested = true;
+  Search(u"C:\\W", u"*.txt", u"zzz");
+  EXPECT_FALSE(state.LineCut);
+  EXPECT_EQ(state.MatchingLines, 0);
+  EXPECT_TRUE(state.StopRequested) << "the window clears it, not the run";
+  EXPECT_TRUE(state.FolderPath.empty()) << "the run's buffers are released";
+}
+
+TEST_F(RunTest, FiveHundredStringsAndHugePathsAreFine) {
+  Text strings;
+  for (int i = 0; i < 250; ++i) strings += u"x ";
+  Text path = u"C:\\";
+  for (int i = 0; i < 500; ++i) path += u"deepfolder\\";  // 5500 characters
+  path += Text(40000, u'p');
+  fs.AddFile(path + u"\\a.txt", "x\n");
+  const auto r = Search(path.c_str(), u"*.txt", strings.c_str());
+  EXPECT_EQ(state.MatchingLines, 1);
+  EXPECT_TRUE(state.LineCut) << "the heading of a 45000-character path is cut when listed";
+}
+
+}  // namespace
+}  // namespace trovask::testing

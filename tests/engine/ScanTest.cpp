@@ -1,0 +1,184 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+namespace trovask::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string NumberedFile(int lines, std::initializer_list<int> matching) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    const bool hit = std::find(matching.begin(), matching.end(), i) != matching.end();
+    text += hit ? "The Needle on line " + std::to_string(i) + "\r\n" : "nothing here\r\n";
+  }
+  return text;
+}
+
+class ScanTest : public EngineTest {};
+
+TEST_F(ScanTest, ListsHeadingNumberedLinesAndEmptyLine) {
+  fs.AddFile(u"C:\\Work\\Notes.txt", NumberedFile(20, {3, 17}));
+  options.LineNumbers = true;
+  const auto r = Search(u"C:\\Work", u"*.txt", u"Needle");
+  const Lines expected = {"pump",
+                          "status C:\\WORK\\",
+                          "line C:\\WORK\\NOTES.TXT:\n",
+                          "line 00003: The Needle on line 3",
+                          "line 00017: The Needle on line 17",
+                          "line ",
+                          "line 2 Matching Lines in 1 Files",
+                          "line " + ClosingRule};
+  EXPECT_EQ(r.calls, expected);
+  EXPECT_EQ(r.status, "2 Matching Lines in 1 Files");
+  EXPECT_EQ(state.MatchingFiles, 1);
+}
+
+TEST_F(ScanTest, FileNamesOnlyListsThePathAloneButCountsEveryLine) {
+  fs.AddFile(u"C:\\Work\\Notes.txt", NumberedFile(20, {3, 17}));
+  options.FileNameOnly = true;
+  Search(u"C:\\Work", u"*.txt", u"Needle");
+  EXPECT_EQ(sink.lines, (Lines{"C:\\WORK\\NOTES.TXT", "", "2 Matching Lines in 1 Files", ClosingRule}));
+  EXPECT_EQ(state.MatchingLines, 2);
+}
+
+TEST_F(ScanTest, ReadsBytesAsSingleByteTextWithCrDroppedAndEndOfFileMark) {
+  fs.AddFile(u"C:\\W\\a.txt", "")
+      .AddFile(u"C:\\W\\b.txt", "no match\n")
+      .AddFile(u"C:\\W\\c.txt", "one needle\r\nsplit nee\rdle\r\nafter\x1A needle hidden\n")
+      .AddFile(u"C:\\W\\d.txt", std::string("zero\0 needle\nneedle caf\xE9 \xC9\n", 27));
+  Search(u"C:\\W", u"*.txt", u"needle");
+  EXPECT_EQ(Listing(), (Lines{"C:\\W\\C.TXT:\n", "one needle", "split needle", "",
+                              "C:\\W\\D.TXT:\n", "needle caf\u00e9 \u00c9", ""}));
+}
+
+TEST_F(ScanTest, IgnoreCaseFoldsOnlyAToZAndListsTheLineAsRead) {
+  fs.AddFile(u"C:\\W\\a.txt", "NeEdLe one\ncaf\xC9\ncaf\xE9\n");
+  options.IgnoreCase = options.ORedStrings = true;
+  Search(u"C:\\W", u"a.txt", u"needle caf\u00e9");
+  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "NeEdLe one", "caf\u00e9", ""}));
+}
+
+TEST_F(ScanTest, LongLinesComeAsNumberedPieces) {
+  fs.AddFile(u"C:\\W\\long.txt", "x\n" + std::string(250000, 'a') + "\nlast a\n");
+  options.LineNumbers = true;
+  const auto r = Search(u"C:\\W", u"long.txt", u"a");
+  const Lines listing = Listing();
+  ASSERT_EQ(listing.size(), 6u);
+  EXPECT_EQ(listing[1].substr(0, 9), "00002: aa");
+  EXPECT_EQ(listing[1].size(), 308u);  // cut by the listing limit
+  EXPECT_EQ(listing[2].substr(0, 7), "00003: ");
+  EXPECT_EQ(listing[3].substr(0, 7), "00004: ");
+  EXPECT_EQ(listing[4], "00005: last a");
+  EXPECT_EQ(state.LongestLine, 100000);
+  EXPECT_EQ(state.MatchingLines, 4);
+}
+
+TEST_F(ScanTest, MaskOrderRecycledAndDirectoriesInTheListing) {
+  fs.AddFile(u"C:\\W\\A.TXT", "hit\n")
+      .AddFolder(u"C:\\W\\sub")
+      .AddFile(u"C:\\W\\H.TXT", "hit\n", {.Hidden = true, .System = true})
+      .AddFile(u"C:\\W\\RECYCLED", "hit\n")
+      .AddFile(u"C:\\W\\Z.TXT", "hit\n");
+  const auto r = Search(u"C:\\W", u"*.*", u"hit");
+  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "hit", "", "C:\\W\\H.TXT:\n", "hit", ""}));
+  EXPECT_EQ(r.calls.size(), sink.Calls("line").size() + 2u) << "no box, only pump and status";
+}
+
+TEST_F(ScanTest, RecycledMustBeExactlyUpperCase) {
+  fs.AddFile(u"C:\\W\\Recycled", "hit\n").AddFile(u"C:\\W\\Z.TXT", "hit\n");
+  Search(u"C:\\W", u"*.*", u"hit");
+  EXPECT_EQ(state.MatchingFiles, 2);
+}
+
+TEST_F(ScanTest, IgnoreAtSkipsFoldersWhosePathHoldsAtButNotFilesNamedWithIt) {
+  fs.AddFile(u"C:\\lib@2\\a.txt", "hit\n").AddFile(u"C:\\lib\\b@c.txt", "hit\n");
+  options.IgnoreAt = true;
+  Search(u"C:\\lib@2", u"*.txt", u"hit");
+  EXPECT_TRUE(fs.Opened().empty());
+  Search(u"C:\\lib", u"*.txt", u"hit");
+  EXPECT_EQ(state.MatchingFiles, 1);
+}
+
+TEST_F(ScanTest, MaskThatMatchesNothingIsReportedAndCancelStops) {
+  fs.AddFile(u"C:\\Work\\other.txt", "x\n");
+  sink.answers = {DialogAnswer::Cancel};
+  const auto r = Search(u"C:\\Work", u"notes.txt", u"x");
+  const Lines expected = {"pump",
+                          "status C:\\WORK\\",
+                          "line Cannot find file(s) named C:\\Work\\NOTES.TXT\n",
+                          "ask CANNOT FIND FILE: Cannot find file(s) named C:\\Work\\NOTES.TXT\n -> Cancel",
+                          "line 0 Matching Lines in 0 Files -- SEARCH INTERRUPTED",
+                          "line " + ClosingRule};
+  EXPECT_EQ(r.calls, expected);
+  EXPECT_TRUE(state.StopRequested);
+}
+
+TEST_F(ScanTest, MissingFolderIsReportedLikeAMaskWithoutFiles) {
+  Search(u"C:\\Nowhere", u"*.txt", u"x");
+  EXPECT_EQ(sink.Calls("ask"),
+            (Lines{"ask CANNOT FIND FILE: Cannot find file(s) named C:\\Nowhere\\*.TXT\n -> OK"}));
+  EXPECT_FALSE(state.StopRequested);
+}
+
+struct FailureCase {
+  MemoryEntryFlags flags;
+  std::string text;
+  std::string caption;
+  bool progressNone;
+};
+
+TEST_F(ScanTest, FileErrorsAreListedAskedAndEndTheFolder) {
+  const FailureCase cases[] = {
+      {{.FailOpen = true}, "Cannot open file C:\\W\\b.txt\n", "CANNOT OPEN FILE", false},
+      {{.FailRead = true}, "Error reading from file C:\\W\\b.txt\n", "ERROR", true},
+      {{.FailClose = true}, "Unable to close file C:\\W\\b.txt\n", "ERROR", true},
+  };
+  for (const auto& c : cases) {
+    for (DialogAnswer answer : {DialogAnswer::Ok, DialogAnswer::Cancel}) {
+      MemoryFileSystem files;
+      files.AddFile(u"C:\\W\\a.txt", "hit a\n").AddFile(u"C:\\W\\b.txt", "hit b\n", c.flags)
+          .AddFile(u"C:\\W\\c.txt", "hit c\n");
+      SearchState s;
+      RecordingSink rec(s);
+      rec.answers = {answer};
+      RunSearch({u"C:\\W", u"*.txt", u"hit", options}, s, rec, files);
+      EXPECT_EQ(files.OpenFiles(), 0);
+      EXPECT_EQ(rec.Calls("ask"), (Lines{"ask " + c.caption + ": " + c.text +
+                                          (answer == DialogAnswer::Ok ? " -> OK" : " -> Cancel")}));
+      EXPECT_EQ(rec.Calls("progress").size(), c.progressNone ? 1u : 0u);
+      EXPECT_EQ(s.StopRequested, answer == DialogAnswer::Cancel);
+      EXPECT_EQ(files.Opened().back(), u"C:\\W\\b.txt") << "c.txt is never opened";
+      // Lines read before a read or close error stay listed, without the empty line.
+      const Lines expectedStart = c.flags.FailOpen
+          ? Lines{"C:\\W\\A.TXT:\n", "hit a", "", c.text}
+          : Lines{"C:\\W\\A.TXT:\n", "hit a", "", "C:\\W\\B.TXT:\n", "hit b", c.text};
+      EXPECT_EQ(Lines(rec.lines.begin(), rec.lines.begin() + expectedStart.size()), expectedStart);
+    }
+  }
+}
+
+TEST_F(ScanTest, ErrorTextCutByTheListingLimitIsShownCut) {
+  const Text longName = Text(400, u'n') + u".txt";
+  fs.AddFile(u"C:\\W\\" + longName, "x\n", {.FailOpen = true});
+  Search(u"C:\\W", u"*.txt", u"x");
+  const auto asks = sink.Calls("ask");
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_EQ(asks[0], "ask CANNOT OPEN FILE: " + ToUtf8(Format(u"Cannot open file C:\\W\\%s", longName)).substr(0, 308) + " -> OK");
+  EXPECT_TRUE(state.LineCut);
+}
+
+TEST_F(ScanTest, FailedHeadingAppendCountsTheFileAndListsNoLine) {
+  fs.AddFile(u"C:\\W\\a.txt", "hit\nhit\n").AddFile(u"C:\\W\\b.txt", "hit\n");
+  sink.failFrom = 0;
+  Search(u"C:\\W", u"*.txt", u"hit");
+  EXPECT_EQ(state.MatchingFiles, 1);
+  EXPECT_EQ(state.MatchingLines, 0);
+  EXPECT_EQ(sink.lines.front(), "C:\\W\\A.TXT:\n");
+  EXPECT_EQ(sink.lines[1], "0 Matching Lines in 1 Files");
+}
+
+}  // namespace
+}  // namespace trovask::testing

@@ -1,0 +1,117 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+namespace trovask::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class WalkTest : public EngineTest {
+ protected:
+  void SetUp() override { options.SearchSubs = true; }
+};
+
+TEST_F(WalkTest, ScansAFoldersFilesBeforeItsSubfoldersDepthFirst) {
+  fs.AddFile(u"C:\\Src\\a.txt", "hit\n")
+      .AddFile(u"C:\\Src\\A\\b.txt", "hit\n")
+      .AddFile(u"C:\\Src\\A\\Deep\\d.txt", "hit\n")
+      .AddFile(u"C:\\Src\\B\\c.txt", "hit\n");
+  Search(u"C:\\Src", u"*.txt", u"hit");
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\SRC\\", "status C:\\SRC\\A\\",
+                                         "status C:\\SRC\\A\\DEEP\\", "status C:\\SRC\\B\\"}));
+  EXPECT_EQ(Listing(), (Lines{"C:\\SRC\\A.TXT:\n", "hit", "", "C:\\SRC\\A\\B.TXT:\n", "hit", "",
+                              "C:\\SRC\\A\\DEEP\\D.TXT:\n", "hit", "", "C:\\SRC\\B\\C.TXT:\n", "hit", ""}));
+  // Files are reached by their names as spelled, not by the upper-cased path shown.
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\Src\\a.txt", u"C:\\Src\\A\\b.txt",
+                                            u"C:\\Src\\A\\Deep\\d.txt", u"C:\\Src\\B\\c.txt"}));
+}
+
+TEST_F(WalkTest, EntersEveryFolderButDotFoldersAndRecycled) {
+  fs.AddFolder(u"C:\\S\\Empty")
+      .AddFile(u"C:\\S\\Empty\\Inner\\i.txt", "hit\n")
+      .AddFile(u"C:\\S\\.git\\g.txt", "hit\n")
+      .AddFile(u"C:\\S\\RECYCLED\\r.txt", "hit\n")
+      .AddFile(u"C:\\S\\Recycled\\k.txt", "hit\n")
+      .AddFolder(u"C:\\S\\Hidden", {.Hidden = true, .System = true})
+      .AddFile(u"C:\\S\\Hidden\\h.txt", "hit\n")
+      .AddFolder(u"C:\\S\\Locked", {.Unlistable = true})
+      .AddFile(u"C:\\S\\Locked\\l.txt", "hit\n");
+  Search(u"C:\\S", u"*.txt", u"hit");
+  EXPECT_EQ(sink.Calls("status"),
+            (Lines{"status C:\\S\\", "status C:\\S\\EMPTY\\", "status C:\\S\\EMPTY\\INNER\\",
+                   "status C:\\S\\RECYCLED\\", "status C:\\S\\HIDDEN\\", "status C:\\S\\LOCKED\\"}));
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\S\\Empty\\Inner\\i.txt", u"C:\\S\\Recycled\\k.txt",
+                                            u"C:\\S\\Hidden\\h.txt"}));
+  EXPECT_TRUE(sink.Calls("ask").empty()) << "folders without files and unlistable ones are silent";
+}
+
+TEST_F(WalkTest, StopDuringAScanEndsTheWalkAtTheNextEntry) {
+  fs.AddFile(u"C:\\S\\a.txt", "hit\n").AddFile(u"C:\\S\\b.txt", "hit\n")
+      .AddFile(u"C:\\S\\Sub\\c.txt", "hit\n").AddFile(u"C:\\T\\x.txt", "hit\n");
+  // The stop reaches the engine in the pump at the start of the first scan.
+  sink.onPump = [this] { state.StopRequested = true; };
+  const auto r = Search(u"C:\\S", u"*.txt", u"hit");
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\S\\a.txt", u"C:\\S\\b.txt"}))
+      << "the folder being scanned is finished, no other folder is scanned";
+  EXPECT_EQ(r.status, "2 Matching Lines in 2 Files -- SEARCH INTERRUPTED");
+}
+
+TEST_F(WalkTest, CancelInAnErrorBoxEndsTheWalkAndOkGoesOn) {
+  for (DialogAnswer answer : {DialogAnswer::Ok, DialogAnswer::Cancel}) {
+    MemoryFileSystem files;
+    files.AddFile(u"C:\\S\\bad.txt", "", {.FailOpen = true}).AddFile(u"C:\\S\\Sub\\c.txt", "hit\n");
+    SearchState s;
+    RecordingSink rec(s);
+    rec.answers = {answer};
+    RunSearch({u"C:\\S", u"*.txt", u"hit", options}, s, rec, files);
+    EXPECT_EQ(s.MatchingFiles, answer == DialogAnswer::Ok ? 1 : 0);
+  }
+}
+
+TEST_F(WalkTest, OutputFailureEndsTheWalkRightAfterThatScan) {
+  fs.AddFile(u"C:\\S\\a.txt", "hit\n").AddFile(u"C:\\S\\Sub\\c.txt", "hit\n");
+  sink.failFrom = 1;
+  Search(u"C:\\S", u"*.txt", u"hit");
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\S\\a.txt"}));
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\S\\"}));
+  EXPECT_EQ(fs.Patterns().size(), 2u) << "the subfolders are never listed";
+}
+
+TEST_F(WalkTest, IgnoreAtShowsAtFoldersButOpensNothingBelowThem) {
+  fs.AddFile(u"C:\\Src\\lib@2\\a.txt", "hit\n").AddFile(u"C:\\Src\\lib@2\\deep\\b.txt", "hit\n")
+      .AddFile(u"C:\\Src\\ok\\c@d.txt", "hit\n");
+  options.IgnoreAt = true;
+  Search(u"C:\\Src", u"*.txt", u"hit");
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\SRC\\", "status C:\\SRC\\LIB@2\\",
+                                         "status C:\\SRC\\LIB@2\\DEEP\\", "status C:\\SRC\\OK\\"}));
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\Src\\ok\\c@d.txt"}));
+}
+
+TEST_F(WalkTest, MissingFolderGivesNoMessageAndNoMatches) {
+  const auto r = Search(u"C:\\Nowhere", u"*.txt", u"x");
+  EXPECT_EQ(r.calls, (Lines{"status C:\\NOWHERE\\", "line 0 Matching Lines in 0 Files", "line " + ClosingRule}));
+}
+
+TEST_F(WalkTest, PumpsOncePerListedEntryAndOncePerScan) {
+  fs.AddFile(u"C:\\S\\a.txt", "x\n").AddFile(u"C:\\S\\b.dat", "x\n").AddFolder(u"C:\\S\\Sub");
+  Search(u"C:\\S", u"*.txt", u"hit");
+  // S: one scan, then ".", "..", a.txt, b.dat, Sub; Sub: ".", "..".
+  EXPECT_EQ(sink.Calls("pump").size(), 1u + 5u + 2u);
+}
+
+TEST(WalkPosix, ErrorTextsShowTheUpperCasedFolderAndTheNameAsSpelled) {
+  MemoryFileSystem fs(PosixPathStyle);
+  fs.AddFile(u"/home/guest/src/Bad.txt", "", {.FailOpen = true});
+  SearchState state;
+  RecordingSink sink(state);
+  SearchOptions options;
+  options.SearchSubs = true;
+  RunSearch({u"/home/guest", u"*.txt", u"x", options}, state, sink, fs);
+  EXPECT_EQ(sink.Calls("ask"),
+            (Lines{"ask CANNOT OPEN FILE: Cannot open file /HOME/GUEST/SRC/Bad.txt\n -> OK"}));
+}
+
+}  // namespace
+}  // namespace trovask::testing
