@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times trovask-cli against GNU grep, ripgrep and ugrep on a generated corpus.
 
-For every case it first runs each tool once and checks that it finds the
+It first checks trovask-cli's whole output on a small corpus of awkward
+files (check_corpus.py). For every case it then runs each tool once and checks that it finds the
 number of matching lines that the corpus generator counted (this also warms
 the page cache), then times all tools with hyperfine and prints a table of
 median times and trovask/peer ratios. It also measures the peak memory of
@@ -234,6 +235,11 @@ def main():
 
     ensure_peers()
     cli, generator = ensure_build(args.build)
+    log("checking trovask-cli's output on the small corpus of awkward files")
+    if subprocess.run([sys.executable, str(REPO / "bench" / "check_corpus.py"), str(cli)],
+                      stdout=sys.stderr).returncode != 0:
+        log("trovask-cli's output differs from the reference: not timing")
+        return 1
     corpus, manifest = ensure_corpus(generator, args.corpus_root, args.size, args.seed)
     load_before = Path("/proc/loadavg").read_text().split()[0]
 
