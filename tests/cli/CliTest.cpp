@@ -1,0 +1,103 @@
+// trovask-cli run as a user runs it, on small trees in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempTree.h"
+
+namespace trovask::testing {
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Outcome RunCli(const TempTree& tree, const std::vector<std::string>& args) {
+  std::string command = Quote(TROVASK_CLI);
+  for (const auto& a : args) command += " " + Quote(a);
+  const std::string out = tree.Path(".out"), err = tree.Path(".err");
+  command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  const int raw = std::system(command.c_str());
+  return {Slurp(out), Slurp(err), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+}
+
+const std::string Rule = "____________________________________________________\n";
+
+TEST(TrovaskCli, ListsMatchesOnStdoutAndTheStatusLastOnStderr) {
+  TempTree tree;
+  tree.File("a.txt", "one needle\r\ntwo\r\nneedle three\r\n");
+  tree.File("sub/b.txt", "no\n");
+  tree.File("sub/c.log", "needle\n");
+  const auto r = RunCli(tree, {"-n", "-r", tree.Path(), "*.txt", "needle"});
+  std::string upper = tree.Path();
+  for (auto& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+  EXPECT_EQ(r.out, upper + "/A.TXT:\n\n00001: one needle\n00003: needle three\n\n"
+                   "2 Matching Lines in 1 Files\n" + Rule + "\n");
+  EXPECT_EQ(r.err, "2 Matching Lines in 1 Files\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(TrovaskCli, ExitStatusTellsMatchNoMatchAndErrors) {
+  TempTree tree;
+  tree.File("a.txt", "alpha\n");
+  EXPECT_EQ(RunCli(tree, {tree.Path(), "*.txt", "alpha"}).status, 0);
+  EXPECT_EQ(RunCli(tree, {tree.Path(), "*.txt", "omega"}).status, 1);
+  const auto missing = RunCli(tree, {tree.Path(), "*.md", "alpha"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "CANNOT FIND FILE: Cannot find file(s) named " + tree.Path() +
+                             "/*.MD\n0 Matching Lines in 0 Files\n");
+  EXPECT_EQ(RunCli(tree, {tree.Path(), "*.txt"}).status, 2);
+  EXPECT_EQ(RunCli(tree, {"--nope", tree.Path(), "*.txt", "x"}).status, 2);
+}
+
+TEST(TrovaskCli, HighBytesComeOutAsTheirUtf8Characters) {
+  TempTree tree;
+  tree.File("a.txt", "caf\xE9 au lait\n");
+  const auto r = RunCli(tree, {"-l", tree.Path(), "a.txt", "caf\xC3\xA9"});
+  EXPECT_EQ(r.status, 0);
+  const auto listed = RunCli(tree, {tree.Path(), "a.txt", "lait"});
+  EXPECT_NE(listed.out.find("caf\xC3\xA9 au lait\n"), std::string::npos);
+}
+
+TEST(TrovaskCli, CancelOnErrorStopsTheWalkAndVerboseShowsFolders) {
+  TempTree tree;
+  tree.File("a/x.txt", "hit\n");
+  tree.File("b/y.txt", "hit\n");
+  std::filesystem::create_symlink(tree.Path("nowhere"), tree.Path("a/broken.txt"));
+  const auto r = RunCli(tree, {"-r", "--cancel-on-error", "--verbose", tree.Path(), "*.txt", "hit"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("CANNOT OPEN FILE: Cannot open file "), std::string::npos);
+  EXPECT_NE(r.err.find("/A/\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("/B/\n"), std::string::npos) << "the walk ended at Cancel";
+  EXPECT_NE(r.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos);
+}
+
+TEST(TrovaskCli, DataReportsTheLongestLine) {
+  TempTree tree;
+  tree.File("a.txt", "12345\n");
+  EXPECT_EQ(RunCli(tree, {"--data", tree.Path(), "a.txt", "zzz"}).err,
+            "Longest string found = 6 characters\n");
+}
+
+}  // namespace
+}  // namespace trovask::testing
