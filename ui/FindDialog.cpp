@@ -1,0 +1,67 @@
+#include "ui/FindDialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FindDialog"));
+  setWindowTitle(QStringLiteral("Find"));
+  setModal(false);
+
+  auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+  FindEdit = new QLineEdit(this);
+  FindEdit->setObjectName(QStringLiteral("FindEdit"));
+  FindEdit->setMinimumWidth(220);
+  label->setBuddy(FindEdit);
+
+  FindNextButton = new QPushButton(QStringLiteral("&Find Next"), this);
+  FindNextButton->setObjectName(QStringLiteral("FindNextButton"));
+  FindNextButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->setAutoDefault(false);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(FindNextButton);
+  buttons->addWidget(CancelButton);
+  buttons->addStretch();
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(label, 0, 0);
+  layout->addWidget(FindEdit, 0, 1);
+  layout->addLayout(buttons, 0, 2, 2, 1);
+  layout->setRowStretch(1, 1);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(FindEdit, &QLineEdit::textChanged, this, &TFindDialog::UpdateFindNextEnabled);
+  connect(FindNextButton, &QPushButton::clicked, this, &TFindDialog::FindNextButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TFindDialog::reject);
+  UpdateFindNextEnabled();
+}
+
+QString TFindDialog::FindText() const { return FindEdit->text(); }
+
+void TFindDialog::SetFindText(const QString& text) { FindEdit->setText(text); }
+
+void TFindDialog::SetPosition(const QPoint& topLeft) { Position = topLeft; }
+
+void TFindDialog::Execute() {
+  const bool alreadyOpen = isVisible();
+  if (!alreadyOpen || PlacedAt != Position) {
+    move(Position);  // a top-level's pos() is its frame's top-left corner
+    PlacedAt = Position;
+  }
+  if (!alreadyOpen) show();
+  raise();
+  activateWindow();
+  FindEdit->setFocus();
+  FindEdit->selectAll();
+}
+
+void TFindDialog::FindNextButtonClick() {
+  if (!FindText().isEmpty()) emit Find();
+}
+
+void TFindDialog::UpdateFindNextEnabled() { FindNextButton->setEnabled(!FindText().isEmpty()); }
