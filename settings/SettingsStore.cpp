@@ -1,0 +1,64 @@
+// Where the settings file lives and how it is replaced (POSIX).
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "settings/SettingsFile.h"
+
+namespace trovask {
+
+namespace {
+
+const char* HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  const passwd* user = ::getpwuid(::getuid());
+  return user ? user->pw_dir : nullptr;
+}
+
+// The folder of the file, created for this user alone when it is new.
+bool MakeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return true;
+  std::filesystem::create_directories(folder.parent_path(), error);
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsPath() {
+  return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), HomeFolder());
+}
+
+bool WriteSettings(const std::filesystem::path& path, const Settings& settings) {
+  if (path.empty() || !MakeFolder(path.parent_path())) return false;
+  std::string name = path.native() + ".XXXXXX";
+  std::vector<char> temporary(name.begin(), name.end());
+  temporary.push_back('\0');
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  // The old file stays whole until the new one is complete on disk.
+  const bool written = WriteAll(fd, FormatSettings(settings)) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (written && closed && ::rename(temporary.data(), path.c_str()) == 0) return true;
+  ::unlink(temporary.data());
+  return false;
+}
+
+}  // namespace trovask
