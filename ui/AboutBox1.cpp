@@ -58,6 +58,7 @@ TAboutBox::TAboutBox(const QString& versionText, QWidget* parent) : QDialog(pare
   setWindowTitle(QStringLiteral("About Trovask"));
   // A fixed dialog frame without title-bar buttons: OK or Escape closes it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setAttribute(Qt::WA_QuitOnClose, false);  // only the main window keeps the program running
   setFont(LabelFont(false));
   setFixedSize(ClientWidth, ClientHeight);
   CreateControls();

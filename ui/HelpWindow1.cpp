@@ -76,6 +76,8 @@ THelpWindow::THelpWindow(QWidget* mainWindow, TAboutBox* aboutBox, QWidget* pare
   // A fixed dialog frame without title-bar buttons: OK or Escape closes it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(false);
+  // Only the main window keeps the program running.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setFont(FormFont());
   setFixedSize(ClientWidth, ClientHeight);
 

@@ -6,3 +6,8 @@ foreach(name tst_helpwindow tst_aboutbox)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endforeach()
+
+# Not a test: draws the help window and the About box for the docs
+# (scripts/screenshot-help.sh).
+add_executable(help_screenshot ${CMAKE_CURRENT_LIST_DIR}/help_screenshot.cpp)
+target_link_libraries(help_screenshot PRIVATE trovask_ui trovask_warnings)

@@ -58,6 +58,7 @@ class HelpWindowTest : public QObject {
   void shouldCloseOnEscapeRelease();
   void shouldKeepScrollAndDropSelectionWhenReopened();
   void shouldShowAboutBoxModallyAndCloseOnlyItOnEscape();
+  void shouldLetProgramEndWhenMainWindowClosesWhileOpen();
 
  private:
   QPlainTextEdit* Text() const { return Help->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit")); }
@@ -386,6 +387,17 @@ void HelpWindowTest::shouldShowAboutBoxModallyAndCloseOnlyItOnEscape() {
   QVERIFY(wasModal);
   QVERIFY(!About->isVisible());
   QVERIFY(Help->isVisible());
+}
+
+void HelpWindowTest::shouldLetProgramEndWhenMainWindowClosesWhileOpen() {
+  ShowHelp();
+  QTest::mouseClick(Button("SearchButton"), Qt::LeftButton);
+  QTimer::singleShot(0, Main.get(), &QWidget::close);
+  QTimer guard;  // ends the event loop with a failure if nothing else does
+  guard.setSingleShot(true);
+  connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(5000);
+  QCOMPARE(QApplication::exec(), 0);
 }
 
 QTEST_MAIN(HelpWindowTest)
