@@ -103,7 +103,7 @@ def peer_commands(case_id, manifest, corpus):
         patterns += ["-e", string]
     target = [str(corpus)]
     commands = {
-        "grep": ["env", "LC_ALL=C", "grep", "-r", "-F", "-a", *peer_flags, *patterns, *target],
+        "grep": ["grep", "-r", "-F", "-a", *peer_flags, *patterns, *target],
         "rg -j1": ["rg", "-j1", "--no-mmap", "-uuu", "-a", "-F", *peer_flags, *patterns, *target],
         "rg": ["rg", "--no-mmap", "-uuu", "-a", "-F", *peer_flags, *patterns, *target],
         "ugrep": ["ugrep", "-J1", "-r", "-F", "-a", *peer_flags, *patterns, *target],
@@ -167,6 +167,36 @@ def time_case(commands, runs, warmup):
     return {result["command"]: result["median"] for result in results}
 
 
+def count_instructions(commands):
+    """User-space instructions per column, counted by callgrind: they do not
+    move with the load of a shared machine (kernel work is not counted).
+    The multi-threaded rg column is left out."""
+    counts = {}
+    for column, argv in commands.items():
+        if column == "rg":
+            continue
+        result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        collected = re.search(rb"Collected : (\d+)", result.stderr)
+        if not collected:
+            raise RuntimeError(f"callgrind gave no count for {shlex.join(argv)}")
+        counts[column] = int(collected.group(1))
+        log(f"  {column:8} {counts[column] / 1e6:12.1f} million instructions")
+    return counts
+
+
+def instruction_table(counts):
+    columns = ["grep", "rg -j1", "ugrep"]
+    rows = ["| case | trovask | " + " | ".join(f"{c} | ratio" for c in columns) + " |",
+            "|" + "---|" * (2 + 2 * len(columns))]
+    for case_id, count in counts.items():
+        cells = [f"({case_id}) {CASES[case_id][0]}", f"{count['trovask'] / 1e6:.0f} M"]
+        for column in columns:
+            cells += [f"{count[column] / 1e6:.0f} M", f"{count['trovask'] / count[column]:.2f}"]
+        rows.append("| " + " | ".join(cells) + " |")
+    return "\n".join(rows)
+
+
 def peak_rss_kib(argv):
     with tempfile.NamedTemporaryFile(suffix=".txt") as report:
         subprocess.run(["/usr/bin/time", "-v", "-o", report.name, *argv],
@@ -217,6 +247,7 @@ def machine_text():
 
 
 def main():
+    os.environ["LC_ALL"] = "C"  # grep: bytes, not characters; the same for every tool
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", type=Path, default=REPO / "build-bench")
     parser.add_argument("--corpus-root", type=Path, default=Path(tempfile.gettempdir()))
@@ -226,6 +257,8 @@ def main():
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--cases", default=",".join(CASES))
     parser.add_argument("--no-memory", action="store_true", help="skip the peak-memory runs")
+    parser.add_argument("--instructions", action="store_true",
+                        help="count instructions with callgrind instead of timing (slow: use --size 100m)")
     parser.add_argument("--markdown", type=Path, help="also write the result to this file")
     args = parser.parse_args()
     case_ids = [c for c in args.cases.split(",") if c]
@@ -243,7 +276,7 @@ def main():
     corpus, manifest = ensure_corpus(generator, args.corpus_root, args.size, args.seed)
     load_before = Path("/proc/loadavg").read_text().split()[0]
 
-    medians = {}
+    measured = {}
     for case_id in case_ids:
         commands = {"trovask": trovask_command(cli, case_id, manifest, corpus),
                     **peer_commands(case_id, manifest, corpus)}
@@ -251,13 +284,18 @@ def main():
         if not check_counts(case_id, commands, manifest):
             log("a tool found a different number of lines: not timing")
             return 1
-        medians[case_id] = time_case(commands, args.runs, args.warmup)
+        if args.instructions:
+            measured[case_id] = count_instructions(commands)
+        else:
+            measured[case_id] = time_case(commands, args.runs, args.warmup)
 
+    how = ("user-space instructions counted by callgrind" if args.instructions else
+           f"{args.runs} runs after {args.warmup} warm-up, median")
     report = [f"Corpus: {corpus} ({manifest['bytes']} bytes, {manifest['files']} files, "
-              f"{manifest['lines']} lines); {args.runs} runs after {args.warmup} warm-up, "
-              f"median; load average {load_before} before, "
+              f"{manifest['lines']} lines); {how}; load average {load_before} before, "
               f"{Path('/proc/loadavg').read_text().split()[0]} after.",
-              f"Machine: {machine_text()}", "", table(medians, manifest)]
+              f"Machine: {machine_text()}", "",
+              instruction_table(measured) if args.instructions else table(measured, manifest)]
 
     if not args.no_memory:
         report += ["", "| corpus | case | trovask-cli peak RSS |", "|---|---|---|"]
