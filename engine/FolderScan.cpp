@@ -1,8 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/LineMatcher.h"
-#include "engine/PieceReader.h"
+#include "engine/FileSearch.h"
 #include "engine/RunContext.h"
 
 namespace trovask {
@@ -23,15 +22,14 @@ namespace {
 
 // One folder's scan: the folder's path as shown and as reached, and the file
 // being read.
-class FolderScan {
+class FolderScan : public MatchListener {
  public:
   explicit FolderScan(RunContext& run) : run_(run), state_(run.State) {}
   void Run();
 
  private:
-  bool ScanEntry(const DirEntry& entry);  // false: the scan ends
-  bool SearchFile(FileReader& file);     // false: the scan ends
-  bool ListMatch(const Piece& line, std::size_t length);
+  bool ScanEntry(const DirEntry& entry, Prefilter& prefilter);  // false: the scan ends
+  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
   void Report(const char* format, const Text& path, const char* caption);
 
   RunContext& run_;
@@ -40,7 +38,6 @@ class FolderScan {
   Text shownFolder_;  // the folder part of scanPattern_, as entries' paths show it
   Text entryPath_;
   Text realEntryPath_;
-  std::int64_t lineNumber_ = 1;
   bool matched_ = false;
 };
 
@@ -62,12 +59,13 @@ void FolderScan::Run() {
     return;
   }
   if (run_.Options.IgnoreCase) run_.Terms.UpperCaseAll();
+  Prefilter prefilter(run_.Terms, run_.Options);
   for (; entry; entry = search->Next()) {
-    if (!ScanEntry(*entry)) return;
+    if (!ScanEntry(*entry, prefilter)) return;
   }
 }
 
-bool FolderScan::ScanEntry(const DirEntry& entry) {
+bool FolderScan::ScanEntry(const DirEntry& entry, Prefilter& prefilter) {
   entryPath_ = shownFolder_ + entry.Name;
   realEntryPath_ = run_.RealFolderPath + entry.Name;
   if (entry.Name == u"RECYCLED") return false;  // ends the folder's scan, silently
@@ -78,7 +76,8 @@ bool FolderScan::ScanEntry(const DirEntry& entry) {
     Report("Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE");
     return false;
   }
-  if (!SearchFile(*file)) return false;
+  matched_ = false;
+  if (!FileSearch(run_, prefilter, *this).Run(*file)) return false;
   if (file->ReadFailed()) {
     run_.Sink.SetProgressState(ProgressState::None);
     Report("Error reading from file %s\n", entryPath_, "ERROR");
@@ -97,32 +96,7 @@ bool FolderScan::ScanEntry(const DirEntry& entry) {
   return true;
 }
 
-bool FolderScan::SearchFile(FileReader& file) {
-  matched_ = false;
-  lineNumber_ = 1;
-  PieceReader reader(file, run_.ReadBlock);
-  const bool ignoreCase = run_.Options.IgnoreCase;
-  Piece piece;
-  while (reader.Next(piece)) {
-    // The line as matched, listed and measured ends at its first zero byte.
-    const void* zero = std::memchr(piece.Data, 0, piece.Size);
-    const std::size_t length =
-        zero ? static_cast<const unsigned char*>(zero) - piece.Data : piece.Size;
-    if (static_cast<std::int64_t>(length) > state_.LongestLine) state_.LongestLine = length;
-    LineView line{piece.Data, length};
-    if (ignoreCase) {
-      // The piece itself stays as read: it is the copy a listed line is formed from.
-      unsigned char* upper = state_.LineBuffer.data();
-      for (std::size_t i = 0; i < length; ++i) upper[i] = UpperAZ(piece.Data[i]);
-      line.Data = upper;
-    }
-    if (LineMatches(line, run_.Terms, run_.Options) && !ListMatch(piece, length)) return false;
-    ++lineNumber_;
-  }
-  return true;
-}
-
-bool FolderScan::ListMatch(const Piece& line, std::size_t length) {
+bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
   if (!matched_) {
     Text heading = UpperCasedAZ(entryPath_) + u":\n";
     ++state_.MatchingFiles;
@@ -136,11 +110,11 @@ bool FolderScan::ListMatch(const Piece& line, std::size_t length) {
   Text listed;
   if (run_.Options.LineNumbers) {
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(lineNumber_));
+    std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(lineNumber));
     listed = FromAscii(prefix);
   }
-  if (length > 0 && line.Data[length - 1] == '\n') --length;
-  listed += FromLatin1(line.Data, length);
+  if (length > 0 && line[length - 1] == '\n') --length;
+  listed += FromLatin1(line, length);
   run_.Sink.AddResultLine(listed);
   return !state_.OutputFailed;
 }

@@ -24,6 +24,11 @@ class PieceReader {
   // The next piece, or false at the end of the file or after a read error.
   bool Next(Piece& piece);
 
+  // The cleaned bytes read and not yet handed out; they start at a piece
+  // boundary. Consume gives back how many of them the caller took.
+  Piece Available() const { return {block_.data() + begin_, end_ - begin_}; }
+  void Consume(std::size_t size) { begin_ += size; }
+
  private:
   bool Refill();
   std::size_t Clean(std::size_t from, std::size_t to);

@@ -1,0 +1,118 @@
+#include "engine/ByteSearch.h"
+
+#include <cstring>
+
+#include "engine/Text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace trovask {
+
+namespace {
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A rough rank of how common a byte is in source code and prose: letters
+// e, t, a, o, i, n, s, r and space are the most common, punctuation and
+// digits less, other bytes rare. Lower is rarer.
+int Commonness(unsigned char c) {
+  static const std::string_view common = " etaoinsrhldcumfpgwybvkxjqz";
+  const unsigned char lower = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  const auto at = common.find(static_cast<char>(lower));
+  if (at != std::string_view::npos) return 200 - static_cast<int>(at);
+  if (c >= '0' && c <= '9') return 100;
+  if (c < 0x80) return 60;
+  return 10;
+}
+
+std::size_t RarestOffset(std::string_view needle) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < needle.size(); ++i) {
+    if (Commonness(static_cast<unsigned char>(needle[i])) <
+        Commonness(static_cast<unsigned char>(needle[best])))
+      best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase)
+    : needle_(needle), ignoreCase_(ignoreCase), rare_(RarestOffset(needle)) {}
+
+bool ByteSearcher::SameAt(const unsigned char* at) const {
+  if (!ignoreCase_) return std::memcmp(at, needle_.data(), needle_.size()) == 0;
+  for (std::size_t i = 0; i < needle_.size(); ++i) {
+    if (UpperAZ(at[i]) != static_cast<unsigned char>(needle_[i])) return false;
+  }
+  return true;
+}
+
+std::size_t ByteSearcher::FindScalar(const unsigned char* data, std::size_t size) const {
+  const std::size_t n = needle_.size();
+  for (std::size_t i = 0; i + n <= size; ++i) {
+    if (SameAt(data + i)) return i;
+  }
+  return npos;
+}
+
+#if defined(__SSE2__)
+// Filters 16 positions at a time on two needle bytes (the rarest one and the
+// last one), then compares the survivors whole.
+std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) const {
+  const std::size_t n = needle_.size();
+  if (n == 0) return 0;
+  if (size < n) return npos;
+  const auto lane = [&](unsigned char c, __m128i& upper, __m128i& lower) {
+    upper = _mm_set1_epi8(static_cast<char>(c));
+    lower = (ignoreCase_ && IsLetter(c)) ? _mm_set1_epi8(static_cast<char>(c | 0x20)) : upper;
+  };
+  __m128i firstU, firstL, lastU, lastL;
+  const std::size_t last = n - 1;
+  lane(static_cast<unsigned char>(needle_[rare_]), firstU, firstL);
+  lane(static_cast<unsigned char>(needle_[last]), lastU, lastL);
+  const std::size_t end = size - n + 1;  // candidate starts are below this
+  std::size_t i = 0;
+  for (; i + 16 <= end; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + rare_));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + last));
+    const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, firstU), _mm_cmpeq_epi8(a, firstL));
+    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, lastU), _mm_cmpeq_epi8(b, lastL));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+    while (mask) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (SameAt(data + i + bit)) return i + bit;
+      mask &= mask - 1;
+    }
+  }
+  const std::size_t rest = FindScalar(data + i, size - i);
+  return rest == npos ? npos : i + rest;
+}
+
+std::size_t CountLineFeeds(const unsigned char* data, std::size_t size) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t count = 0, i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    count += static_cast<std::size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+  }
+  for (; i < size; ++i) count += data[i] == '\n';
+  return count;
+}
+#else
+std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) const {
+  if (needle_.empty()) return 0;
+  return FindScalar(data, size);
+}
+
+std::size_t CountLineFeeds(const unsigned char* data, std::size_t size) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < size; ++i) count += data[i] == '\n';
+  return count;
+}
+#endif
+
+}  // namespace trovask

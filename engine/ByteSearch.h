@@ -1,0 +1,35 @@
+// Substring search over raw bytes, optionally with the letters a-z matched
+// without case, fast enough to run over whole read blocks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace trovask {
+
+class ByteSearcher {
+ public:
+  ByteSearcher() = default;
+  // The needle as the line matcher compares it: upper-cased when ignoreCase.
+  ByteSearcher(std::string_view needle, bool ignoreCase);
+
+  // Offset of the first occurrence in [data, data + size), or npos.
+  std::size_t Find(const unsigned char* data, std::size_t size) const;
+  std::size_t Length() const { return needle_.size(); }
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  bool SameAt(const unsigned char* at) const;
+  std::size_t FindScalar(const unsigned char* data, std::size_t size) const;
+
+  std::string needle_;  // upper-cased when ignoreCase_
+  bool ignoreCase_ = false;
+  std::size_t rare_ = 0;  // offset of the needle byte used as the first filter
+};
+
+// Number of LF bytes in [data, data + size).
+std::size_t CountLineFeeds(const unsigned char* data, std::size_t size);
+
+}  // namespace trovask
