@@ -11,14 +11,16 @@ bool AnyCannotOccur(const SearchTerms& terms) {
                      [](const SearchString& s) { return !s.CanOccur; });
 }
 
-// In the all and ordered modes every string must occur: the longest one is
-// looked for, as the likeliest to be rare.
-const SearchString* RequiredString(const SearchTerms& terms) {
-  const SearchString* longest = &terms.Strings.front();
-  for (const auto& s : terms.Strings) {
-    if (s.Bytes.size() > longest->Bytes.size()) longest = &s;
+std::size_t CountUpTo(const ByteSearcher& searcher, const unsigned char* data, std::size_t size,
+                      std::size_t cap) {
+  std::size_t count = 0, at = 0;
+  while (count < cap) {
+    const std::size_t hit = searcher.Find(data + at, size - at);
+    if (hit == ByteSearcher::npos) break;
+    ++count;
+    at += hit + 1;
   }
-  return longest;
+  return count;
 }
 
 }  // namespace
@@ -40,12 +42,14 @@ Prefilter::Prefilter(const SearchTerms& terms, const SearchOptions& options) {
       return;
     }
     if (!AnyCannotOccur(terms)) {  // otherwise no line can match: no searcher
-      const SearchString* required = RequiredString(terms);
-      if (required->Bytes.empty()) {
+      for (const auto& s : terms.Strings) {
+        if (!s.Bytes.empty()) searchers_.emplace_back(s.Bytes, options.IgnoreCase);
+      }
+      if (searchers_.empty()) {
         enabled_ = false;
         return;
       }
-      searchers_.emplace_back(required->Bytes, options.IgnoreCase);
+      needsAll_ = true;
     }
   }
   next_.assign(searchers_.size(), -1);
@@ -53,7 +57,24 @@ Prefilter::Prefilter(const SearchTerms& terms, const SearchOptions& options) {
 
 void Prefilter::Reset() { std::fill(next_.begin(), next_.end(), -1); }
 
+// Every string is needed, so only the one that occurs least in the first
+// block searched is looked for.
+void Prefilter::ChooseRarest(const unsigned char* data, std::size_t size) {
+  chosen_ = true;
+  std::size_t rarest = 0, fewest = static_cast<std::size_t>(-1);
+  for (std::size_t i = 0; i < searchers_.size(); ++i) {
+    const std::size_t count = CountUpTo(searchers_[i], data, size, fewest);
+    if (count < fewest) {
+      fewest = count;
+      rarest = i;
+    }
+  }
+  searchers_ = {searchers_[rarest]};
+  next_.assign(1, -1);
+}
+
 std::size_t Prefilter::NextCandidate(const unsigned char* data, std::size_t from, std::size_t size) {
+  if (needsAll_ && !chosen_) ChooseRarest(data + from, size - from);
   std::size_t best = size;
   for (std::size_t i = 0; i < searchers_.size(); ++i) {
     if (next_[i] < static_cast<std::int64_t>(from)) {

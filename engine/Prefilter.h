@@ -29,9 +29,13 @@ class Prefilter {
   std::size_t NextCandidate(const unsigned char* data, std::size_t from, std::size_t size);
 
  private:
+  void ChooseRarest(const unsigned char* data, std::size_t size);
+
   std::vector<ByteSearcher> searchers_;
   std::vector<std::int64_t> next_;  // per searcher, -1 when not yet searched
   bool enabled_ = true;
+  bool needsAll_ = false;  // every string must occur: one searcher will do
+  bool chosen_ = false;    // the rarest needed string has been picked
 };
 
 }  // namespace trovask
