@@ -1,0 +1,37 @@
+#include "app/StartUp.h"
+
+#include <QIcon>
+#include <memory>
+
+#include "app/TrovaskApplication.h"
+#include "ui/StyleManager.h"
+#include "ui/Trovask1.h"
+
+#if __has_include("ui/AboutBox1.h") && __has_include("ui/HelpWindow1.h")
+#include "ui/AboutBox1.h"
+#include "ui/HelpWindow1.h"
+#define TROVASK_HAS_HELP_WINDOW 1
+#endif
+
+TFormSet CreateFormSet(const QStringList& commandLine) {
+  TFormSet forms;
+  forms.MainForm = new TTrovaskForm(commandLine);
+#ifdef TROVASK_HAS_HELP_WINDOW
+  forms.AboutBox = new TAboutBox(forms.MainForm->VersionText(), forms.MainForm);
+  forms.HelpWindow = new THelpWindow(forms.MainForm, forms.AboutBox, forms.MainForm);
+  forms.MainForm->SetHelpWindow(forms.HelpWindow);
+#endif
+  return forms;
+}
+
+int RunTrovask(TTrovaskApplication& app) {
+  app.setWindowIcon(QIcon(QStringLiteral(":/images/trovask.svg")));
+  TStyleManager::TrySetStyle(QString::fromLatin1(StartUpStyle));
+  std::unique_ptr<TTrovaskForm> mainForm(CreateFormSet(app.arguments()).MainForm);
+  // Closing the main window ends the program, whatever else is open.
+  QObject::connect(mainForm.get(), &TTrovaskForm::FormClosed, &app, &QApplication::quit,
+                   Qt::QueuedConnection);
+  mainForm->show();
+  app.exec();
+  return 0;
+}

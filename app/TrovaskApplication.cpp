@@ -1,0 +1,36 @@
+#include "app/TrovaskApplication.h"
+
+#include <QMessageBox>
+#include <exception>
+
+namespace {
+
+void ShowErrorBox(const QString& message) {
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                        message);
+}
+
+}  // namespace
+
+TTrovaskApplication::TTrovaskApplication(int& argc, char** argv)
+    : QApplication(argc, argv), exceptionBox_(ShowErrorBox) {
+  setApplicationName(QStringLiteral("Trovask"));
+  setApplicationDisplayName(QStringLiteral("Trovask"));
+  setApplicationVersion(QStringLiteral("5.0.3.0"));
+  setDesktopFileName(QStringLiteral("trovask"));
+}
+
+bool TTrovaskApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowException(QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    ShowException(QString());  // not an exception class: an empty message
+  }
+  return false;
+}
+
+void TTrovaskApplication::ShowException(const QString& message) {
+  if (exceptionBox_) exceptionBox_(message);
+}

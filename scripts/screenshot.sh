@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb and saves pictures of its main window:
+# docs/main-window.png at 96 pixels per inch (100 %) and
+# docs/main-window-144ppi.png at 144 pixels per inch (150 %).
+# The window is filled from a settings file made for the picture, in a
+# temporary configuration folder; the user's own settings are not touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build screenshot
+dir=${BUILD_DIR:-build}
+BUILD_DIR=$dir scripts/build.sh
+program=$dir/app/trovask
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/config/trovask"
+printf '%s\r\n' "PATH: $PWD/examples" "FILE NAME: *.txt" "STRINGS: needle haystack" \
+  "IGNORE CASE: YES" "LINE NUMBERS: YES" "SEARCH SUBDIRECTORIES: YES" \
+  "STRINGS IN GIVEN ORDER: NO" "LOGICALLY OR STRINGS: NO" "WHOLE WORDS ONLY: NO" \
+  "FILE NAMES ONLY: NO" "DIRECT ORDER: NO" "IGNORE '@': YES" >"$work/config/trovask/Trovask.ini"
+
+# shoot SCALE OUTPUT
+shoot() {
+  local scale=$1 output=$2 display=:$((150 + RANDOM % 100))
+  Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  pids+=("$xvfb")
+  for _ in $(seq 50); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=$display XDG_CONFIG_HOME=$work/config QT_SCALE_FACTOR=$scale \
+    DBUS_SESSION_BUS_ADDRESS= "$program" &
+  local app=$!
+  pids+=("$app")
+  local window
+  window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^TROVASK - Ver\.')
+  sleep 1.5  # let it paint
+  DISPLAY=$display import -window "$window" "$output"
+  kill "$app" "$xvfb" 2>/dev/null || true
+  wait "$app" "$xvfb" 2>/dev/null || true
+  echo "$output: $(identify -format '%wx%h' "$output")"
+}
+
+mkdir -p docs
+shoot 1 docs/main-window.png
+shoot 1.5 docs/main-window-144ppi.png

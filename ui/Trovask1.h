@@ -1,0 +1,144 @@
+// The main window: the three inputs of a search, the nine options, the
+// results group and the status bar, with the handlers that tie them together.
+#pragma once
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "engine/SearchState.h"
+#include "settings/SettingsFile.h"
+#include "ui/OptionRules.h"
+#include "ui/WindowLayout.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class QWindow;
+class TPathComboBox;
+class TTaskbar;
+
+class TTrovaskForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Shows the folder picker and returns the chosen folder, or an empty text
+  // when the user cancels.
+  using FolderPicker = std::function<QString(QWidget* parent, const QString& startFolder)>;
+
+  // commandLine: the program's parameters, its own path first.
+  explicit TTrovaskForm(QStringList commandLine = QCoreApplication::arguments(),
+                        QWidget* parent = nullptr);
+  ~TTrovaskForm() override;
+
+  const QString& VersionText() const { return versionText_; }
+  trovask::SearchState& State() { return state_; }
+  TTaskbar& Taskbar() { return *Taskbar1; }
+  bool SettingsEnabled() const { return settingsEnabled_; }
+  const std::filesystem::path& SettingsPath() const { return settingsPath_; }
+
+  // The help window that the Help button shows; the window does not own it.
+  void SetHelpWindow(QWidget* helpWindow);
+  void SetFolderPicker(FolderPicker picker);
+
+ signals:
+  void FormClosed();  // after the settings were written
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateResultsGroup();
+  void CreateControlPanel();
+  void CreateInputGroups();
+  void CreateOptionBoxes();
+  void CreateButtons();
+  void SetTabOrder();
+  void ConnectHandlers();
+  void FitOptionBoxes();
+
+  void FormCreate();
+  void SetLayoutForScreen();
+  void ApplyLayout(const trovask::MainWindowLayout& layout);
+  void CentreOnScreen();
+  void ReadSettingsIntoControls();
+  trovask::Settings SettingsFromControls() const;
+
+  void FormActivate();
+  void FormResize();
+  void FormClose();
+  void PathComboBoxDropDown();
+  void HelpBtnClick();
+  void ExitButtonClick();
+
+  void PathComboBoxChange();
+  void FileEditChange();
+  void SearchStringChange();
+  void UpdateSearchEnabled();
+  bool PathComboBoxKeyPress(const QKeyEvent* key);
+  bool FileEditKeyPress(const QKeyEvent* key);
+  bool SearchStringKeyPress(const QKeyEvent* key);
+  bool EnterStartsSearch(const QKeyEvent* key);
+
+  void LineNumbersBoxClick(bool checked);
+  void FileNameOnlyBoxClick(bool checked);
+  void StringsInOrderBoxClick(bool checked);
+  void ORedStringsBoxClick(bool checked);
+  void RunOptionRule(trovask::OptionBox box, bool checked);
+  void ApplyEffect(const trovask::BoxEffect& effect);
+  QCheckBox* Box(trovask::OptionBox box) const;
+
+  // The search and the results pane; their handlers come with the search.
+  void SearchButtonClick();
+  void StopBtnClick();
+  void ClearButtonClick();
+  void PrintResultsButtonClick();
+
+  QGroupBox* SearchResultsGroupBox = nullptr;
+  QToolButton* StopBtn = nullptr;
+  QToolButton* ClearButton = nullptr;
+  QToolButton* PrintResultsButton = nullptr;
+  QPlainTextEdit* RichEditSearchResults = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QFrame* ControlPanel = nullptr;
+  QGroupBox* PathGroupBox = nullptr;
+  TPathComboBox* PathComboBox = nullptr;
+  QGroupBox* FileGroupBox = nullptr;
+  QLineEdit* FileEdit = nullptr;
+  QGroupBox* SearchStringGroupBox = nullptr;
+  QLineEdit* SearchString = nullptr;
+  QGroupBox* SearchOptionsGroupBox = nullptr;
+  std::array<QCheckBox*, trovask::OptionBoxCount> OptionBoxes{};
+  QPushButton* SearchButton = nullptr;
+  QPushButton* HelpBtn = nullptr;
+  QPushButton* ExitButton = nullptr;
+  TTaskbar* Taskbar1 = nullptr;
+
+  QString versionText_;
+  QStringList commandLine_;
+  trovask::SearchState state_;
+  bool settingsEnabled_ = false;
+  std::filesystem::path settingsPath_;
+  QPointer<QWidget> helpWindow_;
+  FolderPicker folderPicker_;
+  QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
+
+  trovask::MainWindowLayout createdLayout_;  // in device-independent pixels
+  trovask::FrameSize frame_;
+  trovask::ResizeMargins margins_;
+  bool marginsMeasured_ = false;
+};
