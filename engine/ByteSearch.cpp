@@ -91,13 +91,21 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
   return rest == npos ? npos : i + rest;
 }
 
+// Each matching byte subtracts -1 from its lane; every 255 blocks the lanes
+// are summed before they can overflow.
 std::size_t CountLineFeeds(const unsigned char* data, std::size_t size) {
   const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
   std::size_t count = 0, i = 0;
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    count += static_cast<std::size_t>(
-        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+  while (i + 16 <= size) {
+    __m128i lanes = zero;
+    for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
   }
   for (; i < size; ++i) count += data[i] == '\n';
   return count;

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "engine/ByteSearch.h"
+#include "engine/Text.h"
+
+namespace trovask {
+namespace {
+
+const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+std::size_t NaiveFind(const std::string& hay, const std::string& needle, bool ignoreCase) {
+  for (std::size_t i = 0; i + needle.size() <= hay.size(); ++i) {
+    bool same = true;
+    for (std::size_t k = 0; k < needle.size() && same; ++k) {
+      const auto h = static_cast<unsigned char>(hay[i + k]);
+      same = (ignoreCase ? UpperAZ(h) : h) == static_cast<unsigned char>(needle[k]);
+    }
+    if (same) return i;
+  }
+  return ByteSearcher::npos;
+}
+
+TEST(ByteSearcher, AgreesWithANaiveSearchAtEveryLengthAndOffset) {
+  std::mt19937 random(7);
+  const std::string alphabet = "aAbB@`[{\xE9\xC9\n ";
+  for (int round = 0; round < 3000; ++round) {
+    std::string hay(random() % 70, ' ');
+    for (auto& c : hay) c = alphabet[random() % alphabet.size()];
+    std::string needle(1 + random() % 4, ' ');
+    for (auto& c : needle) c = alphabet[random() % alphabet.size()];
+    const bool ignoreCase = random() % 2;
+    if (ignoreCase) UpperCaseAZ(reinterpret_cast<unsigned char*>(needle.data()), needle.size());
+    const ByteSearcher searcher(needle, ignoreCase);
+    ASSERT_EQ(searcher.Find(Bytes(hay), hay.size()), NaiveFind(hay, needle, ignoreCase))
+        << "needle '" << needle << "' in '" << hay << "' ignoring case: " << ignoreCase;
+  }
+}
+
+TEST(ByteSearcher, FoldsOnlyAToZ) {
+  const ByteSearcher at("@", true);  // '@' | 0x20 is '`': not the same letter
+  EXPECT_EQ(at.Find(Bytes("`"), 1), ByteSearcher::npos);
+  const ByteSearcher e("\xC9", true);
+  EXPECT_EQ(e.Find(Bytes("\xE9"), 1), ByteSearcher::npos);
+}
+
+TEST(CountLineFeeds, CountsAcrossLongRuns) {
+  for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 4080u, 4096u, 70000u}) {
+    std::string text(size, 'x');
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < size; i += 3) text[i] = '\n', ++expected;
+    EXPECT_EQ(CountLineFeeds(Bytes(text), size), expected) << size;
+  }
+  const std::string all(5000, '\n');
+  EXPECT_EQ(CountLineFeeds(Bytes(all), all.size()), 5000u);
+}
+
+}  // namespace
+}  // namespace trovask
