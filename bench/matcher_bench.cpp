@@ -1,4 +1,4 @@
-// Micro-benchmark of the line matcher alone: every line of a few MiB of
+// Micro-benchmark of the line matcher alone: every line of 16 MiB of
 // generated corpus text (code, prose, logs, data, with the comparison's
 // planted strings) goes through LineMatches once per iteration. The bytes/s
 // figure is line bytes judged per second; "matches" is the matching lines per
@@ -17,7 +17,7 @@ namespace {
 
 using namespace trovask;
 
-constexpr std::uint64_t TextBytes = 4u << 20;
+constexpr std::uint64_t TextBytes = 16u << 20;
 constexpr std::uint64_t FileBytes = 64u << 10;
 
 // The same text as the corpus generator makes, with its mix of file kinds.
