@@ -6,5 +6,9 @@ scripts/deps.sh build test screenshot
 dir=${BUILD_DIR:-build-help}
 cmake -S . -B "$dir" -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build "$dir" --target help_screenshot -j2
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$dir/tests/ui/help_screenshot" docs
+# A settings folder of its own, so that the user's settings stay untouched.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+XDG_CONFIG_HOME=$config xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  "$dir/tests/ui/help_screenshot" docs
 echo "Wrote docs/help-window.png and docs/about-box.png"

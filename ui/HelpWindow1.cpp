@@ -62,12 +62,13 @@ void CentreOn(QWidget* window, const QWidget* on) {
   window->move(target.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-}  // namespace
-
+// Where text holds findText at or after position from, ignoring the case of
+// letters; -1 when it does not.
 int FindForward(const QString& text, const QString& findText, int from) {
-  if (findText.isEmpty()) return -1;
   return static_cast<int>(text.indexOf(findText, from, Qt::CaseInsensitive));
 }
+
+}  // namespace
 
 THelpWindow::THelpWindow(QWidget* mainWindow, TAboutBox* aboutBox, QWidget* parent)
     : QDialog(parent), MainWindow(mainWindow), AboutBox(aboutBox), MessageBox(ShowMessageBox) {

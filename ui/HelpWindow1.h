@@ -64,7 +64,3 @@ class THelpWindow : public QDialog {
   QPushButton* AboutButton = nullptr;
   TFindDialog* FindDialog = nullptr;
 };
-
-// Where the help text holds findText at or after position from, ignoring the
-// case of letters; -1 when it does not. An empty findText is never found.
-int FindForward(const QString& text, const QString& findText, int from);

@@ -7,7 +7,9 @@ foreach(name tst_helpwindow tst_aboutbox)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endforeach()
 
-# Not a test: draws the help window and the About box for the docs
-# (scripts/screenshot-help.sh).
-add_executable(help_screenshot ${CMAKE_CURRENT_LIST_DIR}/help_screenshot.cpp)
-target_link_libraries(help_screenshot PRIVATE trovask_ui trovask_warnings)
+# Not a test: draws the help window and the About box, as start-up creates
+# them, for the docs (scripts/screenshot-help.sh).
+if(TARGET trovask_app)
+  add_executable(help_screenshot ${CMAKE_CURRENT_LIST_DIR}/help_screenshot.cpp)
+  target_link_libraries(help_screenshot PRIVATE trovask_app trovask_warnings)
+endif()

@@ -1,13 +1,17 @@
-// Draws the help window and the About box into PNG files, for the docs.
+// Draws the program's help window and About box, as start-up creates them and
+// in the program's style, into PNG files for the docs.
 // Usage: help_screenshot OUTPUT_FOLDER   (run it on a real display or Xvfb)
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QPainter>
-#include <QWidget>
+#include <memory>
 
+#include "app/StartUp.h"
 #include "ui/AboutBox1.h"
 #include "ui/HelpWindow1.h"
+#include "ui/StyleManager.h"
+#include "ui/Trovask1.h"
 
 namespace {
 
@@ -25,18 +29,17 @@ bool Save(QWidget& window, const QString& path) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  const QIcon icon(QStringLiteral(":/images/trovask.svg"));
-  if (!icon.pixmap(32, 32).isNull()) QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/trovask.svg")));
+  TStyleManager::TrySetStyle(QString::fromLatin1(StartUpStyle), false);
 
-  QWidget mainWindow;
-  mainWindow.setGeometry(100, 100, 676, 502);
-  TAboutBox about(QStringLiteral("5.0.3.0 - 32 Bits"));
-  THelpWindow help(&mainWindow, &about);
-  help.show();
-  about.show();
+  const TFormSet forms = CreateFormSet({});
+  const std::unique_ptr<TTrovaskForm> mainForm(forms.MainForm);
+  mainForm->show();
+  forms.HelpWindow->show();
+  forms.AboutBox->show();
   QApplication::processEvents();
 
-  const bool saved = Save(help, out.filePath(QStringLiteral("help-window.png"))) &&
-                     Save(about, out.filePath(QStringLiteral("about-box.png")));
+  const bool saved = Save(*forms.HelpWindow, out.filePath(QStringLiteral("help-window.png"))) &&
+                     Save(*forms.AboutBox, out.filePath(QStringLiteral("about-box.png")));
   return saved ? 0 : 1;
 }
