@@ -216,8 +216,8 @@ def table(medians, manifest):
     columns = ["grep", "rg -j1", "rg", "ugrep"]
     names = {"rg": f"rg ({os.cpu_count()} threads)"}
     head = ("| case | lines | trovask | "
-            + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " |")
-    rows = [head, "|" + "---|" * (3 + 2 * len(columns))]
+            + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " | wc -l |")
+    rows = [head, "|" + "---|" * (4 + 2 * len(columns))]
     for case_id, times in medians.items():
         title, trovask_case = CASES[case_id][0], CASES[case_id][1]
         cells = [f"({case_id}) {title}", str(manifest["cases"][trovask_case]["lines"]),
@@ -225,10 +225,13 @@ def table(medians, manifest):
         for column in columns:
             target = TARGETS[case_id].get(column)
             cells += [f"{times[column]:.3f} s", ratio_text(times["trovask"], times[column], target)]
+        cells.append(f"{times['wc -l']:.3f} s")
         rows.append("| " + " | ".join(cells) + " |")
     if "c" in medians:
         rows += ["", "In (c) grep and rg search for the rarest string alone (a lower bound); "
                  "ugrep uses --and."]
+    rows += ["", "wc -l: `find CORPUS -type f -exec wc -l {} +`, the time to read every byte "
+             "and count the lines (a reference, not a floor: grep and rg count lines only with -n)."]
     return "\n".join(rows)
 
 
@@ -287,6 +290,9 @@ def main():
         if args.instructions:
             measured[case_id] = count_instructions(commands)
         else:
+            # For reference: read each byte and count the line feeds, which
+            # Trovask must do for its line numbers and grep without -n need not.
+            commands["wc -l"] = ["find", str(corpus), "-type", "f", "-exec", "wc", "-l", "{}", "+"]
             measured[case_id] = time_case(commands, args.runs, args.warmup)
 
     how = ("user-space instructions counted by callgrind" if args.instructions else
