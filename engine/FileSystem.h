@@ -27,6 +27,9 @@ struct DirEntry {
   bool Hidden = false;
   bool System = false;
   bool IsLink = false;  // a symbolic link; IsDirectory tells what it leads to
+  // A folder of one of the kernel's virtual file systems (procfs, sysfs,
+  // devtmpfs, ...) listed in a folder of another file system: a mount point.
+  bool KernelMount = false;
 };
 
 class DirectorySearch {

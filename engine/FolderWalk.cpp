@@ -11,9 +11,10 @@ bool IsFileToScan(const DirEntry& e) { return !e.IsDirectory || e.Hidden || e.Sy
 bool IsEntryToWalk(const DirEntry& e) { return e.IsDirectory || !(e.Hidden || e.System); }
 
 // Folders whose names begin with a dot, and the one named exactly "RECYCLED",
-// are never entered. Links to folders are not followed, so no link can loop.
+// are never entered. Links to folders are not followed, so no link can loop;
+// nor are the kernel's file systems, whose trees describe the running system.
 bool IsFolderToEnter(const DirEntry& e) {
-  return e.IsDirectory && !e.IsLink && !e.Name.empty() && e.Name[0] != u'.' &&
+  return e.IsDirectory && !e.IsLink && !e.KernelMount && !e.Name.empty() && e.Name[0] != u'.' &&
          e.Name != u"RECYCLED";
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/KernelMounts.h"
+#include "engine/PosixPath.h"
 #include "engine/SortedEntries.h"
 
 namespace trovask {
@@ -52,33 +54,61 @@ class PosixFileReader : public FileReader {
   bool failed_ = false;
 };
 
-// What a listed name is, following a symbolic link; false for entries that
-// are not listed at all (FIFOs, sockets, devices).
-bool Describe(int dirFd, const char* name, DirEntry& entry) {
-  struct stat info {};
-  if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (S_ISLNK(info.st_mode)) {
-    entry.IsLink = true;
-    if (::fstatat(dirFd, name, &info, 0) != 0) return true;  // dangling: a file that cannot be opened
-  }
-  if (S_ISDIR(info.st_mode)) {
-    entry.IsDirectory = true;
-    return true;
-  }
-  return S_ISREG(info.st_mode);
+// Whether an entry that lies on another file system than its folder (a mount
+// point, or what a link leads to) lies on one of the kernel's.
+bool CrossesIntoKernelFileSystem(int folderFd, const char* name) {
+  const int fd = ::openat(folderFd, name, O_PATH | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool kernel = OnKernelFileSystem(fd);
+  ::close(fd);
+  return kernel;
 }
 
+// What a listed name is, following a symbolic link; false for entries that
+// are not listed at all: FIFOs, sockets, devices, and files that a link from
+// here leads to on a kernel file system (/dev/core leads to /proc/kcore).
+// When the name cannot be looked at (a folder that may be listed but not
+// entered), the listing's own type tells: its files are listed, and then
+// cannot be opened, as on any system where a file is listed but locked.
+bool DescribeByListedType(unsigned char type, DirEntry& entry) {
+  entry.IsDirectory = type == DT_DIR;
+  return type == DT_DIR || type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
+}
+
+bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, DirEntry& entry) {
+  const char* name = listed.d_name;
+  struct stat info {};
+  if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno != ENOENT && DescribeByListedType(listed.d_type, entry);  // ENOENT: gone meanwhile
+  if (S_ISLNK(info.st_mode)) {
+    entry.IsLink = true;
+    if (::fstatat(folderFd, name, &info, 0) != 0) return true;  // dangling: a file that cannot be opened
+  }
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  const bool kernel = info.st_dev != folderDevice && CrossesIntoKernelFileSystem(folderFd, name);
+  entry.IsDirectory = S_ISDIR(info.st_mode);
+  entry.KernelMount = kernel && entry.IsDirectory;
+  return entry.IsDirectory || !kernel;
+}
+
+// The folder is opened relative to its parents when its path is too long for
+// one call; its listing is read whole and the handle closed at once.
 std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view mask) {
   std::vector<DirEntry> entries;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return entries;
-  const int dirFd = ::dirfd(dir);
+  const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  struct stat folderInfo {};
+  DIR* dir = ::fstat(fd, &folderInfo) == 0 ? ::fdopendir(fd) : nullptr;
+  if (!dir) {
+    ::close(fd);
+    return entries;
+  }
   while (const dirent* d = ::readdir(dir)) {
     DirEntry entry;
     entry.Name = FromUtf8(d->d_name);
     if (!MaskMatches(mask, entry.Name)) continue;
     entry.Hidden = entry.Name[0] == u'.';
-    if (Describe(dirFd, d->d_name, entry)) entries.push_back(std::move(entry));
+    if (Describe(fd, folderInfo.st_dev, *d, entry)) entries.push_back(std::move(entry));
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), ComesBefore);
@@ -98,7 +128,7 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& patter
 std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
   // Non-blocking, so that opening a FIFO that slipped in cannot hang; only
   // regular files are read.
-  const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenAnyLength(ToUtf8(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -9,8 +9,12 @@ namespace trovask {
 // FromUtf8). A name that begins with "." is hidden; nothing is "system".
 // FIFOs, sockets and devices are not listed, since reading them can block or
 // never end; a symbolic link counts as what it leads to, with IsLink set; a
-// dangling link is listed as a file that cannot be opened. Entries come
-// sorted by name with a-z folded to upper case, ties by the name itself.
+// dangling link is listed as a file that cannot be opened. A folder where a
+// kernel file system is mounted is marked KernelMount, and a file that a link
+// leads to on one is not listed, unless the folder listed is on that same
+// file system. Entries come sorted by name with a-z folded to upper case,
+// ties by the name itself. Paths may be of any length: past the kernel's
+// 4096 bytes they are opened relative to their folders.
 class PosixFileSystem : public FileSystem {
  public:
   PathStyle Style() const override { return PosixPathStyle; }

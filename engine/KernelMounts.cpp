@@ -1,0 +1,72 @@
+#include "engine/KernelMounts.h"
+
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#endif
+
+namespace trovask {
+
+#ifdef __linux__
+
+namespace {
+
+constexpr std::uint32_t MqueueMagic = 0x19800202;     // not in <linux/magic.h>
+constexpr std::uint32_t FuseControlMagic = 0x65735543;
+constexpr std::uint32_t ConfigFsMagic = 0x62656570;
+
+bool IsKernelMagic(std::uint32_t type) {
+  switch (type) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: case BPF_FS_MAGIC: case PSTOREFS_MAGIC: case BINFMTFS_MAGIC:
+    case EFIVARFS_MAGIC: case SELINUX_MAGIC: case SMACK_MAGIC: case NSFS_MAGIC:
+    case RDTGROUP_SUPER_MAGIC: case MqueueMagic: case FuseControlMagic: case ConfigFsMagic:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// devtmpfs tells statfs that it is tmpfs; only the mount table names it.
+// A line: "id parent major:minor root mountpoint options [tags] - type source ...".
+bool IsDevtmpfs(dev_t device) {
+  std::ifstream table("/proc/self/mountinfo");
+  const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers;
+    fields >> id >> parent >> numbers;
+    if (numbers != wanted) continue;
+    const std::size_t dash = line.find(" - ");
+    if (dash != std::string::npos && line.compare(dash + 3, 9, "devtmpfs ") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OnKernelFileSystem(int fd) {
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return false;
+  const auto type = static_cast<std::uint32_t>(system.f_type);
+  if (IsKernelMagic(type)) return true;
+  struct stat info {};
+  return type == TMPFS_MAGIC && ::fstat(fd, &info) == 0 && IsDevtmpfs(info.st_dev);
+}
+
+#else
+
+bool OnKernelFileSystem(int) { return false; }
+
+#endif
+
+}  // namespace trovask

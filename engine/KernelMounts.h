@@ -1,0 +1,13 @@
+// The kernel's virtual file systems (procfs, sysfs, devtmpfs, debugfs, ...).
+// Their files describe the running system: some are endless or huge, some
+// block, some change what they show as they are read. A walk that starts on
+// an ordinary file system does not go into them.
+#pragma once
+
+namespace trovask {
+
+// Whether the file or folder open as fd (an O_PATH handle will do) lies on
+// one of them. False where the system cannot tell.
+bool OnKernelFileSystem(int fd);
+
+}  // namespace trovask

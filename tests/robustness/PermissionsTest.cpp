@@ -1,0 +1,78 @@
+// Files and folders the user may not read. The tests run as root in CI, and
+// root reads everything, so each search runs in a child that has become the
+// user "nobody".
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "ChildProcess.h"
+#include "RealSearch.h"
+#include "TempTree.h"
+
+namespace trovask::testing {
+namespace {
+
+// Boxes and final status of one search made as "nobody".
+std::string SearchAsNobody(const std::string& path, const std::string& mask, SearchOptions options) {
+  const ChildResult child = RunInChild([&] {
+    if (!DropToNobody()) return std::string("could not drop root's rights");
+    const RealRun run = SearchFiles(path, mask, "hit", options);
+    std::string out;
+    for (const auto& call : run.Calls) {
+      const bool heading = call.rfind("line /", 0) == 0 && call.ends_with(":\n");
+      if (heading) out += "heading " + call.substr(5, call.size() - 7) + "|";
+      if (call.rfind("ask ", 0) == 0 || call.rfind("status ", 0) == 0) out += call + "|";
+    }
+    return out + run.Status;
+  }, 60);
+  EXPECT_TRUE(child.Finished);
+  return child.Output;
+}
+
+class Permissions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::chmod(tree.Path().c_str(), 0755);  // so that "nobody" may enter the tree
+    tree.File("a.txt", "hit\n");
+    Locked(tree.File("b.txt", "hit\n"), 0000);
+    tree.File("c.txt", "hit\n");  // after the unreadable file: not searched
+    tree.File("closed/x.txt", "hit\n");
+    Locked(tree.Path("closed"), 0000);
+    tree.File("listonly/y.txt", "hit\n");
+    Locked(tree.Path("listonly"), 0744);  // others may list it, not enter it
+    tree.File("open/z.txt", "hit\n");
+    tree.File("open/locked/w.txt", "hit\n");
+    Locked(tree.Path("open/locked"), 0000);
+  }
+  static void Locked(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); }
+
+  TempTree tree;
+  const std::string root = Shown(tree.Path());
+};
+
+TEST_F(Permissions, UnreadableFilesAreReportedAndUnreadableFoldersPassedOverSilently) {
+  SearchOptions options;
+  options.SearchSubs = true;
+  EXPECT_EQ(SearchAsNobody(tree.Path(), "*.txt", options),
+            "status " + root + "/|heading " + root + "/A.TXT|"
+            "ask CANNOT OPEN FILE: Cannot open file " + root + "/b.txt\n -> OK|"
+            "status " + root + "/CLOSED/|"
+            // listed but not enterable: its file is there and cannot be opened
+            "status " + root + "/LISTONLY/|"
+            "ask CANNOT OPEN FILE: Cannot open file " + root + "/LISTONLY/y.txt\n -> OK|"
+            "status " + root + "/OPEN/|heading " + root + "/OPEN/Z.TXT|"
+            "status " + root + "/OPEN/LOCKED/|"
+            "2 Matching Lines in 2 Files");
+}
+
+TEST_F(Permissions, AFolderThatCannotBeListedFindsNoFileWithoutSubfolders) {
+  SearchOptions options;
+  EXPECT_EQ(SearchAsNobody(tree.Path("closed"), "*.txt", options),
+            "status " + root + "/CLOSED/|"
+            "ask CANNOT FIND FILE: Cannot find file(s) named " + tree.Path("closed") + "/*.TXT\n -> OK|"
+            "0 Matching Lines in 0 Files");
+}
+
+}  // namespace
+}  // namespace trovask::testing
