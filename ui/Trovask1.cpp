@@ -103,7 +103,7 @@ void TTrovaskForm::FormCreate() {
   ReadSettingsIntoControls();
 }
 
-// The spec'd sizes are screen pixels at the screen's pixels per inch; Qt
+// The layout's sizes are screen pixels at the screen's pixels per inch; Qt
 // places widgets in device-independent pixels, so they are converted back.
 void TTrovaskForm::SetLayoutForScreen() {
   const int ppi = static_cast<int>(std::lround(trovask::DesignPpi * screen()->devicePixelRatio()));
