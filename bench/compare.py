@@ -18,6 +18,7 @@ import os
 import re
 import shlex
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -156,15 +157,21 @@ def check_counts(case_id, commands, manifest):
 
 
 def time_case(commands, runs, warmup):
-    """Median seconds per column, measured by one hyperfine run."""
-    with tempfile.NamedTemporaryFile(suffix=".json") as export:
-        argv = ["hyperfine", "-N", "--style", "basic", "--output=pipe",
-                "--runs", str(runs), "--warmup", str(warmup), "--export-json", export.name]
-        for column, command in commands.items():
-            argv += ["-n", column, shlex.join(command)]
-        run(argv, stdout=sys.stderr)
-        results = json.load(open(export.name))["results"]
-    return {result["command"]: result["median"] for result in results}
+    """Seconds per column: {column: (median, fastest)}. The runs are taken in
+    rounds, one run of every tool per round, so that a burst of load on a
+    shared machine slows every tool alike instead of one tool's whole series."""
+    times = {column: [] for column in commands}
+    for round_number in range(runs):
+        with tempfile.NamedTemporaryFile(suffix=".json") as export:
+            argv = ["hyperfine", "-N", "--style", "none", "--output=pipe", "--runs", "1",
+                    "--warmup", str(warmup if round_number == 0 else 0), "--export-json", export.name]
+            for column, command in commands.items():
+                argv += ["-n", column, shlex.join(command)]
+            run(argv, stdout=sys.stderr)
+            for result in json.load(open(export.name))["results"]:
+                times[result["command"]] += result["times"]
+        log(f"  round {round_number + 1}: " + ", ".join(f"{c} {t[-1]:.3f} s" for c, t in times.items()))
+    return {column: (statistics.median(values), min(values)) for column, values in times.items()}
 
 
 def count_instructions(commands):
@@ -212,26 +219,36 @@ def ratio_text(trovask, peer, target):
     return f"{ratio:.2f}" + ("" if ratio <= target else f" (target {target})")
 
 
-def table(medians, manifest):
+def table(measured, manifest):
+    """Medians and their ratios, then the ratios of the fastest runs."""
     columns = ["grep", "rg -j1", "rg", "ugrep"]
     names = {"rg": f"rg ({os.cpu_count()} threads)"}
     head = ("| case | lines | trovask | "
             + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " | wc -l |")
     rows = [head, "|" + "---|" * (4 + 2 * len(columns))]
-    for case_id, times in medians.items():
+    for case_id, times in measured.items():
+        median = {column: value[0] for column, value in times.items()}
         title, trovask_case = CASES[case_id][0], CASES[case_id][1]
         cells = [f"({case_id}) {title}", str(manifest["cases"][trovask_case]["lines"]),
-                 f"{times['trovask']:.3f} s"]
+                 f"{median['trovask']:.3f} s"]
         for column in columns:
             target = TARGETS[case_id].get(column)
-            cells += [f"{times[column]:.3f} s", ratio_text(times["trovask"], times[column], target)]
-        cells.append(f"{times['wc -l']:.3f} s")
+            cells += [f"{median[column]:.3f} s", ratio_text(median["trovask"], median[column], target)]
+        cells.append(f"{median['wc -l']:.3f} s")
         rows.append("| " + " | ".join(cells) + " |")
-    if "c" in medians:
+    if "c" in measured:
         rows += ["", "In (c) grep and rg search for the rarest string alone (a lower bound); "
                  "ugrep uses --and."]
     rows += ["", "wc -l: `find CORPUS -type f -exec wc -l {} +`, the time to read every byte "
-             "and count the lines (a reference, not a floor: grep and rg count lines only with -n)."]
+             "and count the lines (a reference, not a floor: grep and rg count lines only with -n).",
+             "", "Ratios of the fastest runs (less moved by the load of a shared machine):", "",
+             "| case | " + " | ".join(names.get(c, c) for c in columns) + " |",
+             "|" + "---|" * (1 + len(columns))]
+    for case_id, times in measured.items():
+        fastest = {column: value[1] for column, value in times.items()}
+        cells = [f"({case_id})"] + [ratio_text(fastest["trovask"], fastest[column], TARGETS[case_id].get(column))
+                                    for column in columns]
+        rows.append("| " + " | ".join(cells) + " |")
     return "\n".join(rows)
 
 
@@ -296,7 +313,7 @@ def main():
             measured[case_id] = time_case(commands, args.runs, args.warmup)
 
     how = ("user-space instructions counted by callgrind" if args.instructions else
-           f"{args.runs} runs after {args.warmup} warm-up, median")
+           f"{args.runs} rounds of one run per tool after {args.warmup} warm-up, median")
     report = [f"Corpus: {corpus} ({manifest['bytes']} bytes, {manifest['files']} files, "
               f"{manifest['lines']} lines); {how}; load average {load_before} before, "
               f"{Path('/proc/loadavg').read_text().split()[0]} after.",
