@@ -22,10 +22,11 @@ std::string RealRun::Transcript() const {
 }
 
 RealRun SearchFiles(const std::string& path, const std::string& file, const std::string& strings,
-                    SearchOptions options, FileSystem* files) {
+                    SearchOptions options, FileSystem* files, std::function<void()> onPump) {
   PosixFileSystem posix;
   SearchState state;
   RecordingSink sink(state);
+  sink.onPump = std::move(onPump);
   const SearchRequest request{FromUtf8(path), FromUtf8(file), FromUtf8(strings), options};
   const Text status = RunSearch(request, state, sink, files ? *files : posix);
   return {sink.calls,          sink.lines,          ToUtf8(status), state.MatchingLines,

@@ -1,6 +1,7 @@
 // Whole searches on the real file system, recorded call by call.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ struct RealRun {
   std::string Transcript() const;
 };
 
-// Runs one search on the given file system (the real one by default).
+// Runs one search on the given file system (the real one by default);
+// onPump runs at every PumpEvents.
 RealRun SearchFiles(const std::string& path, const std::string& file, const std::string& strings,
-                    SearchOptions options, FileSystem* files = nullptr);
+                    SearchOptions options, FileSystem* files = nullptr,
+                    std::function<void()> onPump = {});
 
 // The path as the program shows it: a-z upper-cased.
 std::string Shown(std::string path);

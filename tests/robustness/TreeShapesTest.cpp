@@ -1,0 +1,221 @@
+// Trees that a search must survive: link loops, odd names, a tree deeper
+// than any path the kernel takes whole, and a folder of 100,000 files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+
+#include "ChildProcess.h"
+#include "DeepTree.h"
+#include "RealSearch.h"
+#include "TempTree.h"
+
+namespace trovask::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> Headings(const RealRun& run) {
+  std::vector<std::string> out;
+  for (const auto& l : run.Lines) {
+    if (l.ends_with(":\n")) out.push_back(l);
+  }
+  return out;
+}
+
+void LimitOpenFiles(rlim_t limit) {
+  const rlimit r{limit, limit};
+  ::setrlimit(RLIMIT_NOFILE, &r);
+}
+
+TEST(LinkLoops, TheWalkEndsAndListsEachRealFileOnce) {
+  TempTree tree;
+  tree.File("a/one.txt", "hit\n");
+  tree.File("b/two.txt", "hit\n");
+  fs::create_directory_symlink("..", tree.Path("a/up"));         // its own parent
+  fs::create_directory_symlink(".", tree.Path("a/here"));        // itself
+  fs::create_directory_symlink("../b", tree.Path("a/to-b"));     // two folders that
+  fs::create_directory_symlink("../a", tree.Path("b/to-a"));     // lead to each other
+  fs::create_directory_symlink(tree.Path(), tree.Path("b/root"));
+  SearchOptions options;
+  options.SearchSubs = true;
+  const ChildResult child = RunInChild([&] {
+    const RealRun run = SearchFiles(tree.Path(), "*.txt", "hit", options);
+    std::string out;
+    for (const auto& h : Headings(run)) out += h;
+    return out + run.Status;
+  }, 60);
+  ASSERT_TRUE(child.Finished);
+  const std::string root = Shown(tree.Path());
+  EXPECT_EQ(child.Output, root + "/A/ONE.TXT:\n" + root + "/B/TWO.TXT:\n2 Matching Lines in 2 Files");
+}
+
+TEST(OddNames, FilesAndFoldersWithAnyBytesInTheirNamesAreFoundListedAndOpened) {
+  TempTree tree;
+  const std::vector<std::string> names = {
+      "-dash.txt", "at@sign.txt", "bad\xFF\xFE.txt", "new\nline.txt", "q?mark.txt",
+      "star*.txt", "with space.txt", "caf\xC3\xA9.txt", "back\\slash.txt", "colon:.txt"};
+  for (const auto& folder : {std::string(), std::string("-dir/"), std::string("sp ace\n\xFF/")}) {
+    for (const auto& name : names) tree.File(folder + name, "hit\n");
+  }
+  SearchOptions options;
+  options.SearchSubs = true;
+  const RealRun run = SearchFiles(tree.Path(), "*.txt", "hit", options);
+  EXPECT_EQ(run.MatchingFiles, 30);
+  EXPECT_TRUE(run.Only("ask").empty()) << run.Only("ask").front();
+  const auto headings = Headings(run);
+  const std::string root = Shown(tree.Path());
+  for (const auto& name : names) {
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), root + "/-DIR/" + Shown(name) + ":\n"), 1)
+        << name;
+  }
+  // The folder's name comes back as the very bytes it is spelled with.
+  EXPECT_EQ(std::count(headings.begin(), headings.end(),
+                       root + "/SP ACE\n\xFF/" + Shown("bad\xFF\xFE.txt") + ":\n"), 1);
+}
+
+TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
+  TempTree tree;
+  tree.File("-dir/-x.txt", "hit\n");
+  ::chdir(tree.Path().c_str());
+  const std::string command = std::string(TROVASK_CLI) + " -n -- -dir '-*.txt' hit 2>&1 </dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  ::chdir("/");
+  EXPECT_EQ(out.rfind("-DIR/-X.TXT:\n\n00001: hit\n", 0), 0u) << out;
+}
+
+// A chain of nested folders, made once for its tests and removed after them.
+template <int Depth, int NameSize, int FileEvery>
+class FolderChain : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new TempTree;
+    made_ = MakeFolderChain(tree_->Path(), Name(), Depth, FileEvery);
+  }
+  static void TearDownTestSuite() {
+    RemoveDeepTree(tree_->Path(Name()));
+    delete tree_;
+  }
+  void SetUp() override { ASSERT_TRUE(made_); }
+
+  static std::string Name() { return std::string(NameSize, 'd'); }
+  static std::string PathTo(int level) {
+    std::string path = tree_->Path();
+    for (int i = 0; i < level; ++i) path += "/" + Name();
+    return path;
+  }
+
+  static inline TempTree* tree_ = nullptr;
+  static inline bool made_ = false;
+};
+
+// 3,000 levels: the paths pass the kernel's 4096 bytes at level 2,035;
+// found.txt at levels 250, 500, ... 3,000, the one at 2,000 below the limit.
+using DeepTree = FolderChain<3000, 1, 250>;
+
+// 170 levels of 240-character names: the bottom's path passes 40,000 characters.
+using LongPath = FolderChain<170, 240, 170>;
+
+TEST_F(DeepTree, TheWalkReachesEveryLevelWithAFewHandlesAndABoundedStack) {
+  ASSERT_LT(PathTo(2000).size() + 10, 4096u);
+  ASSERT_GT(PathTo(2250).size(), 4096u);
+  const ChildResult child = RunInChild([&] {
+    LimitOpenFiles(32);  // far fewer handles than levels
+    const int handles = OpenHandleCount();
+    const char top = 0;
+    std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&top);
+    SearchOptions options;
+    options.SearchSubs = true;
+    const RealRun run = SearchFiles(tree_->Path(), "*.txt", "hit", options, nullptr, [&] {
+      const char here = 0;
+      lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&here));
+    });
+    const auto statuses = run.Only("status");
+    const std::size_t stackPerLevel = (reinterpret_cast<std::uintptr_t>(&top) - lowest) / 3000;
+    return std::to_string(run.MatchingFiles) + " files, " + std::to_string(statuses.size()) +
+           " folders, " + std::to_string(run.Only("ask").size()) + " boxes, " +
+           std::to_string(OpenHandleCount() - handles) + " handles left, last " +
+           std::to_string(statuses.back() == "status " + Shown(PathTo(3000)) + "/") +
+           ", stack per level " + std::to_string(stackPerLevel);
+  }, 300);
+  ASSERT_TRUE(child.Finished);
+  const std::size_t at = child.Output.find(", stack per level ");
+  ASSERT_NE(at, std::string::npos) << child.Output;
+  EXPECT_EQ(child.Output.substr(0, at), "12 files, 3001 folders, 0 boxes, 0 handles left, last 1");
+  const int stackPerLevel = std::stoi(child.Output.substr(at + 18));
+  ::testing::Test::RecordProperty("stack_bytes_per_level", stackPerLevel);
+  // The walk recurses once per level: 3,000 levels must stay far inside the
+  // 8 MiB of a main thread's stack, sanitizer builds included.
+  EXPECT_LT(stackPerLevel, 1024);
+}
+
+TEST_F(LongPath, AFolderPastFortyThousandCharactersIsSearchedLikeAnyOther) {
+  const std::string bottom = PathTo(170);
+  ASSERT_GT(bottom.size(), 40000u);
+  const RealRun direct = SearchFiles(bottom, "found.txt", "hit", SearchOptions{});
+  EXPECT_EQ(direct.MatchingFiles, 1);
+  EXPECT_TRUE(direct.Only("ask").empty());
+  // The heading is cut in the listing like any long line.
+  EXPECT_EQ(direct.Status, "LONGEST LISTED LINE LIMITED TO 300 CHARACTERS - EACH LISTED LINE MAY NOT DISPLAY ALL STRINGS");
+
+  SearchOptions options;
+  options.SearchSubs = true;
+  const RealRun walk = SearchFiles(tree_->Path(), "*.txt", "hit", options);
+  EXPECT_EQ(walk.MatchingFiles, 1);
+  EXPECT_EQ(walk.Only("status").back(), "status " + Shown(bottom) + "/");
+}
+
+TEST(BigFolder, OneHundredThousandFilesAreEachListedAndOpenedOnce) {
+  TempTree tree;
+  constexpr int Count = 100000;
+  tree.File("file-077777.txt", "a needle\n");
+  tree.File(".empty-0", "");
+  tree.File(".empty-1", "");
+  // Hard links to two empty files (a file takes 65,000 at most): 100,000
+  // names, made and removed quickly.
+  const int folder = ::open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  for (int i = 0; i < Count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "file-%06d.txt", i);
+    if (i != 77777) {
+      ASSERT_EQ(::linkat(folder, i % 2 ? ".empty-1" : ".empty-0", folder, name, 0), 0);
+    }
+  }
+  ::close(folder);
+  const ChildResult child = RunInChild([&] {
+    LimitOpenFiles(32);
+    SearchOptions options;
+    options.SearchSubs = true;
+    const RealRun run = SearchFiles(tree.Path(), "*.txt", "needle", options);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::string headings;
+    for (const auto& h : Headings(run)) headings += h;
+    return headings + std::to_string(run.Only("pump").size()) + " pumps, " + run.Status + ", " +
+           std::to_string(usage.ru_maxrss / 1024) + " MiB";
+  }, 300);
+  ASSERT_TRUE(child.Finished);
+  const std::size_t mib = child.Output.rfind(", ");
+  // One pump before the scan, then one per entry of the walk's listing: the
+  // 100,000 files, "." and ".." (hidden files are not walked).
+  EXPECT_EQ(child.Output.substr(0, mib), Shown(tree.Path()) + "/FILE-077777.TXT:\n100003 pumps, "
+                                         "1 Matching Lines in 1 Files");
+  const int peakMiB = std::stoi(child.Output.substr(mib + 2));
+  ::testing::Test::RecordProperty("peak_rss_mib", peakMiB);
+  EXPECT_LT(peakMiB, 256) << "the listing is held as names, never as contents";
+}
+
+}  // namespace
+}  // namespace trovask::testing
