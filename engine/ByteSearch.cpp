@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TROVASK_WIDE_SEARCH 1
+#endif
 
 namespace trovask {
 
@@ -37,7 +41,67 @@ std::size_t RarestOffset(std::string_view needle) {
   return best;
 }
 
+#if defined(TROVASK_WIDE_SEARCH)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned char* data,
+                                                                std::size_t size, std::size_t& i) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t count = 0;
+  while (i + 32 <= size) {
+    __m256i lanes = zero;
+    for (int round = 0; round < 255 && i + 32 <= size; ++round, i += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v, lf));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, zero);
+    count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                      _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+  }
+  return count;
+}
+#endif
+
 }  // namespace
+
+#if defined(TROVASK_WIDE_SEARCH)
+__attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigned char* data,
+                                                                    std::size_t end,
+                                                                    std::size_t& i) const {
+  const std::size_t last = needle_.size() - 1;
+  // Each filter byte, and its small letter when case is ignored.
+  const auto first = static_cast<unsigned char>(needle_[rare_]);
+  const auto final = static_cast<unsigned char>(needle_[last]);
+  const auto other = [this](unsigned char c) {
+    return static_cast<char>((ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
+  };
+  const __m256i firstU = _mm256_set1_epi8(static_cast<char>(first));
+  const __m256i firstL = _mm256_set1_epi8(other(first));
+  const __m256i lastU = _mm256_set1_epi8(static_cast<char>(final));
+  const __m256i lastL = _mm256_set1_epi8(other(final));
+  for (; i + 32 <= end; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + rare_));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + last));
+    const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(a, firstU), _mm256_cmpeq_epi8(a, firstL));
+    const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(b, lastU), _mm256_cmpeq_epi8(b, lastL));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+    while (mask) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (SameAt(data + i + bit)) return i + bit;
+      mask &= mask - 1;
+    }
+  }
+  return npos;
+}
+#else
+std::size_t ByteSearcher::FindWide(const unsigned char*, std::size_t, std::size_t&) const {
+  return npos;
+}
+#endif
 
 ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase)
     : needle_(needle), ignoreCase_(ignoreCase), rare_(RarestOffset(needle)) {}
@@ -75,6 +139,12 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
   lane(static_cast<unsigned char>(needle_[last]), lastU, lastL);
   const std::size_t end = size - n + 1;  // candidate starts are below this
   std::size_t i = 0;
+#if defined(TROVASK_WIDE_SEARCH)
+  if (HasAvx2()) {
+    const std::size_t wide = FindWide(data, end, i);
+    if (wide != npos) return wide;
+  }
+#endif
   for (; i + 16 <= end; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + rare_));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + last));
@@ -97,6 +167,9 @@ std::size_t CountLineFeeds(const unsigned char* data, std::size_t size) {
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
   std::size_t count = 0, i = 0;
+#if defined(TROVASK_WIDE_SEARCH)
+  if (HasAvx2()) count = CountLineFeedsWide(data, size, i);
+#endif
   while (i + 16 <= size) {
     __m128i lanes = zero;
     for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {

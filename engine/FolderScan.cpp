@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 
 #include "engine/FileSearch.h"
@@ -109,9 +108,8 @@ bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int
   if (run_.Options.FileNameOnly) return true;
   Text listed;
   if (run_.Options.LineNumbers) {
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(lineNumber));
-    listed = FromAscii(prefix);
+    listed = ZeroPadded(lineNumber, 5);
+    listed += u": ";
   }
   if (length > 0 && line[length - 1] == '\n') --length;
   listed += FromLatin1(line, length);

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+// SSE2 has no PTEST: true when (a & mask) is all zero.
+static inline bool AllZeroUnder(__m128i a, __m128i mask) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 namespace trovask {
 
 Text FromAscii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
@@ -52,6 +60,26 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+// Copies each character to one byte; false when any was not ASCII.
+bool NarrowAscii(const char16_t* from, std::size_t size, char* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+    if (!AllZeroUnder(_mm_or_si128(a, b), high)) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+  }
+#endif
+  char16_t seen = 0;
+  for (; i < size; ++i) {
+    seen |= from[i];
+    to[i] = static_cast<char>(from[i]);
+  }
+  return seen < 0x80;
+}
+
 }  // namespace
 
 Text FromUtf8(std::string_view utf8) {
@@ -78,13 +106,11 @@ Text FromUtf8(std::string_view utf8) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  // The usual case, plain ASCII, is copied in one tight loop.
+  // The usual case, plain ASCII, is narrowed in one pass.
   std::string out(text.size(), '\0');
-  std::size_t i = 0;
-  for (; i < text.size() && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
-  if (i == text.size()) return out;
-  out.resize(i);
-  for (; i < text.size(); ++i) {
+  if (NarrowAscii(text.data(), text.size(), out.data())) return out;
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
@@ -116,6 +142,23 @@ void UpperCaseAZ(unsigned char* bytes, std::size_t size) {
 }
 
 Text Decimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
+
+Text ZeroPadded(std::int64_t value, std::size_t width) {
+  char digits[24];
+  std::size_t n = 0;
+  const bool negative = value < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  Text out;
+  out.reserve(width + 1);
+  if (negative) out += u'-';
+  for (std::size_t k = n + (negative ? 1 : 0); k < width; ++k) out += u'0';
+  while (n) out += static_cast<char16_t>(digits[--n]);
+  return out;
+}
 
 namespace {
 Text Substitute(std::u16string_view pattern, std::u16string_view value) {
