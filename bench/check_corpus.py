@@ -13,6 +13,7 @@ documented rules, not from the engine's code.
 Usage: bench/check_corpus.py TROVASK_CLI [FOLDER]   (exit status 1 on a difference)
 """
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -64,6 +65,11 @@ def corpus_files():
     files["words.txt"] = (b"the cat sat\ncat the dog\nfoo bar\nfoo  bar\nfoo x foo bar\nxfoo foo\n"
                           + b"foo,bar\nfoo\tbar\nB AB A BA\naaa b\nxaa b\n")
     files["empty.txt"] = b""
+    # Own folders, so that no other file's long line sets the warning:
+    # lengths are measured after the CRs are dropped and up to a zero byte.
+    files["quiet/zero_long.txt"] = b"abc\x00" + b"q" * 150000 + b"\nxylophone\n"
+    files["quiet/cr_short.txt"] = b"v" * 99998 + b"\r\r\n" + b"xylophone\r\n"
+    files["edge/cr_long.txt"] = b"v" * 99999 + b"\r\n" + b"xylophone\r\n"
     return files
 
 
@@ -189,6 +195,8 @@ def expected_output(folder, files, search_text, flags):
 # --- the check -----------------------------------------------------------
 
 CHECKS = [
+    ("xylophone", [], "quiet"),
+    ("xylophone", ["--line-numbers"], "edge"),
     ("xylophone", []),
     ("xylophone", ["--line-numbers"]),
     ("XYLOPHONE", ["--ignore-case", "--line-numbers"]),
@@ -208,11 +216,18 @@ CHECKS = [
 
 
 def write_corpus(folder, files):
-    folder.mkdir(parents=True, exist_ok=True)
-    for old in folder.iterdir():
-        old.unlink()
+    if folder.exists():
+        shutil.rmtree(folder)
     for name, data in files.items():
+        (folder / name).parent.mkdir(parents=True, exist_ok=True)
         (folder / name).write_bytes(data)
+
+
+def files_in(files, subfolder):
+    """The files of one folder (not of its subfolders), by name."""
+    prefix = subfolder + "/" if subfolder else ""
+    return {name[len(prefix):]: data for name, data in files.items()
+            if name.startswith(prefix) and "/" not in name[len(prefix):]}
 
 
 def main():
@@ -224,9 +239,11 @@ def main():
     files = corpus_files()
     write_corpus(folder, files)
     failures = 0
-    for search_text, flags in CHECKS:
-        result = subprocess.run([cli, *flags, str(folder), "*", search_text], capture_output=True)
-        want_out, want_status, want_text = expected_output(str(folder), files, search_text, flags)
+    for search_text, flags, *subfolder in CHECKS:
+        searched = folder / subfolder[0] if subfolder else folder
+        result = subprocess.run([cli, *flags, str(searched), "*", search_text], capture_output=True)
+        want_out, want_status, want_text = expected_output(
+            str(searched), files_in(files, subfolder[0] if subfolder else ""), search_text, flags)
         last_stderr = result.stderr.decode(errors="replace").rstrip("\n").split("\n")[-1]
         problems = []
         if result.stdout != want_out:
@@ -235,7 +252,7 @@ def main():
             problems.append(f"exit status {result.returncode}, expected {want_status}")
         if last_stderr != want_text:
             problems.append(f"final status {last_stderr!r}, expected {want_text!r}")
-        label = " ".join([*flags, repr(search_text)])
+        label = " ".join([*flags, repr(search_text), *(f"in {name}/" for name in subfolder)])
         print(f"{'FAIL' if problems else 'ok  '} {label}" + "".join(f"\n     {p}" for p in problems))
         failures += bool(problems)
     print(f"{len(CHECKS) - failures} of {len(CHECKS)} checks agree")
