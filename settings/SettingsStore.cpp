@@ -40,6 +40,12 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// A file its user may not write (made read-only) is left as it is, as a file
+// opened for writing would be: renaming a new one over it would get round that.
+bool MayReplace(const std::filesystem::path& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
 }  // namespace
 
 std::filesystem::path SettingsPath() {
@@ -47,7 +53,7 @@ std::filesystem::path SettingsPath() {
 }
 
 bool WriteSettings(const std::filesystem::path& path, const Settings& settings) {
-  if (path.empty() || !MakeFolder(path.parent_path())) return false;
+  if (path.empty() || !MayReplace(path) || !MakeFolder(path.parent_path())) return false;
   std::string name = path.native() + ".XXXXXX";
   std::vector<char> temporary(name.begin(), name.end());
   temporary.push_back('\0');

@@ -1,0 +1,74 @@
+// The settings file's writer when writing fails: the file that was there
+// stays whole. The cases that a user of the window meets are in
+// tst_settings_robustness.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ChildProcess.h"
+#include "TempTree.h"
+#include "settings/SettingsFile.h"
+
+namespace trovask::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Settings Changed() {
+  Settings s{u"/srv/new", u"*.log", u"new strings", {}};
+  s.Options.WholeWord = true;
+  return s;
+}
+
+const std::string GoodFile = FormatSettings(Settings{u"/srv/old", u"*.txt", u"old", {}});
+
+std::size_t EntriesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(SettingsWriter, AFullDiskLeavesTheOldFileWholeAndNoTemporaryBehind) {
+  TempTree tree;
+  const fs::path path = tree.File("trovask/Trovask.ini", GoodFile);
+  const ChildResult child = RunInChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG, as on a full disk
+    const rlimit small{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    return std::string(WriteSettings(path, Changed()) ? "written" : "not written");
+  }, 30);
+  EXPECT_EQ(child.Output, "not written");
+  EXPECT_EQ(Contents(path), GoodFile);
+  EXPECT_EQ(EntriesIn(path.parent_path()), 1u);
+}
+
+TEST(SettingsWriter, AReadOnlyFileIsLeftAsItIs) {
+  TempTree tree;
+  ::chmod(tree.Path().c_str(), 0755);
+  const fs::path path = tree.File("trovask/Trovask.ini", GoodFile);
+  // Root may write any file; the user the file belongs to may not write it.
+  ASSERT_EQ(::chown(path.parent_path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const ChildResult child = RunInChild([&] {
+    if (!DropToNobody()) return std::string("could not drop root's rights");
+    const bool read = ReadSettings(path).has_value();
+    return std::string(read ? "read, " : "not read, ") +
+           (WriteSettings(path, Changed()) ? "written" : "not written");
+  }, 30);
+  EXPECT_EQ(child.Output, "read, not written");
+  EXPECT_EQ(Contents(path), GoodFile);
+  EXPECT_EQ(EntriesIn(path.parent_path()), 1u);
+}
+
+}  // namespace
+}  // namespace trovask::testing
