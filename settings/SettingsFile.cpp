@@ -62,9 +62,17 @@ SettingsFound ParseSettings(std::string_view bytes) {
 
 std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path) {
   if (path.empty()) return std::nullopt;
+  // Only a file is read: a folder or a FIFO in its place counts as a file that
+  // cannot be opened (opening a FIFO would wait for a writer).
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) return std::nullopt;
-  return ParseSettingsLines(*file.rdbuf());
+  try {
+    return ParseSettingsLines(*file.rdbuf());
+  } catch (const std::ios_base::failure&) {  // the file buffer throws on a read error
+    return std::nullopt;
+  }
 }
 
 std::filesystem::path SettingsPathFor(const char* xdgConfigHome, const char* home) {

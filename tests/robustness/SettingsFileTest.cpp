@@ -70,5 +70,27 @@ TEST(SettingsWriter, AReadOnlyFileIsLeftAsItIs) {
   EXPECT_EQ(EntriesIn(path.parent_path()), 1u);
 }
 
+// What stands in the file's place is not a file: the reader yields nothing,
+// as for a file that cannot be opened, and neither throws nor waits.
+TEST(SettingsReader, AFolderOrAFifoInThePlaceOfTheFileGivesNothing) {
+  TempTree tree;
+  const fs::path folder = tree.Folder("folder/Trovask.ini");
+  const fs::path fifo = tree.Path("Trovask.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it to read would wait
+  const ChildResult child = RunInChild([&] {
+    std::string out;
+    for (const fs::path& path : {folder, fifo}) {
+      try {
+        out += ReadSettings(path).has_value() ? "read " : "nothing ";
+      } catch (const std::exception& e) {
+        out += std::string("threw ") + e.what() + " ";
+      }
+    }
+    return out;
+  }, 30);
+  EXPECT_TRUE(child.Finished) << "the reader waited or crashed";
+  EXPECT_EQ(child.Output, "nothing nothing ");
+}
+
 }  // namespace
 }  // namespace trovask::testing
