@@ -1,0 +1,32 @@
+// Plain, slow implementations of the line matcher and of the piece reading,
+// written straight from the program's rules on 16-bit text, to compare the
+// engine's fast byte-level code against.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/SearchRequest.h"
+
+namespace trovask::reference {
+
+using Chars = std::u16string;
+
+// The search text split at spaces (U+0020) only; runs of spaces give no
+// empty strings.
+std::vector<Chars> Split(const Chars& searchText);
+
+// Whether the line (everything before its first zero character) matches.
+bool Matches(const Chars& line, const std::vector<Chars>& strings, const SearchOptions& options);
+
+// Pieces of a file: up to and including an LF, or 100000 characters,
+// whichever comes first; CR bytes dropped, a 0x1A byte ends the file.
+std::vector<std::string> Pieces(const std::string& file);
+
+// a-z to A-Z, nothing else.
+Chars Upper(Chars text);
+
+Chars Widen(const std::string& bytes);  // each byte the character of that code
+
+}  // namespace trovask::reference

@@ -1,0 +1,188 @@
+// The piece reader and the whole reading of a file (pieces, CR, 0x1A, zero
+// bytes, the fast path over whole lines, line numbers, the longest line)
+// against the reference reader and matcher.
+//
+// Input: two option bytes, a read size byte, the search text, then the file.
+// In the file, 0xFE hi lo x stands for the byte x repeated hi * 256 + lo
+// times, so that short inputs make lines near and past 100,000 bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "FuzzInput.h"
+#include "Reference.h"
+#include "engine/PieceReader.h"
+#include "engine/RunContext.h"
+#include "engine/SortedEntries.h"
+
+using namespace trovask;
+
+namespace {
+
+constexpr std::size_t MaxFileSize = 300000;  // three pieces of the longest kind
+
+std::string Expand(const std::string& packed) {
+  std::string file;
+  for (std::size_t i = 0; i < packed.size() && file.size() < MaxFileSize; ++i) {
+    if (static_cast<unsigned char>(packed[i]) == 0xFE && i + 3 < packed.size()) {
+      const std::size_t count = static_cast<unsigned char>(packed[i + 1]) * 256u +
+                                static_cast<unsigned char>(packed[i + 2]);
+      file.append(std::min(count, MaxFileSize - file.size()), packed[i + 3]);
+      i += 3;
+    } else {
+      file += packed[i];
+    }
+  }
+  return file;
+}
+
+// Hands out the file in reads of at most `chunk` bytes (0: as much as asked).
+class ChunkedReader : public FileReader {
+ public:
+  ChunkedReader(const std::string& content, std::size_t chunk) : content_(content), chunk_(chunk) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    std::size_t n = std::min(size, content_.size() - offset_);
+    if (chunk_) n = std::min(n, chunk_);
+    std::memcpy(buffer, content_.data() + offset_, n);
+    offset_ += n;
+    return n;
+  }
+  bool ReadFailed() const override { return false; }
+  bool Close() override { return true; }
+
+ private:
+  const std::string& content_;
+  std::size_t chunk_;
+  std::size_t offset_ = 0;
+};
+
+// One folder "/f/" holding one file "a.txt".
+class OneFileSystem : public FileSystem {
+ public:
+  OneFileSystem(const std::string& content, std::size_t chunk) : content_(content), chunk_(chunk) {}
+  PathStyle Style() const override { return PosixPathStyle; }
+  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override {
+    std::vector<DirEntry> entries;
+    if (pattern.substr(0, 3) == u"/f/" && MaskMatches(pattern.substr(3), u"a.txt"))
+      entries.push_back(DirEntry{u"a.txt"});
+    return std::make_unique<ListedEntries>(std::move(entries));
+  }
+  std::unique_ptr<FileReader> OpenRead(const Text&) override {
+    return std::make_unique<ChunkedReader>(content_, chunk_);
+  }
+
+ private:
+  const std::string& content_;
+  std::size_t chunk_;
+};
+
+class ListingSink : public ResultSink {
+ public:
+  explicit ListingSink(SearchState& state) : state_(state) {}
+  void AddResultLine(Text& text) override {
+    CutToListingLimit(text, state_);
+    lines.push_back(text);
+  }
+  void SetStatusText(const Text&) override {}
+  void PumpEvents() override {}
+  DialogAnswer AskOkCancel(const Text&, const Text&) override { return DialogAnswer::Ok; }
+  void SetProgressState(ProgressState) override {}
+  std::vector<Text> lines;
+
+ private:
+  SearchState& state_;
+};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "differs from the reference: %s\n", what);
+  std::abort();
+}
+
+// Big buffers are kept from one input to the next: under ASan, a fresh
+// megabyte for every input would take most of the time.
+std::vector<unsigned char>& ReusedBlock() {
+  static std::vector<unsigned char> block;
+  return block;
+}
+
+void ComparePieces(const std::string& file, std::size_t chunk) {
+  ChunkedReader reader(file, chunk);
+  PieceReader pieces(reader, ReusedBlock());
+  const auto expected = reference::Pieces(file);
+  std::size_t i = 0;
+  for (Piece p; pieces.Next(p); ++i) {
+    if (i >= expected.size() || std::string(reinterpret_cast<const char*>(p.Data), p.Size) != expected[i])
+      Fail("piece");
+  }
+  if (i != expected.size()) Fail("number of pieces");
+}
+
+// What the scan must list for the file, and its counters.
+struct Expected {
+  std::vector<Text> lines;
+  std::int64_t matchingLines = 0, longest = 0;
+};
+
+Expected ReferenceScan(const std::string& file, const Text& searchText, const SearchOptions& options) {
+  Expected out;
+  auto strings = reference::Split(searchText);
+  if (options.IgnoreCase) {
+    for (auto& s : strings) s = reference::Upper(s);
+  }
+  std::int64_t number = 0;
+  for (const auto& piece : reference::Pieces(file)) {
+    ++number;
+    const auto asRead = reference::Widen(piece.substr(0, piece.find('\0')));
+    out.longest = std::max<std::int64_t>(out.longest, asRead.size());
+    const auto tested = options.IgnoreCase ? reference::Upper(asRead) : asRead;
+    if (!reference::Matches(tested, strings, options)) continue;
+    if (out.matchingLines++ == 0)
+      out.lines.push_back(options.FileNameOnly ? Text(u"/F/A.TXT") : Text(u"/F/A.TXT:\n"));
+    if (options.FileNameOnly) continue;
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(number));
+    Text listed = options.LineNumbers ? reference::Widen(prefix) : Text();
+    listed += asRead.ends_with(u'\n') ? asRead.substr(0, asRead.size() - 1) : asRead;
+    out.lines.push_back(listed.substr(0, ListingLimit));
+  }
+  if (out.matchingLines && !options.FileNameOnly) out.lines.push_back(Text());
+  return out;
+}
+
+// The scan of the one folder, as the run calls it without Search Subfolders.
+void CompareScan(const std::string& file, std::size_t chunk, const Text& searchText, SearchOptions options) {
+  options.SearchSubs = false;
+  OneFileSystem files(file, chunk);
+  static SearchState state;
+  state.LineBuffer.resize(PieceLimit + 1);
+  state.LineCopy.resize(PieceLimit + 1);
+  state.MatchingLines = state.MatchingFiles = state.LongestLine = 0;
+  state.StopRequested = state.OutputFailed = state.LineCut = false;
+  state.FolderPath = u"/f/";
+  state.FileMask = u"a.txt";
+  ListingSink sink(state);
+  SearchTerms terms = SplitSearchText(searchText);
+  RunContext run{state, sink, files, options, terms, PosixPathStyle, u"/f/", {}};
+  run.ReadBlock.swap(ReusedBlock());
+  ScanFolder(run);
+  run.ReadBlock.swap(ReusedBlock());
+
+  const Expected expected = ReferenceScan(file, searchText, options);
+  if (sink.lines != expected.lines) Fail("listed lines");
+  if (state.MatchingLines != expected.matchingLines) Fail("matching lines");
+  if (state.MatchingFiles != (expected.matchingLines ? 1 : 0)) Fail("matching files");
+  if (state.LongestLine != expected.longest) Fail("longest line");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzing::FuzzInput input(data, size);
+  const SearchOptions options = input.Options();
+  const std::size_t chunk = input.Byte() * 37u;  // 0: whole reads
+  const Text searchText = input.SearchText();
+  const std::string file = Expand(input.Rest());
+  ComparePieces(file, chunk);
+  CompareScan(file, chunk, searchText, options);
+  return 0;
+}
