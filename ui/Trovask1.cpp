@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -16,8 +15,11 @@
 #include <QWindow>
 #include <cmath>
 
+#include "engine/PosixFileSystem.h"
 #include "ui/PathComboBox.h"
+#include "ui/ResultsPane.h"
 #include "ui/Taskbar1.h"
+#include "ui/WindowDialogs.h"
 
 using trovask::BoxEffect;
 using trovask::OptionBox;
@@ -50,8 +52,15 @@ void SetRect(QWidget* widget, const trovask::LayoutRect& r) {
 }  // namespace
 
 TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
-    : QWidget(parent), commandLine_(std::move(commandLine)), folderPicker_(ShowFolderDialog) {
+    : QWidget(parent),
+      commandLine_(std::move(commandLine)),
+      folderPicker_(ShowFolderDialog),
+      printDialog_(ShowPrintDialog),
+      fileSystem_(std::make_unique<trovask::PosixFileSystem>()) {
   CreateControls();
+  sink_ = std::make_unique<TWindowSink>(
+      TWindowSink::Parts{state_, *RichEditSearchResults, *StatusBar, *Taskbar1, *this},
+      ShowOkCancelBox);
   ConnectHandlers();
   FormCreate();
 }
@@ -192,6 +201,15 @@ void TTrovaskForm::FormResize() {
 }
 
 void TTrovaskForm::closeEvent(QCloseEvent* event) {
+  if (searching_) {
+    // A run cannot be left half-way: it is asked to stop, and the window
+    // closes once it has ended (CloseIfAskedDuringSearch).
+    state_.StopRequested = true;
+    closeAfterSearch_ = true;
+    sink_->SetClosing(true);
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
   emit FormClosed();
@@ -210,6 +228,14 @@ void TTrovaskForm::PathComboBoxDropDown() {
 void TTrovaskForm::SetFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
 
 void TTrovaskForm::SetHelpWindow(QWidget* helpWindow) { helpWindow_ = helpWindow; }
+
+void TTrovaskForm::SetOkCancelBox(TWindowSink::OkCancelBox box) { sink_->SetOkCancelBox(std::move(box)); }
+
+void TTrovaskForm::SetPrintDialog(PrintDialog dialog) { printDialog_ = std::move(dialog); }
+
+void TTrovaskForm::SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem) {
+  fileSystem_ = std::move(fileSystem);
+}
 
 void TTrovaskForm::HelpBtnClick() {
   if (!helpWindow_) return;
@@ -275,10 +301,3 @@ void TTrovaskForm::ApplyEffect(const BoxEffect& effect) {
   }
 }
 
-// ---- The search and the results pane ----
-// These handlers arrive with the search itself; until then they do nothing.
-
-void TTrovaskForm::SearchButtonClick() {}
-void TTrovaskForm::StopBtnClick() {}
-void TTrovaskForm::ClearButtonClick() {}
-void TTrovaskForm::PrintResultsButtonClick() {}

@@ -9,23 +9,27 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
+#include "engine/FileSystem.h"
 #include "engine/SearchState.h"
 #include "settings/SettingsFile.h"
 #include "ui/OptionRules.h"
 #include "ui/WindowLayout.h"
+#include "ui/WindowSink.h"
 
 class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
-class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QWindow;
 class TPathComboBox;
+class TResultsPane;
 class TTaskbar;
 
 class TTrovaskForm : public QWidget {
@@ -35,6 +39,8 @@ class TTrovaskForm : public QWidget {
   // Shows the folder picker and returns the chosen folder, or an empty text
   // when the user cancels.
   using FolderPicker = std::function<QString(QWidget* parent, const QString& startFolder)>;
+  // Shows the print dialog for the printer; true when the user confirms it.
+  using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
   // commandLine: the program's parameters, its own path first.
   explicit TTrovaskForm(QStringList commandLine = QCoreApplication::arguments(),
@@ -50,6 +56,11 @@ class TTrovaskForm : public QWidget {
   // The help window that the Help button shows; the window does not own it.
   void SetHelpWindow(QWidget* helpWindow);
   void SetFolderPicker(FolderPicker picker);
+  void SetOkCancelBox(TWindowSink::OkCancelBox box);
+  void SetPrintDialog(PrintDialog dialog);
+  // The file system that searches read; the real one unless replaced.
+  void SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem);
+  bool Searching() const { return searching_; }
 
  signals:
   void FormClosed();  // after the settings were written
@@ -102,17 +113,28 @@ class TTrovaskForm : public QWidget {
   void ApplyEffect(const trovask::BoxEffect& effect);
   QCheckBox* Box(trovask::OptionBox box) const;
 
-  // The search and the results pane; their handlers come with the search.
+  // The search and the results pane.
   void SearchButtonClick();
   void StopBtnClick();
   void ClearButtonClick();
   void PrintResultsButtonClick();
 
+  // The checked and enabled states of the nine option boxes when a run starts.
+  using OptionSnapshot = std::array<trovask::BoxState, trovask::OptionBoxCount>;
+  void LockControls(bool searching);
+  OptionSnapshot TakeOptionSnapshot() const;
+  void PutBackOptionSnapshot(const OptionSnapshot& snapshot);
+  trovask::SearchOptions ReadSearchOptions() const;
+  bool LimitSearchText();
+  void AbandonSearch();
+  void EndSearch(const QString* statusText);
+  void CloseIfAskedDuringSearch();
+
   QGroupBox* SearchResultsGroupBox = nullptr;
   QToolButton* StopBtn = nullptr;
   QToolButton* ClearButton = nullptr;
   QToolButton* PrintResultsButton = nullptr;
-  QPlainTextEdit* RichEditSearchResults = nullptr;
+  TResultsPane* RichEditSearchResults = nullptr;
   QStatusBar* StatusBar = nullptr;
   QFrame* ControlPanel = nullptr;
   QGroupBox* PathGroupBox = nullptr;
@@ -135,6 +157,12 @@ class TTrovaskForm : public QWidget {
   std::filesystem::path settingsPath_;
   QPointer<QWidget> helpWindow_;
   FolderPicker folderPicker_;
+  PrintDialog printDialog_;
+  std::unique_ptr<trovask::FileSystem> fileSystem_;
+  std::unique_ptr<TWindowSink> sink_;
+  OptionSnapshot optionSnapshot_{};
+  bool searching_ = false;
+  bool closeAfterSearch_ = false;  // the window was closed while a search ran
   QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
 
   trovask::MainWindowLayout createdLayout_;  // in device-independent pixels

@@ -5,13 +5,13 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 #include <algorithm>
 
 #include "ui/PathComboBox.h"
+#include "ui/ResultsPane.h"
 #include "ui/Taskbar1.h"
 #include "ui/Trovask1.h"
 
@@ -113,15 +113,9 @@ void TTrovaskForm::CreateResultsGroup() {
     SetHint(s.Button, QLatin1String(s.Hint));
     s.Button->setEnabled(false);
   }
+  // Read-only, both scroll bars, word wrap on; the window's font.
   RichEditSearchResults =
-      Make<QPlainTextEdit>(SearchResultsGroupBox, "RichEditSearchResults", 39, 20, 599, 156);
-  RichEditSearchResults->setReadOnly(true);
-  RichEditSearchResults->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                                 Qt::TextSelectableByKeyboard);
-  RichEditSearchResults->setFocusPolicy(Qt::StrongFocus);
-  RichEditSearchResults->setLineWrapMode(QPlainTextEdit::NoWrap);
-  RichEditSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  RichEditSearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      Make<TResultsPane>(SearchResultsGroupBox, "RichEditSearchResults", 39, 20, 599, 156);
 }
 
 void TTrovaskForm::CreateControlPanel() {

@@ -1,0 +1,372 @@
+// The results pane and the window's sink: the listing limit, line feeds,
+// the pane's capacity and its failure notice, paced painting, the OK/Cancel
+// box and printing.
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "ui/ResultsPane.h"
+#include "ui/Taskbar1.h"
+#include "ui/TextPrinter.h"
+#include "ui/WindowDialogs.h"
+#include "ui/WindowSink.h"
+
+using namespace trovask;
+
+Q_DECLARE_METATYPE(trovask::DialogAnswer)
+
+namespace {
+
+// A window with a pane and a status bar, and the sink over them; boxes are
+// counted and answered OK.
+struct SinkFixture {
+  qint64 now = 1000;  // the pane's clock, in milliseconds
+  QWidget window;
+  TResultsPane* pane = new TResultsPane(&window, [this] { return now; });
+  QStatusBar* statusBar = new QStatusBar(&window);
+  TTaskbar taskbar{QStringLiteral("trovask.desktop")};
+  SearchState state;
+  int boxesShown = 0;
+  TWindowSink sink{{state, *pane, *statusBar, taskbar, window},
+                   [this](QWidget*, const QString&, const QString&) {
+                     ++boxesShown;
+                     return DialogAnswer::Ok;
+                   }};
+
+  SinkFixture() {
+    pane->setGeometry(0, 0, 400, 200);
+    statusBar->setGeometry(0, 200, 400, 20);
+  }
+  void Add(const QString& text) {
+    Text t = text.toStdU16String();
+    sink.AddResultLine(t);
+  }
+  QStringList Lines() const {
+    return pane->IsEmpty() ? QStringList() : pane->toPlainText().split(QLatin1Char('\n'));
+  }
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+int PdfPageCount(const QByteArray& pdf) {
+  return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
+}
+
+}  // namespace
+
+class TestResultsPane : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shouldListAtMost308CharactersAndCutTheCallersText_data();
+  void shouldListAtMost308CharactersAndCutTheCallersText();
+  void shouldStartAFurtherLineAtEachLineBreak_data();
+  void shouldStartAFurtherLineAtEachLineBreak();
+  void shouldKeepAnEmptyFirstLine();
+  void shouldRefuseAnAppendPastEitherBound_data();
+  void shouldRefuseAnAppendPastEitherBound();
+  void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
+  void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt();
+  void shouldPaintAtMostOncePerFrameAndFlushTheRest();
+  void shouldShowTheLastLineWhenPainted();
+  void shouldShowTextAndProgressThroughTheSink();
+
+  void shouldAnswerFromTheOkCancelBox_data();
+  void shouldAnswerFromTheOkCancelBox();
+  void shouldAnswerCancelWithoutABoxWhileClosing();
+
+  void shouldPrintTheWholeTextOverAsManyPagesAsItNeeds_data();
+  void shouldPrintTheWholeTextOverAsManyPagesAsItNeeds();
+};
+
+// ---- Listing limit ----
+
+void TestResultsPane::shouldListAtMost308CharactersAndCutTheCallersText_data() {
+  QTest::addColumn<int>("length");
+  QTest::addColumn<bool>("cutBefore");  // LineCut as an earlier line left it
+  QTest::addColumn<int>("listed");
+  QTest::addColumn<bool>("cutAfter");
+  QTest::newRow("empty") << 0 << false << 0 << false;
+  QTest::newRow("307") << 307 << false << 307 << false;
+  QTest::newRow("308 is listed whole") << 308 << false << 308 << false;
+  QTest::newRow("308 keeps an earlier cut") << 308 << true << 308 << true;
+  QTest::newRow("309 is cut") << 309 << false << 308 << true;
+  QTest::newRow("100000 is cut") << 100000 << false << 308 << true;
+}
+
+void TestResultsPane::shouldListAtMost308CharactersAndCutTheCallersText() {
+  QFETCH(int, length);
+  QFETCH(bool, cutBefore);
+  QFETCH(int, listed);
+  QFETCH(bool, cutAfter);
+  SinkFixture f;
+  f.state.LineCut = cutBefore;
+  Text text;
+  for (int i = 0; i < length; ++i) text += char16_t(u'a' + i % 26);
+  const Text original = text;
+  f.sink.AddResultLine(text);
+  QCOMPARE(int(text.size()), listed);  // the caller's own text
+  QCOMPARE(text, original.substr(0, listed));
+  QCOMPARE(f.Lines(), QStringList{QString::fromStdU16String(text)});
+  QCOMPARE(f.state.LineCut, cutAfter);
+  QVERIFY(!f.state.OutputFailed);
+}
+
+// A heading's final line feed, a long heading cut before its colon, and the
+// breaks that a file name on Linux may hold.
+void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<bool>("lineCut");
+  QTest::newRow("heading") << "/SRV/A.TXT:\n" << QStringList{"/SRV/A.TXT:", ""} << false;
+  QTest::newRow("long heading loses colon and line feed")
+      << "/" + QString(306, 'D') + "/A.TXT:\n" << QStringList{"/" + QString(306, 'D') + "/"} << true;
+  QTest::newRow("CR LF is one break") << "a\r\nb" << QStringList{"a", "b"} << false;
+  QTest::newRow("lone CR") << "a\rb" << QStringList{"a", "b"} << false;
+  QTest::newRow("paragraph separator") << QString("a") + QChar::ParagraphSeparator + "b"
+                                       << QStringList{"a", "b"} << false;
+  QTest::newRow("two line feeds") << "a\n\nb" << QStringList{"a", "", "b"} << false;
+}
+
+void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, lines);
+  QFETCH(bool, lineCut);
+  SinkFixture f;
+  f.Add(QStringLiteral("before"));
+  f.Add(text);
+  QCOMPARE(f.Lines(), QStringList{"before"} + lines);
+  QCOMPARE(f.pane->LineCount(), 1 + lines.size());
+  QCOMPARE(f.state.LineCut, lineCut);
+  if (!lineCut) QCOMPARE(LinesInText(text), lines.size());
+}
+
+// A File Names Only run without a match begins with an empty line.
+void TestResultsPane::shouldKeepAnEmptyFirstLine() {
+  SinkFixture f;
+  f.Add(QString());
+  QVERIFY(!f.pane->IsEmpty());
+  f.Add(QStringLiteral("0 Matching Lines in 0 Files"));
+  QCOMPARE(f.Lines(), (QStringList{"", "0 Matching Lines in 0 Files"}));
+  f.pane->ClearLines();
+  QVERIFY(f.pane->IsEmpty());
+  QCOMPARE(f.pane->LineCount(), 0);
+}
+
+void TestResultsPane::shouldRefuseAnAppendPastEitherBound_data() {
+  QTest::addColumn<int>("maxLines");
+  QTest::addColumn<int>("maxCharacters");
+  QTest::addColumn<QString>("last");  // appended after "abc" and "de"
+  QTest::addColumn<bool>("fits");
+  // "abc" and "de" take 2 lines and 7 characters, line ends included.
+  QTest::newRow("third line fits") << 3 << 100 << "f" << true;
+  QTest::newRow("no fourth line") << 2 << 100 << "f" << false;
+  QTest::newRow("a line feed needs a line") << 3 << 100 << "f\n" << false;
+  QTest::newRow("characters just fit") << 10 << 10 << "xy" << true;
+  QTest::newRow("one character over") << 10 << 10 << "xyz" << false;
+}
+
+void TestResultsPane::shouldRefuseAnAppendPastEitherBound() {
+  QFETCH(int, maxLines);
+  QFETCH(int, maxCharacters);
+  QFETCH(QString, last);
+  QFETCH(bool, fits);
+  TResultsPane pane;
+  pane.SetCapacity({maxLines, maxCharacters});
+  QVERIFY(pane.AppendLine(QStringLiteral("abc")));
+  QVERIFY(pane.AppendLine(QStringLiteral("de")));
+  QCOMPARE(pane.AppendLine(last), fits);
+  QCOMPARE(pane.toPlainText(), fits ? "abc\nde\n" + last : QStringLiteral("abc\nde"));
+}
+
+// ---- Failure path ----
+
+void TestResultsPane::shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data() {
+  QTest::addColumn<int>("failingLength");
+  QTest::newRow("a short line") << 40;
+  QTest::newRow("a line over the limit") << 400;
+}
+
+void TestResultsPane::shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt() {
+  QFETCH(int, failingLength);
+  SinkFixture f;
+  f.pane->SetCapacity({20, 400});
+  f.Add(QStringLiteral("an earlier run"));
+  for (int i = 0; i < 18; ++i) f.Add(QStringLiteral("line %1").arg(i));
+  QVERIFY(!f.state.OutputFailed);
+  QCOMPARE(f.pane->LineCount(), 19);
+  f.Add(QString(failingLength, 'x') + "\n");  // two lines: one too many
+  const QStringList notice{"Oops! There was a write error.",
+                           "",
+                           "Too much data was written to this window.",
+                           "",
+                           "Change the search parameters to limit the listed information. For",
+                           "example, select File Names Only.",
+                           ""};
+  QCOMPARE(f.Lines(), notice);
+  QVERIFY(f.state.OutputFailed);
+  QCOMPARE(f.state.LineCut, failingLength > 308);
+  QCOMPARE(f.boxesShown, 0);
+  f.Add(QStringLiteral("3 Matching Lines in 1 Files"));  // the run's closing lines go on
+  QCOMPARE(f.Lines(), notice + QStringList{"3 Matching Lines in 1 Files"});
+}
+
+// ---- Painting ----
+
+void TestResultsPane::shouldPaintAtMostOncePerFrameAndFlushTheRest() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QCoreApplication::processEvents();
+  PaintCounter paints(f.pane->viewport());
+  f.Add(QStringLiteral("first"));  // the last paint is long ago: painted at once
+  QCOMPARE(paints.Count, 1);
+  f.now += 5;
+  f.Add(QStringLiteral("second"));
+  f.now += 10;
+  f.Add(QStringLiteral("third"));  // 15 ms after the paint: waits
+  QCOMPARE(paints.Count, 1);
+  QVERIFY(f.pane->PaintPending());
+  f.now += 1;
+  f.pane->PaintIfDue();  // e.g. after a file read: a frame has passed
+  QCOMPARE(paints.Count, 2);
+  QVERIFY(!f.pane->PaintPending());
+  f.now += 100;
+  f.pane->PaintIfDue();  // nothing new: nothing painted
+  QCOMPARE(paints.Count, 2);
+  f.Add(QStringLiteral("fourth"));
+  f.Add(QStringLiteral("fifth"));
+  QCOMPARE(paints.Count, 3);
+  f.pane->FlushPaint();  // the end of a run paints what waits, whatever the time
+  QCOMPARE(paints.Count, 4);
+}
+
+void TestResultsPane::shouldShowTheLastLineWhenPainted() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  for (int i = 0; i < 500; ++i) f.Add(QStringLiteral("line %1").arg(i));
+  f.pane->FlushPaint();
+  const QPoint bottom(5, f.pane->viewport()->height() - 3);
+  QCOMPARE(f.pane->cursorForPosition(bottom).block().text(), QStringLiteral("line 499"));
+  QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+}
+
+void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {
+  SinkFixture f;
+  f.sink.SetStatusText(u"/SRV/DATA/");
+  QCOMPARE(f.statusBar->currentMessage(), QStringLiteral("/SRV/DATA/"));
+  f.sink.SetStatusText(u"");
+  QCOMPARE(f.statusBar->currentMessage(), QString());
+  f.sink.SetProgressState(ProgressState::None);
+  QCOMPARE(f.taskbar.ProgressState(), ProgressState::None);
+  f.sink.SetProgressState(ProgressState::Indeterminate);
+  QCOMPARE(f.taskbar.ProgressState(), ProgressState::Indeterminate);
+  bool pumped = false;
+  QTimer::singleShot(0, [&] { pumped = true; });
+  f.sink.PumpEvents();
+  QVERIFY(pumped);
+}
+
+// ---- The OK/Cancel box ----
+
+void TestResultsPane::shouldAnswerFromTheOkCancelBox_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<DialogAnswer>("answer");
+  QTest::newRow("OK") << "ok" << DialogAnswer::Ok;
+  QTest::newRow("Cancel") << "cancel" << DialogAnswer::Cancel;
+  QTest::newRow("Escape") << "escape" << DialogAnswer::Cancel;
+  QTest::newRow("closing the box") << "close" << DialogAnswer::Cancel;
+}
+
+void TestResultsPane::shouldAnswerFromTheOkCancelBox() {
+  QFETCH(QString, how);
+  QFETCH(DialogAnswer, answer);
+  QWidget parent;
+  parent.show();
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = box->windowTitle() + "|" + box->text();
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QCOMPARE(box->buttons().size(), 2);
+    if (how == "ok") box->button(QMessageBox::Ok)->click();
+    if (how == "cancel") box->button(QMessageBox::Cancel)->click();
+    if (how == "escape") QTest::keyClick(box, Qt::Key_Escape);
+    if (how == "close") box->close();
+  });
+  QCOMPARE(ShowOkCancelBox(&parent, QStringLiteral("Cannot open file /A\n"), QStringLiteral("CANNOT OPEN FILE")),
+           answer);
+  QCOMPARE(seen, QStringLiteral("CANNOT OPEN FILE|Cannot open file /A\n"));
+}
+
+void TestResultsPane::shouldAnswerCancelWithoutABoxWhileClosing() {
+  SinkFixture f;
+  f.sink.SetClosing(true);
+  QCOMPARE(f.sink.AskOkCancel(u"Cannot open file /A\n", u"CANNOT OPEN FILE"), DialogAnswer::Cancel);
+  QCOMPARE(f.boxesShown, 0);
+  f.sink.SetClosing(false);
+  QCOMPARE(f.sink.AskOkCancel(u"Cannot open file /A\n", u"CANNOT OPEN FILE"), DialogAnswer::Ok);
+  QCOMPARE(f.boxesShown, 1);
+}
+
+// ---- Printing ----
+
+void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds_data() {
+  QTest::addColumn<int>("lines");
+  QTest::addColumn<int>("pages");  // 0: more than one
+  QTest::newRow("one line") << 1 << 1;
+  QTest::newRow("a listing of 400 lines") << 400 << 0;
+}
+
+void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
+  QFETCH(int, lines);
+  QFETCH(int, pages);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QStringList text;
+  for (int i = 0; i < lines; ++i) text << QStringLiteral("/SRV/A.TXT line %1").arg(i);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(8);
+  QVERIFY(PrintPlainText(text.join('\n'), font, QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"), printer));
+  QFile file(pdf);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QVERIFY(bytes.startsWith("%PDF"));
+  const int count = PdfPageCount(bytes);
+  if (pages > 0) QCOMPARE(count, pages);
+  else QVERIFY2(count > 1, qPrintable(QString::number(count)));
+  // The job's title is the window's caption (UTF-16 in the document's info).
+  QByteArray title = "\xfe\xff";
+  for (QChar c : QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
+  QVERIFY(bytes.contains("/Title (" + title + ")"));
+}
+
+QTEST_MAIN(TestResultsPane)
+#include "tst_resultspane.moc"

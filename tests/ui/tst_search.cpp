@@ -1,0 +1,503 @@
+// Searching from the main window: Search with its locking and the option
+// boxes put back, the 500-character alert, Stop, Clear, Print, closing during
+// a run, and the speed buttons' pictures. Searches run on small trees in a
+// temporary folder; boxes and dialogs are answered by stand-ins.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+#include <new>
+
+#include "engine/MemoryFileSystem.h"
+#include "settings/SettingsFile.h"
+#include "ui/OptionRules.h"
+#include "ui/ResultsPane.h"
+#include "ui/Taskbar1.h"
+#include "ui/Trovask1.h"
+
+using namespace trovask;
+
+namespace {
+
+const char* const OptionBoxNames[OptionBoxCount] = {
+    "IgnoreCaseBox",  "LineNumbersBox",  "SearchSubsBox",  "StringsInOrderBox", "ORedStringsBox",
+    "WholeWordBox",   "FileNameOnlyBox", "DirectOrderBox", "IgnoreAtBox",
+};
+
+// The controls that a run locks, in their order, and the others of the window.
+const char* const LockedControls[] = {
+    "PrintResultsButton", "ClearButton",       "PathGroupBox",   "PathComboBox",
+    "SearchStringGroupBox", "SearchString",    "SearchButton",   "FileGroupBox",
+    "FileEdit",           "IgnoreCaseBox",     "LineNumbersBox", "SearchSubsBox",
+    "StringsInOrderBox",  "ORedStringsBox",    "WholeWordBox",   "FileNameOnlyBox",
+    "StopBtn",            "HelpBtn",           "ExitButton",     "DirectOrderBox",
+    "IgnoreAtBox"};
+
+const QString Rule(52, QLatin1Char('_'));
+
+// What the window looked like at one moment.
+struct Moment {
+  QMap<QString, bool> Enabled;
+  QString SearchCaption;
+  bool BusyCursor = false;
+  ProgressState Progress = ProgressState::None;
+};
+
+struct AskedBox {
+  QString Message;
+  QString Caption;
+  Moment During;
+};
+
+}  // namespace
+
+class TestSearch : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void shouldListEachRunBelowTheLastAndShowItsSummary();
+  void shouldStartEmptyAfterAnOutputFailure();
+  void shouldLockEverythingButStopWhileSearching();
+  void shouldPutBackEightOptionBoxesButNotIgnoreAt_data();
+  void shouldPutBackEightOptionBoxesButNotIgnoreAt();
+  void shouldAskBeforeCuttingTheSearchStringsTo500_data();
+  void shouldAskBeforeCuttingTheSearchStringsTo500();
+  void shouldStopAWalkAtItsNextEntry();
+  void shouldEndWithTheLongestLineWithTheDataOption();
+  void shouldUnlockTheWindowWhenTheRunFails();
+  void shouldCloseOnlyOnceTheRunHasStopped();
+
+  void shouldClearThePaneAndStatusButKeepTheFlags_data();
+  void shouldClearThePaneAndStatusButKeepTheFlags();
+  void shouldPrintTheListingToTheChosenPrinter();
+  void shouldPrintNothingWhenTheDialogIsCancelled();
+  void shouldShowGreyedPicturesWhileDisabled_data();
+  void shouldShowGreyedPicturesWhileDisabled();
+
+ private:
+  template <typename T = QWidget>
+  T* Child(const char* name) const {
+    T* child = form_->findChild<T*>(QLatin1String(name));
+    if (!child) qFatal("no control %s", name);
+    return child;
+  }
+  QCheckBox* Box(OptionBox box) const { return Child<QCheckBox>(OptionBoxNames[int(box)]); }
+  TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
+  QStringList PaneLines() const { return Pane()->toPlainText().split(QLatin1Char('\n')); }
+  QString Status() const { return Child<QStatusBar>("StatusBar")->currentMessage(); }
+  Moment Now() const;
+  void WriteFile(const QString& relativePath, const QByteArray& content);
+  void Search(const QString& strings = QStringLiteral("needle"));
+  QString Shown(const QString& relativePath) const;
+  QStringList TreeListing() const;
+  // Runs action at the first event pump after the pane's first heading.
+  void AtFirstHeading(std::function<void()> action);
+
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<QTemporaryDir> tree_;
+  std::unique_ptr<TTrovaskForm> form_;
+  QList<AskedBox> asked_;
+  DialogAnswer answer_ = DialogAnswer::Ok;
+};
+
+void TestSearch::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+  tree_ = std::make_unique<QTemporaryDir>();
+  WriteFile("a.txt", "alpha needle\nnothing\nneedle again\n");
+  WriteFile("s1/b.txt", "needle in s1\n");
+  WriteFile("s2/c.txt", "needle in s2\n");
+  form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
+  asked_.clear();
+  answer_ = DialogAnswer::Ok;
+  form_->SetOkCancelBox([this](QWidget*, const QString& message, const QString& caption) {
+    asked_.append({message, caption, Now()});
+    return answer_;
+  });
+  form_->show();
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestSearch::cleanup() {
+  form_.reset();
+  tree_.reset();
+  config_.reset();
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+Moment TestSearch::Now() const {
+  Moment m;
+  for (const char* name : LockedControls) m.Enabled[name] = Child(name)->isEnabled();
+  m.SearchCaption = Child<QPushButton>("SearchButton")->text();
+  m.BusyCursor = QGuiApplication::overrideCursor() &&
+                 QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+  m.Progress = form_->Taskbar().ProgressState();
+  return m;
+}
+
+void TestSearch::WriteFile(const QString& relativePath, const QByteArray& content) {
+  const QString path = tree_->filePath(relativePath);
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+void TestSearch::Search(const QString& strings) {
+  Child<QComboBox>("PathComboBox")->setEditText(tree_->path());
+  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
+  Child<QLineEdit>("SearchString")->setText(strings);
+  QVERIFY(Child("SearchButton")->isEnabled());
+  Child<QPushButton>("SearchButton")->click();
+  QVERIFY(!form_->Searching());
+}
+
+// A path as headings show it: upper-cased (the temporary folder's name is ASCII).
+QString TestSearch::Shown(const QString& relativePath) const {
+  return tree_->filePath(relativePath).toUpper();
+}
+
+// What one run over the fixture lists, with the window's design options
+// (Ignore Case, Line Numbers, Search Subfolders).
+QStringList TestSearch::TreeListing() const {
+  return {Shown("a.txt") + ":", "", "00001: alpha needle", "00003: needle again", "",
+          Shown("s1/b.txt") + ":", "", "00001: needle in s1", "",
+          Shown("s2/c.txt") + ":", "", "00001: needle in s2", "",
+          "4 Matching Lines in 3 Files", Rule, ""};
+}
+
+void TestSearch::AtFirstHeading(std::function<void()> action) {
+  auto done = std::make_shared<bool>(false);
+  connect(Pane(), &QPlainTextEdit::blockCountChanged, form_.get(), [done, action] {
+    if (*done) return;
+    *done = true;
+    QTimer::singleShot(0, action);  // handled at the run's next event pump
+  });
+}
+
+// ---- Search ----
+
+void TestSearch::shouldListEachRunBelowTheLastAndShowItsSummary() {
+  Search();
+  QCOMPARE(PaneLines(), TreeListing());
+  QCOMPARE(Status(), QStringLiteral("4 Matching Lines in 3 Files"));
+  Search();
+  QCOMPARE(PaneLines(), TreeListing() + TreeListing().mid(0));
+  QVERIFY(asked_.isEmpty());
+  // The last lines are on screen when the run ends.
+  const QPoint bottom(5, Pane()->viewport()->height() - 3);
+  QCOMPARE(Pane()->cursorForPosition(bottom).block().blockNumber(), Pane()->blockCount() - 1);
+}
+
+void TestSearch::shouldStartEmptyAfterAnOutputFailure() {
+  Search();
+  Pane()->SetCapacity({12, 100000});
+  Search();  // the pane is full before this run's first file is listed
+  QVERIFY(form_->State().OutputFailed);
+  QCOMPARE(PaneLines().first(), QStringLiteral("Oops! There was a write error."));
+  // The heading that did not fit was counted, its lines were not.
+  QCOMPARE(PaneLines().mid(7), (QStringList{"0 Matching Lines in 1 Files", Rule, ""}));
+  QCOMPARE(Status(), QStringLiteral("0 Matching Lines in 1 Files"));
+  QVERIFY(Child("ClearButton")->isEnabled());
+  Pane()->SetCapacity(TResultsPane::DefaultCapacity);
+  Search();
+  QVERIFY(!form_->State().OutputFailed);
+  QCOMPARE(PaneLines(), TreeListing());
+}
+
+// Seen from an error box mid-run: a link that leads nowhere cannot be opened.
+void TestSearch::shouldLockEverythingButStopWhileSearching() {
+  QVERIFY(QFile::link(tree_->filePath("gone"), tree_->filePath("s1/z.txt")));
+  Search();
+  QCOMPARE(asked_.size(), 1);
+  QCOMPARE(asked_[0].Caption, QStringLiteral("CANNOT OPEN FILE"));
+  // The folder as shown, the name as it is.
+  const QString error = "Cannot open file " + Shown("s1") + "/z.txt";
+  QCOMPARE(asked_[0].Message, error + "\n");
+  const Moment& during = asked_[0].During;
+  for (const char* name : LockedControls)
+    QVERIFY2(during.Enabled[name] == (QByteArray(name) == "StopBtn"), name);
+  QCOMPARE(during.SearchCaption, QStringLiteral("B u s y"));
+  QVERIFY(during.BusyCursor);
+  QCOMPARE(during.Progress, ProgressState::Indeterminate);
+  QVERIFY(PaneLines().contains(error));
+
+  const Moment after = Now();
+  QCOMPARE(after.SearchCaption, QStringLiteral("S e a r c h"));
+  QVERIFY(!after.BusyCursor);
+  QCOMPARE(after.Progress, ProgressState::None);
+  QVERIFY(!after.Enabled["StopBtn"]);
+  for (const char* name : {"PrintResultsButton", "ClearButton", "PathGroupBox", "PathComboBox",
+                           "SearchStringGroupBox", "SearchString", "SearchButton", "FileGroupBox",
+                           "FileEdit", "HelpBtn", "ExitButton", "IgnoreAtBox"})
+    QVERIFY2(after.Enabled[name], name);
+}
+
+// Checked and enabled states of the nine boxes: "C"/"c" checked and
+// enabled/disabled, "U"/"u" unchecked. The boxes are set by the program
+// (their rules run), then enabled or disabled as given.
+void TestSearch::shouldPutBackEightOptionBoxesButNotIgnoreAt_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("design states") << "CCCUUUuuC" << "CCCUUUuuC";
+  QTest::newRow("file names only") << "CcCUUUCuC" << "CcCUUUCuC";
+  QTest::newRow("strings in order, direct order") << "CCCCuUuCC" << "CCCCuUuCC";
+  QTest::newRow("logically or") << "UCCuCCuuU" << "UCCuCCuuU";
+  // Nothing in the window disables Ignore '@' Files; should anything do so,
+  // a run enables it again, as it always has.
+  QTest::newRow("ignore at disabled") << "CCCUUUuuc" << "CCCUUUuuC";
+  QTest::newRow("every box disabled") << "cccuuuuuc" << "cccuuuuuC";
+}
+
+void TestSearch::shouldPutBackEightOptionBoxesButNotIgnoreAt() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  for (int i = 0; i < OptionBoxCount; ++i) Box(OptionBox(i))->setChecked(before[i].toUpper() == 'C');
+  for (int i = 0; i < OptionBoxCount; ++i) Box(OptionBox(i))->setEnabled(before[i].isUpper());
+  QSignalSpy toggles(Box(OptionBox::DirectOrder), &QCheckBox::toggled);
+  Search();
+  QString states;
+  for (int i = 0; i < OptionBoxCount; ++i) {
+    const QChar c = Box(OptionBox(i))->isChecked() ? u'C' : u'U';
+    states += Box(OptionBox(i))->isEnabled() ? c : c.toLower();
+  }
+  QCOMPARE(states, after);
+  QCOMPARE(toggles.size(), 0);  // no checked state changed, so no rule ran
+}
+
+void TestSearch::shouldAskBeforeCuttingTheSearchStringsTo500_data() {
+  QTest::addColumn<int>("length");
+  QTest::addColumn<DialogAnswer>("answer");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("searched");
+  QTest::newRow("500: no alert") << 500 << DialogAnswer::Ok << false << true;
+  QTest::newRow("501, OK: searches with 500") << 501 << DialogAnswer::Ok << true << true;
+  QTest::newRow("501, Cancel: abandoned") << 501 << DialogAnswer::Cancel << true << false;
+}
+
+void TestSearch::shouldAskBeforeCuttingTheSearchStringsTo500() {
+  QFETCH(int, length);
+  QFETCH(DialogAnswer, answer);
+  QFETCH(bool, asked);
+  QFETCH(bool, searched);
+  // "needle" and then "x x x ...": every string must be on the line.
+  QString strings = QStringLiteral("needle");
+  while (strings.size() < length) strings += strings.size() % 2 ? QStringLiteral("x") : QStringLiteral(" ");
+  Search();  // a run before, whose status text and listing stay on a cancel
+  const QStringList paneBefore = PaneLines();
+  const Moment before = Now();
+  answer_ = answer;
+  Child<QStatusBar>("StatusBar")->showMessage(QStringLiteral("last run"));
+  Search(strings);
+  QCOMPARE(asked_.size(), asked ? 1 : 0);
+  QCOMPARE(Child<QLineEdit>("SearchString")->text(), strings.left(500));
+  if (asked) {
+    QCOMPARE(asked_[0].Message, QStringLiteral("Truncated the Search String to 500 Characters"));
+    QCOMPARE(asked_[0].Caption, QStringLiteral("ALERT"));
+    QVERIFY(!asked_[0].During.Enabled["SearchButton"]);
+    QCOMPARE(asked_[0].During.SearchCaption, QStringLiteral("B u s y"));
+  }
+  const Moment after = Now();
+  QCOMPARE(after.Enabled, before.Enabled);
+  QCOMPARE(after.SearchCaption, QStringLiteral("S e a r c h"));
+  QVERIFY(!after.BusyCursor);
+  QCOMPARE(after.Progress, ProgressState::None);
+  if (searched) {
+    QCOMPARE(PaneLines().size(), paneBefore.size() + 3);  // nothing matches: summary and rule
+    QCOMPARE(Status(), QStringLiteral("0 Matching Lines in 0 Files"));
+  } else {
+    QCOMPARE(PaneLines(), paneBefore);
+    QCOMPARE(Status(), QStringLiteral("last run"));
+  }
+}
+
+void TestSearch::shouldStopAWalkAtItsNextEntry() {
+  AtFirstHeading([this] { Child<QToolButton>("StopBtn")->click(); });
+  Search();
+  QVERIFY(form_->State().StopRequested);
+  const QString summary = QStringLiteral("2 Matching Lines in 1 Files -- SEARCH INTERRUPTED");
+  QCOMPARE(PaneLines(), (QStringList{Shown("a.txt") + ":", "", "00001: alpha needle",
+                                     "00003: needle again", "", summary, Rule, ""}));
+  QCOMPARE(Status(), summary);
+  Search();  // the next run starts afresh
+  QVERIFY(!form_->State().StopRequested);
+  QCOMPARE(PaneLines().mid(8), TreeListing());
+}
+
+void TestSearch::shouldEndWithTheLongestLineWithTheDataOption() {
+  form_->State().ShowLongest = true;  // as "-data" sets it at activation
+  Search();
+  QCOMPARE(Status(), QStringLiteral("Longest string found = 13 characters"));
+}
+
+namespace {
+
+// A file system whose every listing runs out of memory.
+class ExhaustedFileSystem : public MemoryFileSystem {
+ public:
+  ExhaustedFileSystem() : MemoryFileSystem(PosixPathStyle) {}
+  std::unique_ptr<DirectorySearch> FindEntries(const Text&) override { throw std::bad_alloc(); }
+};
+
+}  // namespace
+
+void TestSearch::shouldUnlockTheWindowWhenTheRunFails() {
+  Search();
+  const Moment before = Now();
+  form_->SetFileSystem(std::make_unique<ExhaustedFileSystem>());
+  QVERIFY_THROWS_EXCEPTION(std::bad_alloc, Child<QPushButton>("SearchButton")->click());
+  QVERIFY(!form_->Searching());
+  const Moment after = Now();
+  QCOMPARE(after.Enabled, before.Enabled);
+  QCOMPARE(after.SearchCaption, QStringLiteral("S e a r c h"));
+  QVERIFY(!after.BusyCursor);
+  QCOMPARE(after.Progress, ProgressState::None);
+}
+
+// Closing asks the run to stop; the window closes when the run has ended,
+// and writes its settings as on any close. The link in s2 is never reached.
+void TestSearch::shouldCloseOnlyOnceTheRunHasStopped() {
+  QVERIFY(QFile::link(tree_->filePath("gone"), tree_->filePath("s2/z.txt")));
+  QSignalSpy closed(form_.get(), &TTrovaskForm::FormClosed);
+  bool visibleAfterClose = false;
+  AtFirstHeading([&] {
+    form_->close();
+    visibleAfterClose = form_->isVisible();
+    QCOMPARE(closed.size(), 0);
+  });
+  Search();
+  QVERIFY(visibleAfterClose);
+  QCOMPARE(closed.size(), 1);
+  QVERIFY(!form_->isVisible());
+  QVERIFY(asked_.isEmpty());
+  QCOMPARE(PaneLines().at(5), QStringLiteral("2 Matching Lines in 1 Files -- SEARCH INTERRUPTED"));
+  const auto settings = ReadSettings(form_->SettingsPath());
+  QVERIFY(settings.has_value());
+  QCOMPARE(settings->SearchText, std::optional<Text>(u"needle"));
+}
+
+// ---- Clear and Print ----
+
+void TestSearch::shouldClearThePaneAndStatusButKeepTheFlags_data() {
+  QTest::addColumn<QString>("before");
+  QTest::newRow("after a run") << "run";
+  QTest::newRow("after an output failure") << "failure";
+  QTest::newRow("on an empty pane") << "empty";
+}
+
+void TestSearch::shouldClearThePaneAndStatusButKeepTheFlags() {
+  QFETCH(QString, before);
+  if (before == "failure") Pane()->SetCapacity({5, 100000});
+  Search(QStringLiteral("needle ") + QString(400, 'x'));  // nothing matches
+  Search();
+  if (before == "empty") Pane()->ClearLines();
+  const bool outputFailed = form_->State().OutputFailed;
+  const SearchState counters = form_->State();
+  QCOMPARE(outputFailed, before == "failure");
+  Child<QToolButton>("ClearButton")->click();
+  QVERIFY(Pane()->IsEmpty());
+  QCOMPARE(Pane()->toPlainText(), QString());
+  QVERIFY(!Child("ClearButton")->isEnabled());
+  QVERIFY(!Child("PrintResultsButton")->isEnabled());
+  QCOMPARE(Status(), QString());
+  QCOMPARE(form_->State().OutputFailed, outputFailed);
+  QCOMPARE(form_->State().MatchingLines, counters.MatchingLines);
+  QCOMPARE(form_->State().LineCut, counters.LineCut);
+}
+
+void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
+  Search();
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("listing.pdf"));
+  bool wholeArea = false;
+  QWidget* dialogParent = nullptr;
+  form_->SetPrintDialog([&](QPrinter& printer, QWidget* parent) {
+    wholeArea = printer.pageLayout().margins() == printer.pageLayout().minimumMargins();
+    dialogParent = parent;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  const QString listing = Pane()->toPlainText();
+  Child<QToolButton>("PrintResultsButton")->click();
+  QVERIFY(wholeArea);  // the printer starts on its whole printable area
+  QCOMPARE(dialogParent, form_.get());
+  QFile file(pdf);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QByteArray title = "\xfe\xff";
+  for (QChar c : form_->windowTitle()) title += '\0' + QByteArray(1, char(c.unicode()));
+  QVERIFY(file.readAll().contains("/Title (" + title + ")"));
+  QCOMPARE(Pane()->toPlainText(), listing);
+  QVERIFY(Child("PrintResultsButton")->isEnabled());
+  QVERIFY(Child("ClearButton")->isEnabled());
+}
+
+void TestSearch::shouldPrintNothingWhenTheDialogIsCancelled() {
+  Search();
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("listing.pdf"));
+  int shown = 0;
+  form_->SetPrintDialog([&](QPrinter& printer, QWidget*) {
+    ++shown;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return false;
+  });
+  Child<QToolButton>("PrintResultsButton")->click();
+  QCOMPARE(shown, 1);
+  QVERIFY(!QFile::exists(pdf));
+  QVERIFY(Child("PrintResultsButton")->isEnabled());
+  QVERIFY(Child("ClearButton")->isEnabled());
+  QCOMPARE(PaneLines(), TreeListing());
+}
+
+// ---- Speed buttons ----
+
+void TestSearch::shouldShowGreyedPicturesWhileDisabled_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("Stop") << "StopBtn";
+  QTest::newRow("Clear") << "ClearButton";
+  QTest::newRow("Print") << "PrintResultsButton";
+}
+
+void TestSearch::shouldShowGreyedPicturesWhileDisabled() {
+  QFETCH(QString, name);
+  auto* button = Child<QToolButton>(qPrintable(name));
+  QVERIFY(button->autoRaise());
+  const QIcon icon = button->icon();
+  QVERIFY(!icon.isNull());
+  const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
+  QStyleOption option;
+  option.initFrom(button);
+  const QImage greyed = button->style()
+                            ->generatedIconPixmap(QIcon::Disabled, icon.pixmap(16, QIcon::Normal), &option)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+  QVERIFY(normal != greyed);
+  int coloured = 0;
+  for (int y = 0; y < greyed.height(); ++y)
+    for (int x = 0; x < greyed.width(); ++x) {
+      const QColor c = greyed.pixelColor(x, y);
+      if (c.alpha() > 0 && (qAbs(c.red() - c.green()) > 12 || qAbs(c.green() - c.blue()) > 12)) ++coloured;
+    }
+  QCOMPARE(coloured, 0);
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

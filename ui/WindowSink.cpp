@@ -1,0 +1,68 @@
+#include "ui/WindowSink.h"
+
+#include <QCoreApplication>
+#include <QStatusBar>
+
+#include "ui/ResultsPane.h"
+#include "ui/Taskbar1.h"
+
+using trovask::DialogAnswer;
+using trovask::Text;
+
+const QStringList& ListingFailureNotice() {
+  static const QStringList notice{
+      QStringLiteral("Oops! There was a write error."),
+      QString(),
+      QStringLiteral("Too much data was written to this window."),
+      QString(),
+      QStringLiteral("Change the search parameters to limit the listed information. For"),
+      QStringLiteral("example, select File Names Only."),
+      QString(),
+  };
+  return notice;
+}
+
+void ShowStatusText(QStatusBar& statusBar, const QString& text) {
+  statusBar.showMessage(text);
+  statusBar.repaint();
+}
+
+void TWindowSink::AddResultLine(Text& text) {
+  trovask::CutToListingLimit(text, parts_.State);  // in the caller's text
+  bool added = false;
+  try {
+    added = parts_.Pane.AppendLine(QString::fromStdU16String(text));
+  } catch (...) {
+    // Any failure to append, running out of memory included, ends in the
+    // notice below; nothing reaches the engine.
+  }
+  if (!added) ListingFailed();
+}
+
+// The pane is emptied, the notice written and the search told to end; the
+// call returns normally.
+void TWindowSink::ListingFailed() {
+  parts_.Pane.ClearLines();
+  for (const QString& line : ListingFailureNotice()) parts_.Pane.AppendNoticeLine(line);
+  parts_.State.OutputFailed = true;
+}
+
+void TWindowSink::SetStatusText(const Text& text) {
+  ShowStatusText(parts_.StatusBar, QString::fromStdU16String(text));
+  parts_.Pane.PaintIfDue();
+}
+
+void TWindowSink::PumpEvents() {
+  parts_.Pane.PaintIfDue();
+  QCoreApplication::processEvents();
+}
+
+DialogAnswer TWindowSink::AskOkCancel(const Text& message, const Text& caption) {
+  if (closing_) return DialogAnswer::Cancel;
+  parts_.Pane.FlushPaint();  // the line the box speaks of is on screen
+  return box_(&parts_.Window, QString::fromStdU16String(message), QString::fromStdU16String(caption));
+}
+
+void TWindowSink::SetProgressState(trovask::ProgressState state) {
+  parts_.Taskbar.SetProgressState(state);
+}
