@@ -64,6 +64,22 @@ __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned ch
   }
   return count;
 }
+
+// Strides of 32 bytes until one holds a 0x1A; leaves `i` at that stride.
+__attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* data, std::size_t size,
+                                                          std::size_t& i, SpecialBytes& found) {
+  const __m256i eof = _mm256_set1_epi8(0x1A), cr = _mm256_set1_epi8('\r');
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i crs = zero, zeros = zero;
+  for (; i + 32 <= size; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, eof))) break;
+    crs = _mm256_or_si256(crs, _mm256_cmpeq_epi8(v, cr));
+    zeros = _mm256_or_si256(zeros, _mm256_cmpeq_epi8(v, zero));
+  }
+  found.MayHaveCr = found.MayHaveCr || _mm256_movemask_epi8(crs);
+  found.MayHaveZero = found.MayHaveZero || _mm256_movemask_epi8(zeros);
+}
 #endif
 
 }  // namespace
@@ -195,5 +211,21 @@ std::size_t CountLineFeeds(const unsigned char* data, std::size_t size) {
   return count;
 }
 #endif
+
+SpecialBytes FindSpecialBytes(const unsigned char* data, std::size_t size) {
+  SpecialBytes found;
+  std::size_t i = 0;
+#if defined(TROVASK_WIDE_SEARCH)
+  if (HasAvx2()) FindSpecialBytesWide(data, size, i, found);
+#endif
+  for (; i < size; ++i) {
+    const unsigned char c = data[i];
+    if (c == 0x1A) break;
+    found.MayHaveCr = found.MayHaveCr || c == '\r';
+    found.MayHaveZero = found.MayHaveZero || c == 0;
+  }
+  found.EndOfFile = i;
+  return found;
+}
 
 }  // namespace trovask

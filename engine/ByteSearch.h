@@ -35,4 +35,14 @@ class ByteSearcher {
 // Number of LF bytes in [data, data + size).
 std::size_t CountLineFeeds(const unsigned char* data, std::size_t size);
 
+// The bytes that reading must treat with care, found in one pass: the offset
+// of the first 0x1A (or size), and whether CR or zero bytes may stand before
+// it (true also when one stands just after it, in the same stride).
+struct SpecialBytes {
+  std::size_t EndOfFile = 0;
+  bool MayHaveCr = false;
+  bool MayHaveZero = false;
+};
+SpecialBytes FindSpecialBytes(const unsigned char* data, std::size_t size);
+
 }  // namespace trovask

@@ -27,7 +27,7 @@ bool FileSearch::Run(FileReader& file) {
     const unsigned char* lastLineFeed = FindLastLineFeed(available.Data, available.Size);
     if (lastLineFeed && prefilter_.Enabled()) {
       const std::size_t size = lastLineFeed - available.Data + 1;
-      const bool goOn = WholeLines(available.Data, size);
+      const bool goOn = WholeLines(available.Data, size, reader.AvailableMayHaveZero());
       reader.Consume(size);
       if (!goOn) return false;
       continue;
@@ -39,8 +39,8 @@ bool FileSearch::Run(FileReader& file) {
 }
 
 // [data, data + size) starts at a piece boundary and ends with an LF.
-bool FileSearch::WholeLines(const unsigned char* data, std::size_t size) {
-  if (FindByte(data, 0, size)) return Pieces(data, size);  // zero bytes: the careful way
+bool FileSearch::WholeLines(const unsigned char* data, std::size_t size, bool mayHaveZero) {
+  if (mayHaveZero && FindByte(data, 0, size)) return Pieces(data, size);  // zero bytes: the careful way
   prefilter_.Reset();
   std::size_t start = 0;
   while (start < size) {

@@ -29,7 +29,7 @@ class FileSearch {
   bool Run(FileReader& file);
 
  private:
-  bool WholeLines(const unsigned char* data, std::size_t size);
+  bool WholeLines(const unsigned char* data, std::size_t size, bool mayHaveZero);
   bool Pieces(const unsigned char* data, std::size_t size);
   bool OnePiece(const unsigned char* data, std::size_t size);
   void SkipLines(const unsigned char* data, std::size_t size);

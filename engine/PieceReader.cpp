@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/ByteSearch.h"
 #include "engine/SearchState.h"
 
 namespace trovask {
@@ -10,6 +11,20 @@ PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block)
     : file_(file), block_(block) {
   if (block_.size() < ReadBlockSize + PieceLimit) block_.resize(ReadBlockSize + PieceLimit);
 }
+
+namespace {
+
+std::size_t DropCarriageReturns(unsigned char* data, std::size_t from, std::size_t to) {
+  const void* cr = std::memchr(data + from, '\r', to - from);
+  if (!cr) return to;
+  std::size_t out = static_cast<const unsigned char*>(cr) - data;
+  for (std::size_t in = out; in < to; ++in) {
+    if (data[in] != '\r') data[out++] = data[in];
+  }
+  return out;
+}
+
+}  // namespace
 
 bool PieceReader::Next(Piece& piece) {
   for (;;) {
@@ -35,6 +50,7 @@ bool PieceReader::Next(Piece& piece) {
 bool PieceReader::Refill() {
   const std::size_t kept = end_ - begin_;
   if (kept > 0 && begin_ > 0) std::memmove(block_.data(), block_.data() + begin_, kept);
+  zeroEnd_ = zeroEnd_ > begin_ ? zeroEnd_ - begin_ : 0;
   begin_ = 0;
   end_ = kept;
   const std::size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
@@ -49,17 +65,17 @@ bool PieceReader::Refill() {
 // Drops CR bytes and cuts at the first 0x1A in [from, to); returns the new end.
 std::size_t PieceReader::Clean(std::size_t from, std::size_t to) {
   unsigned char* data = block_.data();
-  if (const void* eof = std::memchr(data + from, 0x1A, to - from)) {
-    to = static_cast<const unsigned char*>(eof) - data;
+  const SpecialBytes special = FindSpecialBytes(data + from, to - from);
+  if (from + special.EndOfFile < to) {
+    to = from + special.EndOfFile;
     atEnd_ = true;
   }
-  const void* cr = std::memchr(data + from, '\r', to - from);
-  if (!cr) return to;
-  std::size_t out = static_cast<const unsigned char*>(cr) - data;
-  for (std::size_t in = out; in < to; ++in) {
-    if (data[in] != '\r') data[out++] = data[in];
+  if (special.MayHaveCr) to = DropCarriageReturns(data, from, to);
+  if (special.MayHaveZero) {
+    if (const void* zero = memrchr(data + from, 0, to - from))
+      zeroEnd_ = static_cast<const unsigned char*>(zero) - data + 1;
   }
-  return out;
+  return to;
 }
 
 }  // namespace trovask

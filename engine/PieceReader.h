@@ -27,6 +27,8 @@ class PieceReader {
   // The cleaned bytes read and not yet handed out; they start at a piece
   // boundary. Consume gives back how many of them the caller took.
   Piece Available() const { return {block_.data() + begin_, end_ - begin_}; }
+  // Whether the available bytes may hold a zero byte (known while cleaning).
+  bool AvailableMayHaveZero() const { return zeroEnd_ > begin_; }
   void Consume(std::size_t size) { begin_ += size; }
 
  private:
@@ -37,9 +39,11 @@ class PieceReader {
   std::vector<unsigned char>& block_;
   std::size_t begin_ = 0;  // first byte not yet handed out
   std::size_t end_ = 0;    // end of the cleaned bytes
+  std::size_t zeroEnd_ = 0;  // just after the last zero byte in the cleaned bytes, or 0
   bool atEnd_ = false;     // no more bytes will come (end, 0x1A or read error)
 };
 
-constexpr std::size_t ReadBlockSize = 1 << 20;
+// Small enough that the few passes over a block stay in the processor's cache.
+constexpr std::size_t ReadBlockSize = 256 * 1024;
 
 }  // namespace trovask

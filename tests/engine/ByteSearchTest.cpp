@@ -57,5 +57,29 @@ TEST(CountLineFeeds, CountsAcrossLongRuns) {
   EXPECT_EQ(CountLineFeeds(Bytes(all), all.size()), 5000u);
 }
 
+TEST(FindSpecialBytes, FindsTheEndMarkAndNeverMissesACrOrZeroBeforeIt) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 200, 'x');
+    for (auto& c : text) {
+      const auto r = random() % 64;
+      c = r == 0 ? '\x1A' : r == 1 ? '\r' : r == 2 ? '\0' : 'x';
+    }
+    const std::size_t eof = std::min(text.find('\x1A'), text.size());
+    const SpecialBytes found = FindSpecialBytes(Bytes(text), text.size());
+    ASSERT_EQ(found.EndOfFile, eof);
+    if (text.substr(0, eof).find('\r') != std::string::npos) {
+      ASSERT_TRUE(found.MayHaveCr);
+    }
+    if (text.substr(0, eof).find('\0') != std::string::npos) {
+      ASSERT_TRUE(found.MayHaveZero);
+    }
+  }
+  const std::string plain(1000, 'x');
+  const SpecialBytes none = FindSpecialBytes(Bytes(plain), plain.size());
+  EXPECT_FALSE(none.MayHaveCr || none.MayHaveZero);
+  EXPECT_EQ(none.EndOfFile, plain.size());
+}
+
 }  // namespace
 }  // namespace trovask
