@@ -1,5 +1,6 @@
 #include "engine/ByteSearch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Text.h"
@@ -211,6 +212,80 @@ std::size_t CountLineFeeds(const unsigned char* data, std::size_t size) {
   return count;
 }
 #endif
+
+AnyByteSearcher::AnyByteSearcher(std::vector<ByteSearcher> needles) : needles_(std::move(needles)) {
+  for (const auto& n : needles_) longest_ = std::max(longest_, n.Length());
+}
+
+// Whether any needle occurs at `at`, within [data, data + size).
+std::size_t AnyByteSearcher::FirstAt(const unsigned char* data, std::size_t size, std::size_t at) const {
+  for (const auto& n : needles_) {
+    if (at + n.Length() <= size && n.SameAt(data + at)) return at;
+  }
+  return ByteSearcher::npos;
+}
+
+#if defined(TROVASK_WIDE_SEARCH)
+// Each stride's candidates are the positions where some needle's two filter
+// bytes both stand; candidates are then checked in order of position.
+__attribute__((target("avx2"))) std::size_t AnyByteSearcher::FindWide(const unsigned char* data,
+                                                                       std::size_t size,
+                                                                       std::size_t& i) const {
+  constexpr std::size_t MaxNeedles = 8;
+  __m256i firstU[MaxNeedles], firstL[MaxNeedles], lastU[MaxNeedles], lastL[MaxNeedles];
+  const std::size_t count = needles_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const ByteSearcher& n = needles_[k];
+    const auto first = static_cast<unsigned char>(n.needle_[n.rare_]);
+    const auto final = static_cast<unsigned char>(n.needle_.back());
+    const auto other = [&n](unsigned char c) {
+      return static_cast<char>((n.ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
+    };
+    firstU[k] = _mm256_set1_epi8(static_cast<char>(first));
+    firstL[k] = _mm256_set1_epi8(other(first));
+    lastU[k] = _mm256_set1_epi8(static_cast<char>(final));
+    lastL[k] = _mm256_set1_epi8(other(final));
+  }
+  for (; i + 32 + longest_ <= size; i += 32) {
+    unsigned mask = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const ByteSearcher& n = needles_[k];
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.rare_));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.Length() - 1));
+      const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(a, firstU[k]), _mm256_cmpeq_epi8(a, firstL[k]));
+      const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(b, lastU[k]), _mm256_cmpeq_epi8(b, lastL[k]));
+      mask |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+    }
+    while (mask) {
+      const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
+      if (FirstAt(data, size, at) != ByteSearcher::npos) return at;
+      mask &= mask - 1;
+    }
+  }
+  return ByteSearcher::npos;
+}
+#else
+std::size_t AnyByteSearcher::FindWide(const unsigned char*, std::size_t, std::size_t&) const {
+  return ByteSearcher::npos;
+}
+#endif
+
+std::size_t AnyByteSearcher::Find(const unsigned char* data, std::size_t size) const {
+  std::size_t i = 0;
+#if defined(TROVASK_WIDE_SEARCH)
+  if (HasAvx2() && needles_.size() <= 8) {
+    const std::size_t wide = FindWide(data, size, i);
+    if (wide != ByteSearcher::npos) return wide;
+  }
+#endif
+  // What is left: the earliest occurrence of each needle on its own.
+  std::size_t best = ByteSearcher::npos;
+  for (const auto& n : needles_) {
+    const std::size_t at = n.Find(data + i, size - i);
+    if (at != ByteSearcher::npos) best = std::min(best, i + at);
+  }
+  return best;
+}
 
 SpecialBytes FindSpecialBytes(const unsigned char* data, std::size_t size) {
   SpecialBytes found;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trovask {
 
@@ -27,9 +28,26 @@ class ByteSearcher {
   // processor has AVX2; leaves `i` where it stopped.
   std::size_t FindWide(const unsigned char* data, std::size_t end, std::size_t& i) const;
 
+  friend class AnyByteSearcher;
+
   std::string needle_;  // upper-cased when ignoreCase_
   bool ignoreCase_ = false;
   std::size_t rare_ = 0;  // offset of the needle byte used as the first filter
+};
+
+// Looks for several needles in one pass: the first offset where any occurs.
+class AnyByteSearcher {
+ public:
+  explicit AnyByteSearcher(std::vector<ByteSearcher> needles);
+  std::size_t Find(const unsigned char* data, std::size_t size) const;
+  bool Empty() const { return needles_.empty(); }
+
+ private:
+  std::size_t FirstAt(const unsigned char* data, std::size_t size, std::size_t at) const;
+  std::size_t FindWide(const unsigned char* data, std::size_t size, std::size_t& i) const;
+
+  std::vector<ByteSearcher> needles_;
+  std::size_t longest_ = 0;
 };
 
 // Number of LF bytes in [data, data + size).
