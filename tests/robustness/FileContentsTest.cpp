@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildKind.h"
 #include "ChildProcess.h"
 #include "RealSearch.h"
 #include "TempTree.h"
@@ -123,7 +124,9 @@ TEST(FileContents, AThreeHundredMebibyteLineIsReadAsNumberedPiecesInLittleMemory
   EXPECT_EQ(child.Output.substr(0, mib),
             "00001: aaaaa|00151: needl|03146: needl|"
             "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE");
-  EXPECT_LT(std::stoi(child.Output.substr(mib + 1)), 128) << "MiB at the peak: the line is never held whole";
+  if (!AddressSanitizerBuild) {
+    EXPECT_LT(std::stoi(child.Output.substr(mib + 1)), 128) << "MiB at the peak: the line is never held whole";
+  }
 }
 
 // The real file system, with a hook that runs after the first read of a file.
@@ -159,11 +162,12 @@ class ChangingFileSystem : public PosixFileSystem {
   std::function<void()> hook_;
 };
 
-std::string NumberedLines(int count, const std::string& text) {
+// Numbered lines of 16 bytes; every 1000th holds the word.
+std::string NumberedLines(int count, const std::string& word) {
   std::string out;
   char line[64];
   for (int i = 0; i < count; ++i) {
-    std::snprintf(line, sizeof line, "%07d %s\n", i, text.c_str());
+    std::snprintf(line, sizeof line, "%07d %s\n", i, i % 1000 ? "haystack" : word.c_str());
     out += line;
   }
   return out;
@@ -171,29 +175,29 @@ std::string NumberedLines(int count, const std::string& text) {
 
 TEST(FileContents, AFileThatShrinksWhileReadEndsWhereItNowEnds) {
   TempTree tree;
-  const std::string content = NumberedLines(200000, "needle");  // 3.2 MB of 16-byte lines
+  const std::string content = NumberedLines(150000, "needle  ");  // 2.4 MB
   const std::string path = tree.File("log.txt", content);
   ChangingFileSystem files([&] { std::filesystem::resize_file(path, 10); });
   const RealRun run = SearchFiles(tree.Path(), "log.txt", "needle", SearchOptions{}, &files);
   ASSERT_GT(files.firstRead, 0u);
   ASSERT_LT(files.firstRead, content.size());
   // The lines that the first read brought, the last one perhaps in part.
-  const std::string seen = content.substr(0, files.firstRead);
-  const auto whole = std::count(seen.begin(), seen.end(), '\n');
-  const bool partHasNeedle = seen.substr(seen.rfind('\n') + 1).find("needle") != std::string::npos;
-  EXPECT_EQ(run.MatchingLines, whole + (partHasNeedle ? 1 : 0));
+  std::int64_t expected = 0;
+  for (std::size_t at = content.find("needle"); at < files.firstRead; at = content.find("needle", at + 1))
+    expected += at + 6 <= files.firstRead ? 1 : 0;
+  EXPECT_EQ(run.MatchingLines, expected);
   EXPECT_TRUE(run.Only("ask").empty());
 }
 
 TEST(FileContents, AFileThatGrowsWhileReadIsReadToItsNewEnd) {
   TempTree tree;
-  const std::string path = tree.File("log.txt", NumberedLines(200000, "needle"));
+  const std::string path = tree.File("log.txt", NumberedLines(150000, "needle  "));
   ChangingFileSystem files([&] {
-    std::ofstream(path, std::ios::app | std::ios::binary) << NumberedLines(1000, "grown needle");
+    std::ofstream(path, std::ios::app | std::ios::binary) << NumberedLines(2001, "grown   ");
   });
-  const RealRun run = SearchFiles(tree.Path(), "log.txt", "needle", SearchOptions{}, &files);
-  EXPECT_EQ(run.MatchingLines, 201000);
-  EXPECT_EQ(Listed(run).back(), "0000999 grown needle");
+  const RealRun run = SearchFiles(tree.Path(), "log.txt", "needle grown", SearchOptions{.ORedStrings = true}, &files);
+  EXPECT_EQ(run.MatchingLines, 150 + 3);
+  EXPECT_EQ(Listed(run).back(), "0002000 grown   ");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "BuildKind.h"
 #include "ChildProcess.h"
 #include "DeepTree.h"
 #include "RealSearch.h"
@@ -176,10 +177,15 @@ TEST_F(LongPath, AFolderPastFortyThousandCharactersIsSearchedLikeAnyOther) {
   EXPECT_EQ(walk.Only("status").back(), "status " + Shown(bottom) + "/");
 }
 
+// Under AddressSanitizer, whose allocations are slow, the folder holds 20,000
+// files, so that the test stays within seconds there too.
 TEST(BigFolder, OneHundredThousandFilesAreEachListedAndOpenedOnce) {
   TempTree tree;
-  constexpr int Count = 100000;
-  tree.File("file-077777.txt", "a needle\n");
+  constexpr int Count = AddressSanitizerBuild ? 20000 : 100000;
+  constexpr int Needle = Count / 2;  // the one file that holds a match
+  char needleName[32];
+  std::snprintf(needleName, sizeof needleName, "file-%06d.txt", Needle);
+  tree.File(needleName, "a needle\n");
   tree.File(".empty-0", "");
   tree.File(".empty-1", "");
   // Hard links to two empty files (a file takes 65,000 at most): 100,000
@@ -189,7 +195,7 @@ TEST(BigFolder, OneHundredThousandFilesAreEachListedAndOpenedOnce) {
   for (int i = 0; i < Count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "file-%06d.txt", i);
-    if (i != 77777) {
+    if (i != Needle) {
       ASSERT_EQ(::linkat(folder, i % 2 ? ".empty-1" : ".empty-0", folder, name, 0), 0);
     }
   }
@@ -210,11 +216,13 @@ TEST(BigFolder, OneHundredThousandFilesAreEachListedAndOpenedOnce) {
   const std::size_t mib = child.Output.rfind(", ");
   // One pump before the scan, then one per entry of the walk's listing: the
   // 100,000 files, "." and ".." (hidden files are not walked).
-  EXPECT_EQ(child.Output.substr(0, mib), Shown(tree.Path()) + "/FILE-077777.TXT:\n100003 pumps, "
-                                         "1 Matching Lines in 1 Files");
+  EXPECT_EQ(child.Output.substr(0, mib), Shown(tree.Path() + "/" + needleName) + ":\n" +
+                                             std::to_string(Count + 3) + " pumps, 1 Matching Lines in 1 Files");
   const int peakMiB = std::stoi(child.Output.substr(mib + 2));
   ::testing::Test::RecordProperty("peak_rss_mib", peakMiB);
-  EXPECT_LT(peakMiB, 256) << "the listing is held as names, never as contents";
+  if (!AddressSanitizerBuild) {
+    EXPECT_LT(peakMiB, 256) << "the listing is held as names, never as contents";
+  }
 }
 
 }  // namespace
