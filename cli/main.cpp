@@ -1,4 +1,7 @@
 // trovask-cli: searches from the terminal with the program's own engine.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
   state.ShowLongest = args.ShowLongest;
   ConsoleSink sink(state, stdout, stderr, args.CancelOnError, args.Verbose);
   PosixFileSystem files;
+  // Output sent to a file in the searched tree would be read back and listed
+  // again, for ever: that file is left out of the search.
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)) files.LeaveOut(out.st_dev, out.st_ino);
   const Text status = RunSearch(args.Request, state, sink, files);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", ToUtf8(status).c_str());

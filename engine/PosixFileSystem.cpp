@@ -75,7 +75,14 @@ bool DescribeByListedType(unsigned char type, DirEntry& entry) {
   return type == DT_DIR || type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
 }
 
-bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, DirEntry& entry) {
+using FileIdentity = PosixFileSystem::FileIdentity;
+
+bool IsLeftOut(const struct stat& info, const std::optional<FileIdentity>& leftOut) {
+  return leftOut && info.st_dev == leftOut->Device && info.st_ino == leftOut->Inode;
+}
+
+bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, const std::optional<FileIdentity>& leftOut,
+              DirEntry& entry) {
   const char* name = listed.d_name;
   struct stat info {};
   if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -85,6 +92,7 @@ bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, DirEntry& 
     if (::fstatat(folderFd, name, &info, 0) != 0) return true;  // dangling: a file that cannot be opened
   }
   if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  if (IsLeftOut(info, leftOut)) return false;
   const bool kernel = info.st_dev != folderDevice && CrossesIntoKernelFileSystem(folderFd, name);
   entry.IsDirectory = S_ISDIR(info.st_mode);
   entry.KernelMount = kernel && entry.IsDirectory;
@@ -93,7 +101,8 @@ bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, DirEntry& 
 
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
-std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view mask) {
+std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view mask,
+                                  const std::optional<FileIdentity>& leftOut) {
   std::vector<DirEntry> entries;
   const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return entries;
@@ -108,7 +117,7 @@ std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view
     entry.Name = FromUtf8(d->d_name);
     if (!MaskMatches(mask, entry.Name)) continue;
     entry.Hidden = entry.Name[0] == u'.';
-    if (Describe(fd, folderInfo.st_dev, *d, entry)) entries.push_back(std::move(entry));
+    if (Describe(fd, folderInfo.st_dev, *d, leftOut, entry)) entries.push_back(std::move(entry));
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), ComesBefore);
@@ -122,7 +131,7 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& patter
   const std::size_t maskStart = slash == Text::npos ? 0 : slash + 1;
   const std::string folder = ToUtf8(std::u16string_view(pattern).substr(0, maskStart));
   return std::make_unique<ListedEntries>(
-      ReadListing(folder, std::u16string_view(pattern).substr(maskStart)));
+      ReadListing(folder, std::u16string_view(pattern).substr(maskStart), leftOut_));
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
@@ -131,7 +140,7 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
   const int fd = OpenAnyLength(ToUtf8(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || IsLeftOut(info, leftOut_)) {
     ::close(fd);
     return nullptr;
   }

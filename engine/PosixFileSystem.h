@@ -1,6 +1,9 @@
 // The real file system on Linux and other POSIX systems.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/FileSystem.h"
 
 namespace trovask {
@@ -20,6 +23,19 @@ class PosixFileSystem : public FileSystem {
   PathStyle Style() const override { return PosixPathStyle; }
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
   std::unique_ptr<FileReader> OpenRead(const Text& path) override;
+
+  // Leaves the file with this device and inode number out of every listing
+  // and refuses to open it. trovask-cli names its own output file so: lying
+  // in the searched tree, it would grow as fast as it is read, for ever.
+  void LeaveOut(std::uint64_t device, std::uint64_t inode) { leftOut_ = {device, inode}; }
+
+  struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+  };
+
+ private:
+  std::optional<FileIdentity> leftOut_;
 };
 
 }  // namespace trovask

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "BuildKind.h"
 #include "ChildProcess.h"
@@ -94,6 +96,25 @@ TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
   }
   ::chdir("/");
   EXPECT_EQ(out.rfind("-DIR/-X.TXT:\n\n00001: hit\n", 0), 0u) << out;
+}
+
+// Without care, trovask-cli would read its own output file back, list its
+// lines again into it, and never reach the file's end.
+TEST(OwnOutput, TheConsoleToolLeavesOutTheFileItWritesInto) {
+  TempTree tree;
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "line x\n";  // far more than the output buffer
+  tree.File("a.txt", many);
+  const std::string command = "timeout 60 " + std::string(TROVASK_CLI) + " '" + tree.Path() + "' '*' x >'" +
+                              tree.Path("out.txt") + "' 2>'" + tree.Path("err.txt") + "' </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "124: it did not end within a minute";
+  std::ifstream err(tree.Path("err.txt"));
+  std::string last;
+  for (std::string line; std::getline(err, line);) last = line;
+  EXPECT_EQ(last, "40000 Matching Lines in 1 Files");
+  EXPECT_LT(std::filesystem::file_size(tree.Path("out.txt")), 2 * many.size());
 }
 
 // A chain of nested folders, made once for its tests and removed after them.
