@@ -124,8 +124,10 @@ TEST(FileContents, AThreeHundredMebibyteLineIsReadAsNumberedPiecesInLittleMemory
   EXPECT_EQ(child.Output.substr(0, mib),
             "00001: aaaaa|00151: needl|03146: needl|"
             "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE");
+  const int peakMiB = std::stoi(child.Output.substr(mib + 1));
+  ::testing::Test::RecordProperty("peak_rss_mib", peakMiB);
   if (!AddressSanitizerBuild) {
-    EXPECT_LT(std::stoi(child.Output.substr(mib + 1)), 128) << "MiB at the peak: the line is never held whole";
+    EXPECT_LT(peakMiB, 128) << "MiB at the peak: the line is never held whole";
   }
 }
 
