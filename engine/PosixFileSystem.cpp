@@ -64,10 +64,7 @@ bool CrossesIntoKernelFileSystem(int folderFd, const char* name) {
   return kernel;
 }
 
-// What a listed name is, following a symbolic link; false for entries that
-// are not listed at all: FIFOs, sockets, devices, and files that a link from
-// here leads to on a kernel file system (/dev/core leads to /proc/kcore).
-// When the name cannot be looked at (a folder that may be listed but not
+// When a name cannot be looked at (in a folder that may be listed but not
 // entered), the listing's own type tells: its files are listed, and then
 // cannot be opened, as on any system where a file is listed but locked.
 bool DescribeByListedType(unsigned char type, DirEntry& entry) {
@@ -81,6 +78,10 @@ bool IsLeftOut(const struct stat& info, const std::optional<FileIdentity>& leftO
   return leftOut && info.st_dev == leftOut->Device && info.st_ino == leftOut->Inode;
 }
 
+// What a listed name is, following a symbolic link; false for entries that
+// are not listed at all: FIFOs, sockets, devices, the file left out, and
+// files that a link from here leads to on a kernel file system (/dev/core
+// leads to /proc/kcore).
 bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, const std::optional<FileIdentity>& leftOut,
               DirEntry& entry) {
   const char* name = listed.d_name;
