@@ -13,6 +13,11 @@ void TPaintPacer::Painted() {
   lastPaint_ = clock_();
 }
 
+qint64 TPaintPacer::MsUntilDue() const {
+  const qint64 since = clock_() - lastPaint_;
+  return since >= FrameMs ? 0 : FrameMs - since;
+}
+
 TPaintPacer::Clock TPaintPacer::SteadyClock() {
   auto timer = std::make_shared<QElapsedTimer>();
   timer->start();

@@ -18,6 +18,8 @@ class TPaintPacer {
   bool Pending() const { return pending_; }
   // A change waits and the last paint is at least a frame old.
   bool Due() const { return pending_ && clock_() - lastPaint_ >= FrameMs; }
+  // Milliseconds until a waiting change is due (0 when it is).
+  qint64 MsUntilDue() const;
   void Painted();
 
   static Clock SteadyClock();

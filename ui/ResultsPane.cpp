@@ -1,66 +1,79 @@
+// The results pane's lines, its capacity, paced painting and the geometry of
+// wrapped lines. Mouse, keyboard and selection are in ResultsPaneInput.cpp.
 #include "ui/ResultsPane.h"
 
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
-qsizetype LinesInText(const QString& text) {
-  qsizetype lines = 1;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;  // one break
-    // The characters a text cursor turns into block breaks (the last two are
-    // the frame marks).
-    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) ||
-        c == QChar(0xfdd1))
-      ++lines;
-  }
-  return lines;
-}
+namespace {
+
+constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
+
+}  // namespace
 
 TResultsPane::TResultsPane(QWidget* parent, TPaintPacer::Clock clock)
-    : QPlainTextEdit(parent), pacer_(std::move(clock)) {
-  setReadOnly(true);
-  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    : QAbstractScrollArea(parent), pacer_(std::move(clock)), syncTimer_(new QTimer(this)) {
   setFocusPolicy(Qt::StrongFocus);
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setUndoRedoEnabled(false);  // the program only appends and empties: no history to keep
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // both bars; wrapped text needs no sideways scrolling
+  horizontalScrollBar()->setRange(0, 0);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  wrap_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  syncTimer_->setSingleShot(true);
+  connect(syncTimer_, &QTimer::timeout, this, [this] {
+    if (pacer_.Due()) PaintNow();
+    else ScheduleSync();
+  });
 }
 
-qsizetype TResultsPane::LineCount() const { return empty_ ? 0 : document()->blockCount(); }
+TResultsPane::~TResultsPane() = default;
 
-bool TResultsPane::Fits(const QString& text) const {
-  const qsizetype lines = LineCount() + LinesInText(text);
-  const qsizetype characters = (empty_ ? 0 : document()->characterCount()) + text.size() + 1;
+// ---- Lines and capacity ----
+
+qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
+
+bool TResultsPane::Fits(QStringView text) const {
+  const qsizetype lines = lines_.Count() + CountLines(text);
+  const qsizetype characters = CharacterCount() + text.size() + 1;
   return lines <= capacity_.Lines && characters <= capacity_.Characters;
 }
 
-bool TResultsPane::AppendLine(const QString& text) {
+bool TResultsPane::AppendLine(QStringView text) {
   if (!Fits(text)) return false;
   Insert(text);
   PaintIfDue();
   return true;
 }
 
-void TResultsPane::AppendNoticeLine(const QString& text) { Insert(text); }
+void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text); }
 
-void TResultsPane::Insert(const QString& text) {
-  QTextCursor end(document());
-  end.movePosition(QTextCursor::End);
-  if (!empty_) end.insertBlock();
-  end.insertText(text);
-  empty_ = false;
+void TResultsPane::Insert(QStringView text) {
+  if (IsOneLine(text)) {
+    lines_.Append(text);
+  } else {
+    for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
+  }
   pacer_.ChangeMade();
+  ScheduleSync();
 }
 
 void TResultsPane::ClearLines() {
-  clear();
-  empty_ = true;
+  const bool hadSelection = HasSelection();
+  lines_.Clear();
+  anchor_ = caret_ = {};
+  selecting_ = false;
   pacer_.ChangeMade();
+  ScheduleSync();
+  SyncScrollRange();
+  viewport()->update();
+  if (hadSelection) emit SelectionChanged();
 }
+
+// ---- Painting ----
 
 void TResultsPane::PaintIfDue() {
   if (pacer_.Due()) PaintNow();
@@ -72,9 +85,134 @@ void TResultsPane::FlushPaint() {
 
 // The newest line is brought into view and painted before the search goes on.
 void TResultsPane::PaintNow() {
+  syncTimer_->stop();
+  SyncScrollRange();
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bar->maximum());
   viewport()->repaint();
   bar->repaint();
   pacer_.Painted();
+}
+
+// Lines appended outside a search, or in a lull of one, are painted when the
+// event loop next runs, paced like the rest.
+void TResultsPane::ScheduleSync() {
+  if (!syncTimer_->isActive()) syncTimer_->start(int(pacer_.MsUntilDue()));
+}
+
+void TResultsPane::SyncScrollRange() {
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, IsEmpty() ? 0 : int(TopForBottomLine(lines_.Count() - 1)));
+  bar->setSingleStep(1);
+  bar->setPageStep(int(LinesPerPage()));
+}
+
+void TResultsPane::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::Text));
+  const Position from = std::min(anchor_, caret_);
+  const Position to = std::max(anchor_, caret_);
+  QTextLayout::FormatRange selected;
+  selected.format.setBackground(palette().brush(QPalette::Highlight));
+  selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    QList<QTextLayout::FormatRange> selections;
+    if (HasSelection() && from.Line <= i && i <= to.Line) {
+      selected.start = int(i == from.Line ? from.Column : 0);
+      selected.length = int((i == to.Line ? to.Column : LineLength(i) + 1) - selected.start);
+      selections << selected;
+    }
+    layout->draw(&painter, QPointF(Margin, y), selections);
+    if (hasFocus() && caret_.Line == i) layout->drawCursor(&painter, QPointF(Margin, y), int(caret_.Column));
+    y += layout->boundingRect().height();
+  }
+}
+
+void TResultsPane::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TResultsPane::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+  SyncScrollRange();
+  if (atEnd) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TResultsPane::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    SyncScrollRange();
+    viewport()->update();
+  }
+}
+
+// ---- Geometry of wrapped lines ----
+
+std::unique_ptr<QTextLayout> TResultsPane::LayOut(qsizetype line) const {
+  auto layout = std::make_unique<QTextLayout>(Line(line), font(), viewport());
+  layout->setTextOption(wrap_);
+  layout->setCacheEnabled(true);
+  const qreal width = std::max(1, viewport()->width() - 2 * Margin);
+  qreal y = 0;
+  layout->beginLayout();
+  for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+    row.setLineWidth(width);
+    row.setPosition(QPointF(0, y));
+    y += row.height();
+  }
+  layout->endLayout();
+  return layout;
+}
+
+qreal TResultsPane::LineHeight(qsizetype line) const { return LayOut(line)->boundingRect().height(); }
+
+qsizetype TResultsPane::TopForBottomLine(qsizetype line) const {
+  qreal room = viewport()->height() - 2 * Margin;
+  qsizetype top = line;
+  while (top >= 0) {
+    const qreal height = LineHeight(top);
+    if (height > room && top != line) break;
+    room -= height;
+    --top;
+    if (room <= 0) break;
+  }
+  return top + 1;
+}
+
+qsizetype TResultsPane::TopLine() const {
+  return std::clamp<qsizetype>(verticalScrollBar()->value(), 0, std::max<qsizetype>(0, lines_.Count() - 1));
+}
+
+qsizetype TResultsPane::FirstVisibleLine() const { return TopLine(); }
+
+qsizetype TResultsPane::LinesPerPage() const {
+  return std::max(1, (viewport()->height() - 2 * Margin) / std::max(1, fontMetrics().lineSpacing()));
+}
+
+TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
+  if (IsEmpty()) return {};
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count(); ++i) {
+    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    const qreal height = layout->boundingRect().height();
+    if (point.y() < y + height || i == lines_.Count() - 1) {
+      for (int r = 0; r < layout->lineCount(); ++r) {
+        const QTextLine row = layout->lineAt(r);
+        if (point.y() < y + row.y() + row.height() || r == layout->lineCount() - 1)
+          return {i, row.xToCursor(point.x() - Margin)};
+      }
+    }
+    y += height;
+  }
+  return {lines_.Count() - 1, LineLength(lines_.Count() - 1)};
+}
+
+qsizetype TResultsPane::LineAt(QPoint point) const {
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y <= viewport()->height(); ++i) {
+    y += LineHeight(i);
+    if (point.y() < y) return i;
+  }
+  return -1;
 }

@@ -1,12 +1,23 @@
-// The results pane: a read-only plain-text view to which a search appends
-// whole lines, with a bounded capacity and paints paced to the display.
+// The results pane: a read-only view of plain lines to which a search
+// appends one line at a time. The lines are kept in a compact store and only
+// the lines on screen are laid out and drawn, so appending is cheap however
+// long the listing grows; paints are paced to the display. Long lines wrap at
+// the pane's edge; text can be selected with the mouse and the keyboard and
+// copied.
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QTextOption>
+#include <memory>
 
+#include "ui/LineStore.h"
 #include "ui/PaintPacer.h"
 
-class TResultsPane : public QPlainTextEdit {
+class QMenu;
+class QTextLayout;
+class QTimer;
+
+class TResultsPane : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
@@ -18,37 +29,93 @@ class TResultsPane : public QPlainTextEdit {
   };
   static constexpr Capacity DefaultCapacity{1'000'000, 64 * 1024 * 1024};
 
-  explicit TResultsPane(QWidget* parent = nullptr, TPaintPacer::Clock clock = TPaintPacer::SteadyClock());
+  // A place in the text: a line and a character in it.
+  struct Position {
+    qsizetype Line = 0;
+    qsizetype Column = 0;
+    friend auto operator<=>(const Position&, const Position&) = default;
+  };
 
-  // Appends the text as the pane's new last line; each line feed in it starts
-  // a further line. False when the pane cannot take it.
-  bool AppendLine(const QString& text);
-  // Appends a line whatever the capacity, and paints it with the next paint:
-  // for the pane's own notices, written just after the pane was emptied.
-  void AppendNoticeLine(const QString& text);
-  // Empties the pane.
+  explicit TResultsPane(QWidget* parent = nullptr, TPaintPacer::Clock clock = TPaintPacer::SteadyClock());
+  ~TResultsPane() override;
+
+  // Appends the text as the pane's new last line; each line break in it
+  // starts a further line. False when the pane cannot take it.
+  bool AppendLine(QStringView text);
+  // Appends a line whatever the capacity, painted with the next paint: for
+  // the pane's own notice, written just after the pane was emptied.
+  void AppendNoticeLine(QStringView text);
   void ClearLines();
-  bool IsEmpty() const { return empty_; }
-  qsizetype LineCount() const;
+
+  bool IsEmpty() const { return lines_.Count() == 0; }
+  qsizetype LineCount() const { return lines_.Count(); }
+  qsizetype CharacterCount() const;  // line ends included, as for the capacity
+  QString Line(qsizetype index) const { return lines_.Line(index); }
+  qsizetype LineLength(qsizetype index) const { return lines_.LineLength(index); }
+  QString PlainText() const { return lines_.Joined(0, lines_.Count() - 1); }
+  qsizetype BytesHeld() const { return lines_.BytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
   Capacity GetCapacity() const { return capacity_; }
+
+  // Selection and the caret (the selection's moving end).
+  bool HasSelection() const { return anchor_ != caret_; }
+  QString SelectedText() const;
+  Position Caret() const { return caret_; }
+  void SetCaret(Position caret, bool extendSelection = false);
+  void SelectAll();
+  void Copy() const;
+
+  // The line at a point of the viewport, or -1 below the last line.
+  qsizetype LineAt(QPoint viewportPoint) const;
+  qsizetype FirstVisibleLine() const;
 
   // Paints what changed when the last paint is a frame old, or at once.
   void PaintIfDue();
   void FlushPaint();
   bool PaintPending() const { return pacer_.Pending(); }
 
- private:
-  bool Fits(const QString& text) const;
-  void Insert(const QString& text);
-  void PaintNow();
+ signals:
+  void SelectionChanged();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+  // The menu that a right click opens; the pane adds Copy and Select All.
+  virtual void FillContextMenu(QMenu& menu, QPoint viewportPoint);
+
+ private:
+  bool Fits(QStringView text) const;
+  void Insert(QStringView text);
+  void PaintNow();
+  void ScheduleSync();
+  void SyncScrollRange();
+
+  std::unique_ptr<QTextLayout> LayOut(qsizetype line) const;
+  qreal LineHeight(qsizetype line) const;
+  qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
+  qsizetype TopLine() const;
+  Position PositionAt(QPoint viewportPoint) const;
+  void EnsureCaretVisible();
+  bool HandleMoveKey(QKeyEvent* event);
+  qsizetype LinesPerPage() const;
+
+  TLineStore lines_;
   Capacity capacity_ = DefaultCapacity;
   TPaintPacer pacer_;
-  bool empty_ = true;  // a pane whose one line is empty still holds a line
+  QTimer* syncTimer_ = nullptr;  // paints pending lines once the event loop runs
+  QTextOption wrap_;
+  Position anchor_;
+  Position caret_;
+  bool selecting_ = false;  // a mouse drag is under way
 };
-
-// How many lines a text adds to a plain-text document: one, and one more for
-// each line feed, carriage return, CR LF pair or paragraph separator in it.
-qsizetype LinesInText(const QString& text);

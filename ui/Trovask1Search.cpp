@@ -187,6 +187,6 @@ void TTrovaskForm::PrintResultsButtonClick() {
   UseWholePrintableArea(printer);
   if (!printDialog_(printer, this)) return;
   // The job is titled with the caption as it stands now.
-  PrintPlainText(RichEditSearchResults->toPlainText(), RichEditSearchResults->font(), windowTitle(),
+  PrintPlainText(RichEditSearchResults->PlainText(), RichEditSearchResults->font(), windowTitle(),
                  printer);
 }

@@ -31,7 +31,7 @@ void TWindowSink::AddResultLine(Text& text) {
   trovask::CutToListingLimit(text, parts_.State);  // in the caller's text
   bool added = false;
   try {
-    added = parts_.Pane.AppendLine(QString::fromStdU16String(text));
+    added = parts_.Pane.AppendLine(QStringView(text.data(), qsizetype(text.size())));
   } catch (...) {
     // Any failure to append, running out of memory included, ends in the
     // notice below; nothing reaches the engine.

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -16,6 +15,7 @@
 
 #include "settings/SettingsFile.h"
 #include "ui/OptionRules.h"
+#include "ui/ResultsPane.h"
 #include "ui/Taskbar1.h"
 #include "ui/Trovask1.h"
 
@@ -174,7 +174,7 @@ void TestMainWindow::shouldStartWithTheDesignStates() {
   if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
   if (auto* edit = qobject_cast<QLineEdit*>(control)) text = edit->text();
   if (auto* combo = qobject_cast<QComboBox*>(control)) text = combo->currentText();
-  if (auto* pane = qobject_cast<QPlainTextEdit*>(control)) text = pane->toPlainText();
+  if (auto* pane = qobject_cast<TResultsPane*>(control)) text = pane->PlainText();
   QCOMPARE(text, caption);
   QCOMPARE(control->toolTip(), hint);
   if (!hint.isEmpty()) QCOMPARE(control->toolTipDuration(), 10000);
@@ -187,7 +187,7 @@ void TestMainWindow::shouldCarryItsVersionInTheCaption() {
   QCOMPARE(form_->windowTitle(), QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"));
   QVERIFY(!form_->windowIcon().isNull());
   QCOMPARE(PathBox()->count(), 0);
-  QVERIFY(Child<QPlainTextEdit>("RichEditSearchResults")->isReadOnly());
+  QVERIFY(Child<TResultsPane>("RichEditSearchResults")->IsEmpty());
   QCOMPARE(form_->Taskbar().ProgressState(), ProgressState::Indeterminate);  // until activated
   QCOMPARE(form_->Taskbar().ProgressMaxValue(), 100);
 }

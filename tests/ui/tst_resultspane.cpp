@@ -1,6 +1,7 @@
 // The results pane and the window's sink: the listing limit, line feeds,
 // the pane's capacity and its failure notice, paced painting, the OK/Cancel
 // box and printing.
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
@@ -8,7 +9,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -50,7 +50,7 @@ struct SinkFixture {
     sink.AddResultLine(t);
   }
   QStringList Lines() const {
-    return pane->IsEmpty() ? QStringList() : pane->toPlainText().split(QLatin1Char('\n'));
+    return pane->IsEmpty() ? QStringList() : pane->PlainText().split(QLatin1Char('\n'));
   }
 };
 
@@ -67,6 +67,15 @@ class PaintCounter : public QObject {
   }
 };
 
+// The line at the lowest point of the viewport that shows one.
+qsizetype LowestLineShown(const TResultsPane& pane) {
+  for (int y = pane.viewport()->height() - 1; y >= 0; --y) {
+    const qsizetype line = pane.LineAt(QPoint(5, y));
+    if (line >= 0) return line;
+  }
+  return -1;
+}
+
 int PdfPageCount(const QByteArray& pdf) {
   return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
 }
@@ -82,6 +91,10 @@ class TestResultsPane : public QObject {
   void shouldStartAFurtherLineAtEachLineBreak_data();
   void shouldStartAFurtherLineAtEachLineBreak();
   void shouldKeepAnEmptyFirstLine();
+  void shouldTakeNoTypingAndWrapLongLines();
+  void shouldKeepEveryCharacterOfEveryLine_data();
+  void shouldKeepEveryCharacterOfEveryLine();
+  void shouldSelectAndCopyWithMouseAndKeyboard();
   void shouldRefuseAnAppendPastEitherBound_data();
   void shouldRefuseAnAppendPastEitherBound();
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
@@ -157,7 +170,7 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
   QCOMPARE(f.Lines(), QStringList{"before"} + lines);
   QCOMPARE(f.pane->LineCount(), 1 + lines.size());
   QCOMPARE(f.state.LineCut, lineCut);
-  if (!lineCut) QCOMPARE(LinesInText(text), lines.size());
+  if (!lineCut) QCOMPARE(qsizetype(SplitIntoLines(text).size()), lines.size());
 }
 
 // A File Names Only run without a match begins with an empty line.
@@ -170,6 +183,91 @@ void TestResultsPane::shouldKeepAnEmptyFirstLine() {
   f.pane->ClearLines();
   QVERIFY(f.pane->IsEmpty());
   QCOMPARE(f.pane->LineCount(), 0);
+}
+
+void TestResultsPane::shouldTakeNoTypingAndWrapLongLines() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QCOMPARE(f.pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(f.pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  f.Add(QString(300, 'w'));
+  f.Add(QStringLiteral("short"));
+  f.pane->setFocus();
+  QTest::keyClicks(f.pane, QStringLiteral("typed"));
+  QTest::keyClick(f.pane, Qt::Key_Backspace);
+  QTest::keyClick(f.pane, Qt::Key_Delete);
+  QTest::keyClick(f.pane, Qt::Key_Return);
+  QCOMPARE(f.Lines(), (QStringList{QString(300, 'w'), "short"}));
+  // The long line takes several rows: the second line lies well below the
+  // height of one row.
+  const int row = f.pane->fontMetrics().lineSpacing();
+  QCOMPARE(f.pane->LineAt(QPoint(5, 4 + row + row / 2)), 0);
+  QCOMPARE(f.pane->horizontalScrollBar()->maximum(), 0);
+}
+
+// Lines from single-byte files are kept a byte a character; others, and
+// names that are not UTF-8, two bytes. Blocks fill up and a line longer than
+// a block gets one of its own.
+void TestResultsPane::shouldKeepEveryCharacterOfEveryLine_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("copies");
+  QTest::newRow("ASCII") << "00017: needle" << 1;
+  QTest::newRow("Latin-1") << QString::fromUtf8("caf\xc3\xa9 \xc3\xbf") << 1;
+  QTest::newRow("beyond Latin-1") << QString::fromUtf8("\xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac") << 1;
+  QTest::newRow("lone surrogate of a non-UTF-8 name") << QString(QChar(0xdc80)) + "x" << 1;
+  QTest::newRow("empty") << "" << 3;
+  QTest::newRow("many blocks of lines") << QString(300, 'q') << 20000;
+  QTest::newRow("a line larger than a block") << QString(1500000, QChar(0x20ac)) << 2;
+}
+
+void TestResultsPane::shouldKeepEveryCharacterOfEveryLine() {
+  QFETCH(QString, line);
+  QFETCH(int, copies);
+  TResultsPane pane;
+  QVERIFY(pane.AppendLine(u"first"));
+  for (int i = 0; i < copies; ++i) pane.AppendNoticeLine(line + (copies > 1 ? QString::number(i) : QString()));
+  QVERIFY(pane.AppendLine(u"last"));
+  QCOMPARE(pane.LineCount(), copies + 2);
+  QCOMPARE(pane.Line(0), QStringLiteral("first"));
+  QCOMPARE(pane.Line(1), line + (copies > 1 ? "0" : ""));
+  QCOMPARE(pane.Line(copies), line + (copies > 1 ? QString::number(copies - 1) : QString()));
+  QCOMPARE(pane.LineLength(copies), pane.Line(copies).size());
+  QCOMPARE(pane.Line(copies + 1), QStringLiteral("last"));
+  if (copies == 1) QCOMPARE(pane.PlainText(), "first\n" + line + "\nlast");
+}
+
+void TestResultsPane::shouldSelectAndCopyWithMouseAndKeyboard() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  for (const char* line : {"alpha one", "beta two", "gamma three"}) f.Add(QString::fromLatin1(line));
+  f.pane->FlushPaint();
+  QSignalSpy changes(f.pane, &TResultsPane::SelectionChanged);
+  const int row = f.pane->fontMetrics().lineSpacing();
+  QWidget* view = f.pane->viewport();
+  // From the start of the first line to within the third: a drag.
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(2, 4 + row / 2));
+  QTest::mouseMove(view, QPoint(200, 4 + 2 * row + row / 2));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 4 + 2 * row + row / 2));
+  QVERIFY(f.pane->SelectedText().startsWith("alpha one\nbeta two\ngamma"));
+  QVERIFY(changes.size() > 0);
+  // A click at the start of the second line, then Shift+Down and Shift+End.
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 4 + row + row / 2));
+  QVERIFY(!f.pane->HasSelection());
+  QTest::keyClick(f.pane, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(f.pane, Qt::Key_End, Qt::ShiftModifier);
+  QCOMPARE(f.pane->SelectedText(), QStringLiteral("beta two\ngamma three"));
+  QTest::keyClick(f.pane, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta two\ngamma three"));
+  QTest::keyClick(f.pane, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(f.pane, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha one\nbeta two\ngamma three"));
+  f.pane->ClearLines();  // emptying the pane ends the selection
+  QVERIFY(!f.pane->HasSelection());
+  QCOMPARE(f.pane->SelectedText(), QString());
 }
 
 void TestResultsPane::shouldRefuseAnAppendPastEitherBound_data() {
@@ -195,7 +293,7 @@ void TestResultsPane::shouldRefuseAnAppendPastEitherBound() {
   QVERIFY(pane.AppendLine(QStringLiteral("abc")));
   QVERIFY(pane.AppendLine(QStringLiteral("de")));
   QCOMPARE(pane.AppendLine(last), fits);
-  QCOMPARE(pane.toPlainText(), fits ? "abc\nde\n" + last : QStringLiteral("abc\nde"));
+  QCOMPARE(pane.PlainText(), fits ? "abc\nde\n" + last : QStringLiteral("abc\nde"));
 }
 
 // ---- Failure path ----
@@ -268,8 +366,7 @@ void TestResultsPane::shouldShowTheLastLineWhenPainted() {
   QVERIFY(QTest::qWaitForWindowExposed(&f.window));
   for (int i = 0; i < 500; ++i) f.Add(QStringLiteral("line %1").arg(i));
   f.pane->FlushPaint();
-  const QPoint bottom(5, f.pane->viewport()->height() - 3);
-  QCOMPARE(f.pane->cursorForPosition(bottom).block().text(), QStringLiteral("line 499"));
+  QCOMPARE(LowestLineShown(*f.pane), 499);
   QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
 }
 

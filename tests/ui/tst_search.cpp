@@ -7,13 +7,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -98,7 +96,7 @@ class TestSearch : public QObject {
   }
   QCheckBox* Box(OptionBox box) const { return Child<QCheckBox>(OptionBoxNames[int(box)]); }
   TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
-  QStringList PaneLines() const { return Pane()->toPlainText().split(QLatin1Char('\n')); }
+  QStringList PaneLines() const { return Pane()->PlainText().split(QLatin1Char('\n')); }
   QString Status() const { return Child<QStatusBar>("StatusBar")->currentMessage(); }
   Moment Now() const;
   void WriteFile(const QString& relativePath, const QByteArray& content);
@@ -183,12 +181,14 @@ QStringList TestSearch::TreeListing() const {
 }
 
 void TestSearch::AtFirstHeading(std::function<void()> action) {
-  auto done = std::make_shared<bool>(false);
-  connect(Pane(), &QPlainTextEdit::blockCountChanged, form_.get(), [done, action] {
-    if (*done) return;
-    *done = true;
-    QTimer::singleShot(0, action);  // handled at the run's next event pump
+  // Looks at every event pump of the run.
+  auto* watch = new QTimer(form_.get());
+  connect(watch, &QTimer::timeout, form_.get(), [this, watch, action] {
+    if (Pane()->IsEmpty()) return;
+    watch->stop();
+    action();
   });
+  watch->start(0);
 }
 
 // ---- Search ----
@@ -201,8 +201,9 @@ void TestSearch::shouldListEachRunBelowTheLastAndShowItsSummary() {
   QCOMPARE(PaneLines(), TreeListing() + TreeListing().mid(0));
   QVERIFY(asked_.isEmpty());
   // The last lines are on screen when the run ends.
-  const QPoint bottom(5, Pane()->viewport()->height() - 3);
-  QCOMPARE(Pane()->cursorForPosition(bottom).block().blockNumber(), Pane()->blockCount() - 1);
+  int y = Pane()->viewport()->height() - 1;
+  while (y > 0 && Pane()->LineAt(QPoint(5, y)) < 0) --y;
+  QCOMPARE(Pane()->LineAt(QPoint(5, y)), Pane()->LineCount() - 1);
 }
 
 void TestSearch::shouldStartEmptyAfterAnOutputFailure() {
@@ -412,7 +413,7 @@ void TestSearch::shouldClearThePaneAndStatusButKeepTheFlags() {
   QCOMPARE(outputFailed, before == "failure");
   Child<QToolButton>("ClearButton")->click();
   QVERIFY(Pane()->IsEmpty());
-  QCOMPARE(Pane()->toPlainText(), QString());
+  QCOMPARE(Pane()->PlainText(), QString());
   QVERIFY(!Child("ClearButton")->isEnabled());
   QVERIFY(!Child("PrintResultsButton")->isEnabled());
   QCOMPARE(Status(), QString());
@@ -434,7 +435,7 @@ void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
     printer.setOutputFileName(pdf);
     return true;
   });
-  const QString listing = Pane()->toPlainText();
+  const QString listing = Pane()->PlainText();
   Child<QToolButton>("PrintResultsButton")->click();
   QVERIFY(wholeArea);  // the printer starts on its whole printable area
   QCOMPARE(dialogParent, form_.get());
@@ -443,7 +444,7 @@ void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
   QByteArray title = "\xfe\xff";
   for (QChar c : form_->windowTitle()) title += '\0' + QByteArray(1, char(c.unicode()));
   QVERIFY(file.readAll().contains("/Title (" + title + ")"));
-  QCOMPARE(Pane()->toPlainText(), listing);
+  QCOMPARE(Pane()->PlainText(), listing);
   QVERIFY(Child("PrintResultsButton")->isEnabled());
   QVERIFY(Child("ClearButton")->isEnabled());
 }

@@ -1,0 +1,60 @@
+// The results pane's lines, kept compact: each line's characters, one byte
+// each when they all lie below 256 (as lines read from single-byte files
+// do), two bytes otherwise, after a four-byte length, in large blocks; and
+// per line where it starts. Appending costs a copy of the line and eight
+// bytes; nothing is laid out or drawn here.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TLineStore {
+ public:
+  // Leaves the store as it was when memory runs out (std::bad_alloc).
+  void Append(QStringView line);
+  void Clear();
+
+  qsizetype Count() const { return qsizetype(starts_.size()); }
+  qsizetype Characters() const { return characters_; }
+  QString Line(qsizetype index) const;
+  qsizetype LineLength(qsizetype index) const;
+  // The lines from first to last joined by line feeds.
+  QString Joined(qsizetype first, qsizetype last) const;
+  // The memory that the store holds, its blocks included.
+  qsizetype BytesHeld() const;
+
+ private:
+  // Memory mapped whole from the kernel, aligned to its size's unit.
+  class Block {
+   public:
+    explicit Block(qsizetype size);
+    Block(Block&& other) noexcept : data_(other.data_), size_(other.size_) { other.data_ = nullptr; }
+    Block& operator=(Block&&) = delete;
+    ~Block();
+    unsigned char* get() const { return data_; }
+    qsizetype size() const { return size_; }
+
+   private:
+    unsigned char* data_;
+    qsizetype size_;
+  };
+
+  unsigned char* Room(qsizetype bytes);
+  const unsigned char* At(qsizetype index) const;
+
+  std::vector<Block> blocks_;
+  qsizetype used_ = 0;  // bytes used in the last block
+  std::vector<std::uint64_t> starts_;  // block index << 32 | offset in the block
+  qsizetype characters_ = 0;
+};
+
+// Splits a text into the lines it shows as: a line feed, a carriage return,
+// a CR LF pair or a paragraph separator ends a line.
+std::vector<QStringView> SplitIntoLines(QStringView text);
+// Whether the text is one line: the common case, checked first.
+bool IsOneLine(QStringView text);
+// The number of lines, without splitting.
+qsizetype CountLines(QStringView text);
