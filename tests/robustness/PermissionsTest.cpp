@@ -40,10 +40,14 @@ class Permissions : public ::testing::Test {
     tree.File("closed/x.txt", "hit\n");
     Locked(tree.Path("closed"), 0000);
     tree.File("listonly/y.txt", "hit\n");
-    Locked(tree.Path("listonly"), 0744);  // others may list it, not enter it
+    Locked(tree.Path("listonly"), 0444);  // it may be listed, not entered
     tree.File("open/z.txt", "hit\n");
     tree.File("open/locked/w.txt", "hit\n");
     Locked(tree.Path("open/locked"), 0000);
+  }
+  // Without root's rights the tree could not be removed otherwise.
+  void TearDown() override {
+    for (const char* folder : {"closed", "listonly", "open/locked"}) ::chmod(tree.Path(folder).c_str(), 0755);
   }
   static void Locked(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); }
 

@@ -55,9 +55,12 @@ TEST(SettingsWriter, AReadOnlyFileIsLeftAsItIs) {
   TempTree tree;
   ::chmod(tree.Path().c_str(), 0755);
   const fs::path path = tree.File("trovask/Trovask.ini", GoodFile);
-  // Root may write any file; the user the file belongs to may not write it.
-  ASSERT_EQ(::chown(path.parent_path().c_str(), 65534, 65534), 0);
-  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  // Root may write any file: as root, the file and its folder are handed to
+  // the user "nobody", who may not write the file.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.parent_path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   const ChildResult child = RunInChild([&] {
     if (!DropToNobody()) return std::string("could not drop root's rights");
