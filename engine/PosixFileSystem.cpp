@@ -78,6 +78,23 @@ bool IsLeftOut(const struct stat& info, const std::optional<FileIdentity>& leftO
   return leftOut && info.st_dev == leftOut->Device && info.st_ino == leftOut->Inode;
 }
 
+// A plain file or folder as the listing types it: no need to look at it
+// again, unless it is the file left out (a file lies on its folder's device)
+// or a folder where another file system may be mounted.
+enum class Typed { File, NotListed, LookCloser };
+
+Typed ByListedType(const dirent& listed, dev_t folderDevice, const std::optional<FileIdentity>& leftOut) {
+  switch (listed.d_type) {
+    case DT_REG:
+      if (leftOut && leftOut->Device == folderDevice && leftOut->Inode == listed.d_ino) return Typed::NotListed;
+      return Typed::File;
+    case DT_FIFO: case DT_SOCK: case DT_CHR: case DT_BLK:
+      return Typed::NotListed;
+    default:
+      return Typed::LookCloser;  // folders, links, and names the listing does not type
+  }
+}
+
 // What a listed name is, following a symbolic link; false for entries that
 // are not listed at all: FIFOs, sockets, devices, the file left out, and
 // files that a link from here leads to on a kernel file system (/dev/core
@@ -100,25 +117,25 @@ bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, const std:
   return entry.IsDirectory || !kernel;
 }
 
-// The folder is opened relative to its parents when its path is too long for
-// one call; its listing is read whole and the handle closed at once.
-std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view mask,
-                                  const std::optional<FileIdentity>& leftOut) {
+bool SameFolderState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Every entry of an open folder, described and sorted; closes the folder.
+std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo,
+                              const std::optional<FileIdentity>& leftOut) {
   std::vector<DirEntry> entries;
-  const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return entries;
-  struct stat folderInfo {};
-  DIR* dir = ::fstat(fd, &folderInfo) == 0 ? ::fdopendir(fd) : nullptr;
-  if (!dir) {
-    ::close(fd);
-    return entries;
-  }
+  const int fd = ::dirfd(dir);
   while (const dirent* d = ::readdir(dir)) {
     DirEntry entry;
     entry.Name = FromUtf8(d->d_name);
-    if (!MaskMatches(mask, entry.Name)) continue;
     entry.Hidden = entry.Name[0] == u'.';
-    if (Describe(fd, folderInfo.st_dev, *d, leftOut, entry)) entries.push_back(std::move(entry));
+    const Typed typed = ByListedType(*d, folderInfo.st_dev, leftOut);
+    if (typed == Typed::NotListed) continue;
+    if (typed == Typed::File || Describe(fd, folderInfo.st_dev, *d, leftOut, entry))
+      entries.push_back(std::move(entry));
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(), ComesBefore);
@@ -127,12 +144,41 @@ std::vector<DirEntry> ReadListing(const std::string& folder, std::u16string_view
 
 }  // namespace
 
+// The folder is opened relative to its parents when its path is too long for
+// one call; its listing is read whole and the handle closed at once.
+const std::vector<DirEntry>* PosixFileSystem::ListFolder(const std::string& folder) {
+  const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (last_ && last_->Folder == folder && SameFolderState(last_->Info, info)) {
+    ::close(fd);
+    return &last_->Entries;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return nullptr;
+  }
+  last_ = Listing{folder, info, ReadAll(dir, info, leftOut_)};
+  return &last_->Entries;
+}
+
 std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& pattern) {
   const std::size_t slash = pattern.rfind(u'/');
   const std::size_t maskStart = slash == Text::npos ? 0 : slash + 1;
   const std::string folder = ToUtf8(std::u16string_view(pattern).substr(0, maskStart));
-  return std::make_unique<ListedEntries>(
-      ReadListing(folder, std::u16string_view(pattern).substr(maskStart), leftOut_));
+  const std::u16string_view mask = std::u16string_view(pattern).substr(maskStart);
+  std::vector<DirEntry> matching;
+  if (const std::vector<DirEntry>* all = ListFolder(folder.empty() ? std::string(".") : folder)) {
+    for (const auto& entry : *all) {
+      if (MaskMatches(mask, entry.Name)) matching.push_back(entry);
+    }
+  }
+  return std::make_unique<ListedEntries>(std::move(matching));
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
@@ -145,7 +191,6 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
     ::close(fd);
     return nullptr;
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return std::make_unique<PosixFileReader>(fd);
 }
 

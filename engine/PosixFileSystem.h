@@ -1,8 +1,12 @@
 // The real file system on Linux and other POSIX systems.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/FileSystem.h"
 
@@ -35,7 +39,18 @@ class PosixFileSystem : public FileSystem {
   };
 
  private:
+  // The last folder listed, whole. The walk lists each folder three times in
+  // a row (files to scan, the scan, the subfolders); while the folder is
+  // unchanged (same inode, modification and change times) it is read once.
+  struct Listing {
+    std::string Folder;
+    struct stat Info {};
+    std::vector<DirEntry> Entries;
+  };
+  const std::vector<DirEntry>* ListFolder(const std::string& folder);
+
   std::optional<FileIdentity> leftOut_;
+  std::optional<Listing> last_;
 };
 
 }  // namespace trovask
