@@ -20,10 +20,12 @@ namespace {
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A rough rank of how common a byte is in source code and prose: letters
-// e, t, a, o, i, n, s, r and space are the most common, punctuation and
-// digits less, other bytes rare. Lower is rarer.
-int Commonness(unsigned char c) {
+// e, t, a, o, i, n, s, r and space are the most common, digits and
+// punctuation less, capitals (when their case counts) and other bytes rare.
+// Lower is rarer.
+int Commonness(unsigned char c, bool ignoreCase) {
   static const std::string_view common = " etaoinsrhldcumfpgwybvkxjqz";
+  if (!ignoreCase && c >= 'A' && c <= 'Z') return 50;
   const unsigned char lower = (c >= 'A' && c <= 'Z') ? c + 32 : c;
   const auto at = common.find(static_cast<char>(lower));
   if (at != std::string_view::npos) return 200 - static_cast<int>(at);
@@ -32,11 +34,11 @@ int Commonness(unsigned char c) {
   return 10;
 }
 
-std::size_t RarestOffset(std::string_view needle) {
+std::size_t RarestOffset(std::string_view needle, bool ignoreCase) {
   std::size_t best = 0;
   for (std::size_t i = 1; i < needle.size(); ++i) {
-    if (Commonness(static_cast<unsigned char>(needle[i])) <
-        Commonness(static_cast<unsigned char>(needle[best])))
+    if (Commonness(static_cast<unsigned char>(needle[i]), ignoreCase) <
+        Commonness(static_cast<unsigned char>(needle[best]), ignoreCase))
       best = i;
   }
   return best;
@@ -121,7 +123,7 @@ std::size_t ByteSearcher::FindWide(const unsigned char*, std::size_t, std::size_
 #endif
 
 ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase)
-    : needle_(needle), ignoreCase_(ignoreCase), rare_(RarestOffset(needle)) {}
+    : needle_(needle), ignoreCase_(ignoreCase), rare_(RarestOffset(needle, ignoreCase)) {}
 
 bool ByteSearcher::SameAt(const unsigned char* at) const {
   if (!ignoreCase_) return std::memcmp(at, needle_.data(), needle_.size()) == 0;
