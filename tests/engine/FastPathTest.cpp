@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChunkedReader.h"
 #include "RecordingSink.h"
 #include "engine/LineMatcher.h"
 #include "engine/MemoryFileSystem.h"
@@ -16,23 +17,6 @@
 
 namespace trovask::testing {
 namespace {
-
-class StringReader : public FileReader {
- public:
-  explicit StringReader(std::string content) : content_(std::move(content)) {}
-  std::size_t Read(unsigned char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, content_.size() - offset_);
-    std::copy_n(content_.data() + offset_, n, buffer);
-    offset_ += n;
-    return n;
-  }
-  bool ReadFailed() const override { return false; }
-  bool Close() override { return true; }
-
- private:
-  std::string content_;
-  std::size_t offset_ = 0;
-};
 
 struct Expected {
   std::vector<std::string> lines;
@@ -43,7 +27,7 @@ struct Expected {
 Expected PieceByPiece(const std::string& content, const Text& strings, const SearchOptions& options) {
   SearchTerms terms = SplitSearchText(strings);
   if (options.IgnoreCase) terms.UpperCaseAll();
-  StringReader file(content);
+  ChunkedReader file(content);
   std::vector<unsigned char> block;
   PieceReader reader(file, block);
   Expected expected;

@@ -5,29 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ChunkedReader.h"
 #include "engine/PieceReader.h"
 
-namespace trovask {
+namespace trovask::testing {
 namespace {
-
-// Hands out the content in reads of at most `chunk` bytes.
-class ChunkedReader : public FileReader {
- public:
-  ChunkedReader(std::string content, std::size_t chunk) : content_(std::move(content)), chunk_(chunk) {}
-  std::size_t Read(unsigned char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, content_.size() - offset_});
-    std::memcpy(buffer, content_.data() + offset_, n);
-    offset_ += n;
-    return n;
-  }
-  bool ReadFailed() const override { return false; }
-  bool Close() override { return true; }
-
- private:
-  std::string content_;
-  std::size_t chunk_;
-  std::size_t offset_ = 0;
-};
 
 std::vector<std::string> Pieces(const std::string& content, std::size_t chunk) {
   ChunkedReader file(content, chunk);
@@ -88,4 +70,4 @@ TEST(PieceReader, LargeFileKeepsEveryByteAcrossBlocks) {
 }
 
 }  // namespace
-}  // namespace trovask
+}  // namespace trovask::testing
