@@ -20,14 +20,17 @@ using namespace trovask;
 namespace {
 
 constexpr std::size_t MaxFileSize = 300000;  // three pieces of the longest kind
+// Direct Order restarts make a test quadratic in the line's length, and the
+// plain reference far slower than the matcher: such files stay short.
+constexpr std::size_t MaxDirectOrderFileSize = 20000;
 
-std::string Expand(const std::string& packed) {
+std::string Expand(const std::string& packed, std::size_t limit) {
   std::string file;
-  for (std::size_t i = 0; i < packed.size() && file.size() < MaxFileSize; ++i) {
+  for (std::size_t i = 0; i < packed.size() && file.size() < limit; ++i) {
     if (static_cast<unsigned char>(packed[i]) == 0xFE && i + 3 < packed.size()) {
       const std::size_t count = static_cast<unsigned char>(packed[i + 1]) * 256u +
                                 static_cast<unsigned char>(packed[i + 2]);
-      file.append(std::min(count, MaxFileSize - file.size()), packed[i + 3]);
+      file.append(std::min(count, limit - file.size()), packed[i + 3]);
       i += 3;
     } else {
       file += packed[i];
@@ -181,7 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SearchOptions options = input.Options();
   const std::size_t chunk = input.Byte() * 37u;  // 0: whole reads
   const Text searchText = input.SearchText();
-  const std::string file = Expand(input.Rest());
+  const bool directOrder = options.StringsInOrder && options.DirectOrder;
+  const std::string file = Expand(input.Rest(), directOrder ? MaxDirectOrderFileSize : MaxFileSize);
   ComparePieces(file, chunk);
   CompareScan(file, chunk, searchText, options);
   return 0;
