@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include "engine/RunContext.h"
 
 namespace trovask {
@@ -37,9 +40,11 @@ void RestoreParentFolder(RunContext& run) {
   if (shown.find(run.Style.Separator) != Text::npos) run.CutFolderAfterLastSeparator();
 }
 
-}  // namespace
-
-void WalkFolder(RunContext& run, const Text& subfolderName, const Text& mask) {
+// Shows the folder, scans its files when the mask matches any, and returns
+// the search of its entries to walk; nullptr when an output failure ends the
+// walk.
+std::unique_ptr<DirectorySearch> EnterFolder(RunContext& run, const Text& subfolderName,
+                                             const Text& mask) {
   SearchState& state = run.State;
   run.CutFolderAfterLastSeparator();
   if (!subfolderName.empty()) {
@@ -52,19 +57,38 @@ void WalkFolder(RunContext& run, const Text& subfolderName, const Text& mask) {
   if (HasFileToScan(run, mask)) {
     run.AppendToFolder(mask);
     ScanFolder(run);
-    if (state.OutputFailed) return;
+    if (state.OutputFailed) return nullptr;
   }
 
   run.CutFolderAfterLastSeparator();
   run.AppendToFolder(u"*.*");
-  auto search = run.Files.FindEntries(run.RealFolderPath);
-  while (auto entry = search->Next()) {
+  return run.Files.FindEntries(run.RealFolderPath);
+}
+
+}  // namespace
+
+// Depth first, a folder's files before its subfolders. The levels are kept in
+// a list rather than on the call stack, so no depth of tree can exhaust it.
+void WalkFolder(RunContext& run, const Text& subfolderName, const Text& mask) {
+  SearchState& state = run.State;
+  std::vector<std::unique_ptr<DirectorySearch>> levels;
+  levels.push_back(EnterFolder(run, subfolderName, mask));
+  if (!levels.back()) return;
+  while (!levels.empty()) {
+    auto entry = levels.back()->Next();
+    if (!entry) {
+      RestoreParentFolder(run);
+      levels.pop_back();
+      continue;
+    }
     if (!IsEntryToWalk(*entry)) continue;
     run.Sink.PumpEvents();
     if (state.StopRequested || state.OutputFailed) return;  // FolderPath is left as it is
-    if (IsFolderToEnter(*entry)) WalkFolder(run, entry->Name, mask);
+    if (IsFolderToEnter(*entry)) {
+      levels.push_back(EnterFolder(run, entry->Name, mask));
+      if (!levels.back()) return;
+    }
   }
-  RestoreParentFolder(run);
 }
 
 }  // namespace trovask
