@@ -13,6 +13,17 @@ struct PathCase {
   const char16_t* mask;
 };
 
+template <std::size_t N>
+void ExpectComposed(const PathCase (&cases)[N], PathStyle style) {
+  for (const auto& c : cases) {
+    const ComposedPath p = ComposeSearchPath(c.path, c.file, style);
+    EXPECT_EQ(p.SearchPath, c.searchPath);
+    EXPECT_EQ(p.FolderPath, c.folder);
+    EXPECT_EQ(p.FileMask, c.mask);
+    EXPECT_EQ(p.WalkMask, c.mask);
+  }
+}
+
 TEST(ComposeSearchPath, WindowsStyleExamples) {
   const PathCase cases[] = {
       {u"C:\\Users\\Guest", u"*.txt", u"C:\\Users\\Guest\\*.txt", u"C:\\Users\\Guest\\", u"*.txt"},
@@ -25,13 +36,7 @@ TEST(ComposeSearchPath, WindowsStyleExamples) {
       {u"C:\\dir", u"", u"C:\\dir\\", u"C:\\dir\\", u""},
       {u"", u"x", u"\\x", u"\\", u"x"},
   };
-  for (const auto& c : cases) {
-    const ComposedPath p = ComposeSearchPath(c.path, c.file, WindowsPathStyle);
-    EXPECT_EQ(p.SearchPath, c.searchPath);
-    EXPECT_EQ(p.FolderPath, c.folder);
-    EXPECT_EQ(p.FileMask, c.mask);
-    EXPECT_EQ(p.WalkMask, c.mask);
-  }
+  ExpectComposed(cases, WindowsPathStyle);
 }
 
 TEST(ComposeSearchPath, PosixStyleKeepsColonsInNames) {
@@ -43,12 +48,7 @@ TEST(ComposeSearchPath, PosixStyleKeepsColonsInNames) {
       {u"/srv", u"C:\\x", u"/srv/C:\\x", u"/srv/", u"C:\\x"},
       {u"rel", u"sub/*.c", u"rel/sub/*.c", u"rel/sub/", u"*.c"},
   };
-  for (const auto& c : cases) {
-    const ComposedPath p = ComposeSearchPath(c.path, c.file, PosixPathStyle);
-    EXPECT_EQ(p.SearchPath, c.searchPath);
-    EXPECT_EQ(p.FolderPath, c.folder);
-    EXPECT_EQ(p.FileMask, c.mask);
-  }
+  ExpectComposed(cases, PosixPathStyle);
 }
 
 TEST(SplitSearchText, SplitsAtSpacesOnly) {
