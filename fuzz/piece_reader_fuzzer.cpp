@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/engine/ChunkedReader.h"
 #include "FuzzInput.h"
 #include "Reference.h"
 #include "engine/PieceReader.h"
@@ -39,25 +40,8 @@ std::string Expand(const std::string& packed, std::size_t limit) {
   return file;
 }
 
-// Hands out the file in reads of at most `chunk` bytes (0: as much as asked).
-class ChunkedReader : public FileReader {
- public:
-  ChunkedReader(const std::string& content, std::size_t chunk) : content_(content), chunk_(chunk) {}
-  std::size_t Read(unsigned char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, content_.size() - offset_);
-    if (chunk_) n = std::min(n, chunk_);
-    std::memcpy(buffer, content_.data() + offset_, n);
-    offset_ += n;
-    return n;
-  }
-  bool ReadFailed() const override { return false; }
-  bool Close() override { return true; }
-
- private:
-  const std::string& content_;
-  std::size_t chunk_;
-  std::size_t offset_ = 0;
-};
+// Reads of at most `chunk` bytes; 0 means as much as asked.
+std::size_t ReadSize(std::size_t chunk) { return chunk ? chunk : static_cast<std::size_t>(-1); }
 
 // One folder "/f/" holding one file "a.txt".
 class OneFileSystem : public FileSystem {
@@ -71,7 +55,7 @@ class OneFileSystem : public FileSystem {
     return std::make_unique<ListedEntries>(std::move(entries));
   }
   std::unique_ptr<FileReader> OpenRead(const Text&) override {
-    return std::make_unique<ChunkedReader>(content_, chunk_);
+    return std::make_unique<trovask::testing::ChunkedReader>(content_, ReadSize(chunk_));
   }
 
  private:
@@ -109,7 +93,7 @@ std::vector<unsigned char>& ReusedBlock() {
 }
 
 void ComparePieces(const std::string& file, std::size_t chunk) {
-  ChunkedReader reader(file, chunk);
+  trovask::testing::ChunkedReader reader(file, ReadSize(chunk));
   PieceReader pieces(reader, ReusedBlock());
   const auto expected = reference::Pieces(file);
   std::size_t i = 0;
