@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real program under Xvfb and saves pictures of its main window:
+# Starts the real program under Xvfb, runs a search in it and saves pictures
+# of its main window:
 # docs/main-window.png at 96 pixels per inch (100 %) and
 # docs/main-window-144ppi.png at 144 pixels per inch (150 %).
 # The window is filled from a settings file made for the picture, in a
@@ -39,6 +40,9 @@ shoot() {
   local window
   window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^TROVASK - Ver\.')
   sleep 1.5  # let it paint
+  # A finished search: Enter in the Path Only box, which has the focus, starts it.
+  DISPLAY=$display xdotool mousemove --window "$window" 300 100 windowfocus --sync "$window" key Return
+  sleep 1.5
   DISPLAY=$display import -window "$window" "$output"
   kill "$app" "$xvfb" 2>/dev/null || true
   wait "$app" "$xvfb" 2>/dev/null || true

@@ -72,7 +72,9 @@ void TTrovaskForm::ConnectHandlers() {
   connect(FileEdit, &QLineEdit::textChanged, this, &TTrovaskForm::FileEditChange);
   connect(SearchString, &QLineEdit::textChanged, this, &TTrovaskForm::SearchStringChange);
   connect(PathComboBox, &TPathComboBox::DropDown, this, &TTrovaskForm::PathComboBoxDropDown);
-  for (QObject* input : {static_cast<QObject*>(PathComboBox->lineEdit()),
+  // The combo box takes the keys typed into its edit field and hands them on
+  // past any filter of the field, so its keys are watched on the box itself.
+  for (QObject* input : {static_cast<QObject*>(PathComboBox), static_cast<QObject*>(PathComboBox->lineEdit()),
                          static_cast<QObject*>(FileEdit), static_cast<QObject*>(SearchString)})
     input->installEventFilter(this);
 
@@ -260,7 +262,7 @@ void TTrovaskForm::UpdateSearchEnabled() {
 bool TTrovaskForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<const QKeyEvent*>(event);
-  if (watched == PathComboBox->lineEdit()) return PathComboBoxKeyPress(key);
+  if (watched == PathComboBox || watched == PathComboBox->lineEdit()) return PathComboBoxKeyPress(key);
   if (watched == FileEdit) return FileEditKeyPress(key);
   if (watched == SearchString) return SearchStringKeyPress(key);
   return QWidget::eventFilter(watched, event);

@@ -437,7 +437,10 @@ void TestMainWindow::shouldStartASearchOnEnterOnlyWhileSearchIsEnabled() {
   const QString before = edit->text();
   QSignalSpy searches(SearchButton(), &QPushButton::clicked);
   target->setFocus();
-  QTest::keyClick(target, Qt::Key(key));
+  // Where the application delivers keys: for the Path Only box, the combo box.
+  QWidget* focused = QApplication::focusWidget();
+  QVERIFY(focused == target || focused == target->parentWidget());
+  QTest::keyClick(focused, Qt::Key(key));
   QCOMPARE(searches.size(), starts ? 1 : 0);
   if (key == Qt::Key_Z) QCOMPARE(edit->text(), before + "z");  // other characters reach the box
   else QCOMPARE(edit->text(), before);

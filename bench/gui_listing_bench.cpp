@@ -1,0 +1,160 @@
+// How fast the window lists a large result, against trovask-cli writing the
+// same listing to a file, and what the listing costs in memory.
+//
+//   trovask-gui-bench --cli build-search/rel/cli/trovask-cli [--lines 100000] [--rounds 5]
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. The
+// corpus is written to a temporary folder: 100 files of --lines/100 matching
+// lines each, with a non-matching line between every two, in two folders.
+// Each round times one window search (a fresh window each time) and one
+// trovask-cli run with the same options (-i -n -r); medians are reported.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "ui/ResultsPane.h"
+#include "ui/Trovask1.h"
+
+namespace {
+
+struct Options {
+  QString Cli;
+  int Lines = 100000;
+  int Rounds = 5;
+};
+
+Options ParseOptions(const QStringList& args) {
+  Options options;
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--cli") options.Cli = args[i + 1];
+    if (args[i] == "--lines") options.Lines = args[i + 1].toInt();
+    if (args[i] == "--rounds") options.Rounds = args[i + 1].toInt();
+  }
+  return options;
+}
+
+constexpr int FileCount = 100;
+
+void WriteCorpus(const QString& root, int lines) {
+  const int perFile = lines / FileCount;
+  for (int f = 0; f < FileCount; ++f) {
+    const QString folder = root + (f % 2 ? "/odd" : "/even");
+    QDir().mkpath(folder);
+    QFile file(QStringLiteral("%1/file%2.txt").arg(folder).arg(f, 3, 10, QLatin1Char('0')));
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the corpus");
+    QByteArray text;
+    for (int l = 0; l < perFile; ++l) {
+      text += "  result = lookup(table, key); // the Needle in line " + QByteArray::number(l) + "\n";
+      text += "  nothing to see on this line, just filler text for the scan\n";
+    }
+    file.write(text);
+  }
+}
+
+// The process's resident memory, in bytes.
+qint64 ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+struct WindowRun {
+  double Seconds = 0;
+  qint64 ResidentGrowth = 0;  // resident memory gained by the run: the listing
+  qint64 StoreBytes = 0;  // what the pane's line store holds
+  qsizetype PaneLines = 0;
+  qsizetype PaneCharacters = 0;
+  QString Status;
+};
+
+WindowRun RunWindow(const QString& root) {
+  WindowRun run;
+  {
+    TTrovaskForm form(QStringList{QStringLiteral("trovask")});
+    form.show();
+    QCoreApplication::processEvents();
+    const qint64 residentIdle = ResidentBytes();
+    form.findChild<QComboBox*>(QStringLiteral("PathComboBox"))->setEditText(root);
+    form.findChild<QLineEdit*>(QStringLiteral("FileEdit"))->setText(QStringLiteral("*.txt"));
+    form.findChild<QLineEdit*>(QStringLiteral("SearchString"))->setText(QStringLiteral("needle"));
+    auto* search = form.findChild<QPushButton*>(QStringLiteral("SearchButton"));
+    QElapsedTimer timer;
+    timer.start();
+    search->click();
+    run.Seconds = timer.nsecsElapsed() / 1e9;
+    run.ResidentGrowth = ResidentBytes() - residentIdle;
+    auto* pane = form.findChild<TResultsPane*>(QStringLiteral("RichEditSearchResults"));
+    run.PaneLines = pane->LineCount();
+    run.StoreBytes = pane->BytesHeld();
+    run.PaneCharacters = pane->CharacterCount();
+    run.Status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar"))->currentMessage();
+  }
+  return run;
+}
+
+double RunCli(const QString& cli, const QString& root, const QString& output) {
+  QProcess process;
+  process.setStandardOutputFile(output);
+  process.setStandardErrorFile(QProcess::nullDevice());
+  QElapsedTimer timer;
+  timer.start();
+  process.start(cli, {"-i", "-n", "-r", root, "*.txt", "needle"});
+  if (!process.waitForFinished(-1)) qFatal("trovask-cli did not run");
+  return timer.nsecsElapsed() / 1e9;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+  QApplication app(argc, argv);
+  const Options options = ParseOptions(app.arguments());
+  if (options.Cli.isEmpty()) {
+    std::fprintf(stderr, "usage: trovask-gui-bench --cli PATH [--lines N] [--rounds N]\n");
+    return 2;
+  }
+  QTemporaryDir config, corpus;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // the user's settings stay untouched
+  WriteCorpus(corpus.path(), options.Lines);
+  const QString listing = config.filePath(QStringLiteral("listing.txt"));
+
+  RunCli(options.Cli, corpus.path(), listing);  // warms the page cache
+  std::vector<double> window, console;
+  WindowRun last;
+  for (int round = 0; round < options.Rounds; ++round) {
+    last = RunWindow(corpus.path());
+    window.push_back(last.Seconds);
+    console.push_back(RunCli(options.Cli, corpus.path(), listing));
+  }
+  const double w = Median(window), c = Median(console);
+  std::printf("listed lines (status)     %s\n", qPrintable(last.Status));
+  std::printf("pane lines / characters   %lld / %lld\n", static_cast<long long>(last.PaneLines),
+              static_cast<long long>(last.PaneCharacters));
+  std::printf("window search, median     %.3f s\n", w);
+  std::printf("trovask-cli to a file     %.3f s\n", c);
+  std::printf("window / console          %.2f (target 2.00 at most)\n", w / c);
+  const double lines = double(std::max<qsizetype>(1, last.PaneLines));
+  std::printf("resident growth in a run  %.1f MiB (%.0f bytes per pane line)\n",
+              last.ResidentGrowth / 1048576.0, double(last.ResidentGrowth) / lines);
+  std::printf("pane's line store         %.1f MiB (%.0f bytes per pane line)\n", last.StoreBytes / 1048576.0,
+              double(last.StoreBytes) / lines);
+  return 0;
+}
