@@ -1,13 +1,15 @@
 // How fast the window lists a large result, against trovask-cli writing the
 // same listing to a file, and what the listing costs in memory.
 //
-//   trovask-gui-bench --cli build-search/rel/cli/trovask-cli [--lines 100000] [--rounds 5]
+//   trovask-gui-bench --cli PATH-OF-trovask-cli [--lines 100000] [--rounds 5] [--corpus long|short|both]
 //
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. The
-// corpus is written to a temporary folder: 100 files of --lines/100 matching
-// lines each, with a non-matching line between every two, in two folders.
-// Each round times one window search (a fresh window each time) and one
-// trovask-cli run with the same options (-i -n -r); medians are reported.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Two
+// corpora are written to a temporary folder, in two folders each: 100 files
+// of --lines/100 matching lines, with a non-matching line between every two;
+// and --lines/10 files of one matching line each, where the record of which
+// file each listed line came from is at its largest. Each round times one
+// window search (a fresh window each time) and one trovask-cli run with the
+// same options (-i -n -r); medians are reported.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +34,7 @@ struct Options {
   QString Cli;
   int Lines = 100000;
   int Rounds = 5;
+  QString Corpus = QStringLiteral("both");  // long, short or both
 };
 
 Options ParseOptions(const QStringList& args) {
@@ -40,18 +43,16 @@ Options ParseOptions(const QStringList& args) {
     if (args[i] == "--cli") options.Cli = args[i + 1];
     if (args[i] == "--lines") options.Lines = args[i + 1].toInt();
     if (args[i] == "--rounds") options.Rounds = args[i + 1].toInt();
+    if (args[i] == "--corpus") options.Corpus = args[i + 1];
   }
   return options;
 }
 
-constexpr int FileCount = 100;
-
-void WriteCorpus(const QString& root, int lines) {
-  const int perFile = lines / FileCount;
-  for (int f = 0; f < FileCount; ++f) {
+void WriteCorpus(const QString& root, int fileCount, int perFile) {
+  for (int f = 0; f < fileCount; ++f) {
     const QString folder = root + (f % 2 ? "/odd" : "/even");
     QDir().mkpath(folder);
-    QFile file(QStringLiteral("%1/file%2.txt").arg(folder).arg(f, 3, 10, QLatin1Char('0')));
+    QFile file(QStringLiteral("%1/file%2.txt").arg(folder).arg(f, 6, 10, QLatin1Char('0')));
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the corpus");
     QByteArray text;
     for (int l = 0; l < perFile; ++l) {
@@ -74,6 +75,7 @@ struct WindowRun {
   double Seconds = 0;
   qint64 ResidentGrowth = 0;  // resident memory gained by the run: the listing
   qint64 StoreBytes = 0;  // what the pane's line store holds
+  qint64 SourceBytes = 0;  // the record of which file each line came from
   qsizetype PaneLines = 0;
   qsizetype PaneCharacters = 0;
   QString Status;
@@ -98,6 +100,7 @@ WindowRun RunWindow(const QString& root) {
     auto* pane = form.findChild<TResultsPane*>(QStringLiteral("RichEditSearchResults"));
     run.PaneLines = pane->LineCount();
     run.StoreBytes = pane->BytesHeld();
+    run.SourceBytes = pane->SourceBytesHeld();
     run.PaneCharacters = pane->CharacterCount();
     run.Status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar"))->currentMessage();
   }
@@ -120,29 +123,14 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "");
-  QApplication app(argc, argv);
-  const Options options = ParseOptions(app.arguments());
-  if (options.Cli.isEmpty()) {
-    std::fprintf(stderr, "usage: trovask-gui-bench --cli PATH [--lines N] [--rounds N]\n");
-    return 2;
-  }
-  QTemporaryDir config, corpus;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // the user's settings stay untouched
-  WriteCorpus(corpus.path(), options.Lines);
-  const QString listing = config.filePath(QStringLiteral("listing.txt"));
-
-  RunCli(options.Cli, corpus.path(), listing);  // warms the page cache
+void Measure(const Options& options, const QString& corpus, const QString& listing) {
+  RunCli(options.Cli, corpus, listing);  // warms the page cache
   std::vector<double> window, console;
   WindowRun last;
   for (int round = 0; round < options.Rounds; ++round) {
-    last = RunWindow(corpus.path());
+    last = RunWindow(corpus);
     window.push_back(last.Seconds);
-    console.push_back(RunCli(options.Cli, corpus.path(), listing));
+    console.push_back(RunCli(options.Cli, corpus, listing));
   }
   const double w = Median(window), c = Median(console);
   std::printf("listed lines (status)     %s\n", qPrintable(last.Status));
@@ -156,5 +144,33 @@ int main(int argc, char** argv) {
               last.ResidentGrowth / 1048576.0, double(last.ResidentGrowth) / lines);
   std::printf("pane's line store         %.1f MiB (%.0f bytes per pane line)\n", last.StoreBytes / 1048576.0,
               double(last.StoreBytes) / lines);
+  std::printf("files of the lines        %.1f KiB (%.2f bytes per pane line)\n", last.SourceBytes / 1024.0,
+              double(last.SourceBytes) / lines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+  QApplication app(argc, argv);
+  const Options options = ParseOptions(app.arguments());
+  if (options.Cli.isEmpty()) {
+    std::fprintf(stderr, "usage: trovask-gui-bench --cli PATH [--lines N] [--rounds N] [--corpus long|short|both]\n");
+    return 2;
+  }
+  QTemporaryDir config, longFiles, shortFiles;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // the user's settings stay untouched
+  WriteCorpus(longFiles.path(), 100, options.Lines / 100);
+  WriteCorpus(shortFiles.path(), options.Lines / 10, 1);
+  const QString listing = config.filePath(QStringLiteral("listing.txt"));
+  if (options.Corpus != "short") {
+    std::printf("== %d files of %d matching lines\n", 100, options.Lines / 100);
+    Measure(options, longFiles.path(), listing);
+  }
+  if (options.Corpus != "long") {
+    std::printf("== %d files of one matching line\n", options.Lines / 10);
+    Measure(options, shortFiles.path(), listing);
+  }
   return 0;
 }

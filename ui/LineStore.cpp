@@ -47,10 +47,14 @@ TLineStore::Block::~Block() {
   if (data_) munmap(data_, std::size_t(size_));
 }
 
+// Every line passes here: one pass without branches, which the compiler
+// turns into vector compares.
 bool IsOneLine(QStringView text) {
-  for (QChar c : text)
-    if (IsBreak(c.unicode())) return false;
-  return true;
+  const char16_t* c = text.utf16();
+  bool breaks = false;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    breaks |= (c[i] == u'\n') | (c[i] == u'\r') | (c[i] == char16_t(QChar::ParagraphSeparator));
+  return !breaks;
 }
 
 qsizetype CountLines(QStringView text) {

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include "engine/Text.h"
+
 namespace {
 
 constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
@@ -36,23 +38,24 @@ TResultsPane::~TResultsPane() = default;
 
 qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
 
-bool TResultsPane::Fits(QStringView text) const {
-  const qsizetype lines = lines_.Count() + CountLines(text);
+bool TResultsPane::Fits(QStringView text, qsizetype lines) const {
   const qsizetype characters = CharacterCount() + text.size() + 1;
-  return lines <= capacity_.Lines && characters <= capacity_.Characters;
+  return lines_.Count() + lines <= capacity_.Lines && characters <= capacity_.Characters;
 }
 
-bool TResultsPane::AppendLine(QStringView text) {
-  if (!Fits(text)) return false;
-  Insert(text);
+bool TResultsPane::AppendLine(QStringView text, const LineSource& source) {
+  const bool oneLine = IsOneLine(text);
+  if (!Fits(text, oneLine ? 1 : CountLines(text))) return false;
+  Insert(text, source, oneLine);
   PaintIfDue();
   return true;
 }
 
-void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text); }
+void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, IsOneLine(text)); }
 
-void TResultsPane::Insert(QStringView text) {
-  if (IsOneLine(text)) {
+void TResultsPane::Insert(QStringView text, const LineSource& source, bool oneLine) {
+  sources_.Add(lines_.Count(), source);
+  if (oneLine) {
     lines_.Append(text);
   } else {
     for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
@@ -64,6 +67,7 @@ void TResultsPane::Insert(QStringView text) {
 void TResultsPane::ClearLines() {
   const bool hadSelection = HasSelection();
   lines_.Clear();
+  sources_.Clear();
   anchor_ = caret_ = {};
   selecting_ = false;
   pacer_.ChangeMade();
@@ -71,6 +75,23 @@ void TResultsPane::ClearLines() {
   SyncScrollRange();
   viewport()->update();
   if (hadSelection) emit SelectionChanged();
+}
+
+ListedFile TResultsPane::ListedFileAt(qsizetype line) const {
+  if (line < 0 || line >= lines_.Count()) return {};
+  return sources_.At(line, Line(line));
+}
+
+QByteArray TResultsPane::ListingBytes() const {
+  QByteArray bytes;
+  bytes.reserve(CharacterCount());
+  for (qsizetype i = 0; i < lines_.Count(); ++i) {
+    const QString line = Line(i);
+    bytes += trovask::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()),
+                                                 std::size_t(line.size())));
+    bytes += '\n';
+  }
+  return bytes;
 }
 
 // ---- Painting ----

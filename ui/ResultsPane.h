@@ -3,17 +3,17 @@
 // the lines on screen are laid out and drawn, so appending is cheap however
 // long the listing grows; paints are paced to the display. Long lines wrap at
 // the pane's edge; text can be selected with the mouse and the keyboard and
-// copied.
+// copied. Beside the text the pane keeps which file each line came from.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QTextOption>
 #include <memory>
 
+#include "ui/LineSources.h"
 #include "ui/LineStore.h"
 #include "ui/PaintPacer.h"
 
-class QMenu;
 class QTextLayout;
 class QTimer;
 
@@ -41,7 +41,7 @@ class TResultsPane : public QAbstractScrollArea {
 
   // Appends the text as the pane's new last line; each line break in it
   // starts a further line. False when the pane cannot take it.
-  bool AppendLine(QStringView text);
+  bool AppendLine(QStringView text, const LineSource& source = {});
   // Appends a line whatever the capacity, painted with the next paint: for
   // the pane's own notice, written just after the pane was emptied.
   void AppendNoticeLine(QStringView text);
@@ -53,7 +53,14 @@ class TResultsPane : public QAbstractScrollArea {
   QString Line(qsizetype index) const { return lines_.Line(index); }
   qsizetype LineLength(qsizetype index) const { return lines_.LineLength(index); }
   QString PlainText() const { return lines_.Joined(0, lines_.Count() - 1); }
+  // The listing as a file holds it: UTF-8, each line ended by a line feed,
+  // names that are not UTF-8 kept as their own bytes.
+  QByteArray ListingBytes() const;
   qsizetype BytesHeld() const { return lines_.BytesHeld(); }
+
+  // The file a line leads to, if any.
+  ListedFile ListedFileAt(qsizetype line) const;
+  qsizetype SourceBytesHeld() const { return sources_.BytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
   Capacity GetCapacity() const { return capacity_; }
@@ -77,6 +84,8 @@ class TResultsPane : public QAbstractScrollArea {
 
  signals:
   void SelectionChanged();
+  // A double click on a line, or Enter on the caret's line.
+  void LineActivated(qsizetype line);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -85,18 +94,15 @@ class TResultsPane : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
-  // The menu that a right click opens; the pane adds Copy and Select All.
-  virtual void FillContextMenu(QMenu& menu, QPoint viewportPoint);
-
  private:
-  bool Fits(QStringView text) const;
-  void Insert(QStringView text);
+  bool Fits(QStringView text, qsizetype lines) const;
+  void Insert(QStringView text, const LineSource& source, bool oneLine);
   void PaintNow();
   void ScheduleSync();
   void SyncScrollRange();
@@ -111,6 +117,7 @@ class TResultsPane : public QAbstractScrollArea {
   qsizetype LinesPerPage() const;
 
   TLineStore lines_;
+  TLineSources sources_;
   Capacity capacity_ = DefaultCapacity;
   TPaintPacer pacer_;
   QTimer* syncTimer_ = nullptr;  // paints pending lines once the event loop runs

@@ -2,9 +2,7 @@
 // selects and copies text and moves through the lines; nothing can be typed.
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -65,6 +63,12 @@ void TResultsPane::mouseMoveEvent(QMouseEvent* event) {
   SetCaret(PositionAt(inside), true);
 }
 
+void TResultsPane::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const qsizetype line = LineAt(event->position().toPoint());
+  if (line >= 0) emit LineActivated(line);
+}
+
 void TResultsPane::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
@@ -80,6 +84,8 @@ void TResultsPane::keyPressEvent(QKeyEvent* event) {
     Copy();
   } else if (event->matches(QKeySequence::SelectAll)) {
     SelectAll();
+  } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !IsEmpty()) {
+    emit LineActivated(caret_.Line);
   } else if (!HandleMoveKey(event)) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
@@ -134,7 +140,7 @@ void TResultsPane::EnsureCaretVisible() {
   if (top > TopLine()) bar->setValue(int(top));
 }
 
-// ---- Focus and the context menu ----
+// ---- Focus ----
 
 void TResultsPane::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
@@ -146,17 +152,3 @@ void TResultsPane::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
-void TResultsPane::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  FillContextMenu(menu, event->pos());
-  menu.exec(event->globalPos());
-}
-
-void TResultsPane::FillContextMenu(QMenu& menu, QPoint) {
-  QAction* copy = menu.addAction(tr("&Copy"), this, &TResultsPane::Copy);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setEnabled(HasSelection());
-  QAction* all = menu.addAction(tr("Select &All"), this, &TResultsPane::SelectAll);
-  all->setShortcut(QKeySequence::SelectAll);
-  all->setEnabled(!IsEmpty());
-}

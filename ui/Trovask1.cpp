@@ -56,6 +56,9 @@ TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
       commandLine_(std::move(commandLine)),
       folderPicker_(ShowFolderDialog),
       printDialog_(ShowPrintDialog),
+      urlOpener_(OpenWithDesktop),
+      messageBox_(ShowMessageBox),
+      saveFileDialog_(AskSaveFileName),
       fileSystem_(std::make_unique<trovask::PosixFileSystem>()) {
   CreateControls();
   sink_ = std::make_unique<TWindowSink>(
@@ -95,6 +98,7 @@ void TTrovaskForm::ConnectHandlers() {
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
     if (window) lastFocusWindow_ = window;
   });
+  ConnectResultsActions();
 }
 
 // ---- Creation ----
@@ -234,6 +238,9 @@ void TTrovaskForm::SetHelpWindow(QWidget* helpWindow) { helpWindow_ = helpWindow
 void TTrovaskForm::SetOkCancelBox(TWindowSink::OkCancelBox box) { sink_->SetOkCancelBox(std::move(box)); }
 
 void TTrovaskForm::SetPrintDialog(PrintDialog dialog) { printDialog_ = std::move(dialog); }
+void TTrovaskForm::SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+void TTrovaskForm::SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
+void TTrovaskForm::SetSaveFileDialog(SaveFileDialog dialog) { saveFileDialog_ = std::move(dialog); }
 
 void TTrovaskForm::SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem) {
   fileSystem_ = std::move(fileSystem);

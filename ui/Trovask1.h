@@ -23,10 +23,12 @@ class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class QUrl;
 class QWindow;
 class TPathComboBox;
 class TResultsPane;
@@ -41,6 +43,12 @@ class TTrovaskForm : public QWidget {
   using FolderPicker = std::function<QString(QWidget* parent, const QString& startFolder)>;
   // Shows the print dialog for the printer; true when the user confirms it.
   using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+  // Opens a file or folder with the desktop's application; false when none could.
+  using UrlOpener = std::function<bool(const QUrl& url)>;
+  using MessageBox = std::function<void(QWidget* parent, const QString& text, const QString& caption)>;
+  // Asks for a file name to save to; empty when the user cancels.
+  using SaveFileDialog =
+      std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
 
   // commandLine: the program's parameters, its own path first.
   explicit TTrovaskForm(QStringList commandLine = QCoreApplication::arguments(),
@@ -58,9 +66,15 @@ class TTrovaskForm : public QWidget {
   void SetFolderPicker(FolderPicker picker);
   void SetOkCancelBox(TWindowSink::OkCancelBox box);
   void SetPrintDialog(PrintDialog dialog);
+  void SetUrlOpener(UrlOpener opener);
+  void SetMessageBox(MessageBox box);
+  void SetSaveFileDialog(SaveFileDialog dialog);
   // The file system that searches read; the real one unless replaced.
   void SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem);
   bool Searching() const { return searching_; }
+
+  // The results pane's context menu for a point of the pane's viewport.
+  std::unique_ptr<QMenu> CreateResultsMenu(QPoint viewportPoint);
 
  signals:
   void FormClosed();  // after the settings were written
@@ -130,6 +144,16 @@ class TTrovaskForm : public QWidget {
   void EndSearch(const QString* statusText);
   void CloseIfAskedDuringSearch();
 
+  // Acting on the listing: open a listed file, copy and save the listing.
+  void ConnectResultsActions();
+  void RichEditSearchResultsLineActivated(qsizetype line);
+  void RichEditSearchResultsContextPopup(QPoint viewportPoint);
+  void OpenListedFile(qsizetype line);
+  void OpenContainingFolder(qsizetype line);
+  void CopyFilePath(qsizetype line);
+  void SaveListingAs();
+  void OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption);
+
   QGroupBox* SearchResultsGroupBox = nullptr;
   QToolButton* StopBtn = nullptr;
   QToolButton* ClearButton = nullptr;
@@ -158,6 +182,9 @@ class TTrovaskForm : public QWidget {
   QPointer<QWidget> helpWindow_;
   FolderPicker folderPicker_;
   PrintDialog printDialog_;
+  UrlOpener urlOpener_;
+  MessageBox messageBox_;
+  SaveFileDialog saveFileDialog_;
   std::unique_ptr<trovask::FileSystem> fileSystem_;
   std::unique_ptr<TWindowSink> sink_;
   OptionSnapshot optionSnapshot_{};

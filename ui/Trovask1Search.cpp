@@ -65,8 +65,11 @@ void TTrovaskForm::SearchButtonClick() {
                                          FileEdit->text().toStdU16String(),
                                          SearchString->text().toStdU16String(), options};
     TWindowFileSystem files(*fileSystem_, [pane = RichEditSearchResults] { pane->PaintIfDue(); });
+    sink_->SetListingSources(&files, options.LineNumbers);
     status = QString::fromStdU16String(trovask::RunSearch(request, state_, *sink_, files));
+    sink_->SetListingSources(nullptr, false);
   } catch (...) {
+    sink_->SetListingSources(nullptr, false);
     // The window does not stay locked; the error goes on to the error box.
     EndSearch(nullptr);
     throw;

@@ -7,6 +7,7 @@
 #include "engine/ResultSink.h"
 
 class QPrinter;
+class QUrl;
 class QWidget;
 
 // OK and Cancel, no icon; closing the box counts as Cancel.
@@ -14,3 +15,14 @@ trovask::DialogAnswer ShowOkCancelBox(QWidget* parent, const QString& message, c
 
 // The print dialog for the printer; true when the user confirms it.
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
+
+// A message with an OK button.
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption);
+
+// Asks for the name of a file to save; empty when the user cancels. filter
+// is a file dialog's name filter list ("Text (*.txt);;All files (*)").
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter);
+
+// Opens a file or folder with the desktop's application for it; false when
+// none could.
+bool OpenWithDesktop(const QUrl& url);

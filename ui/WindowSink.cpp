@@ -5,6 +5,7 @@
 
 #include "ui/ResultsPane.h"
 #include "ui/Taskbar1.h"
+#include "ui/WindowFileSystem.h"
 
 using trovask::DialogAnswer;
 using trovask::Text;
@@ -29,9 +30,14 @@ void ShowStatusText(QStatusBar& statusBar, const QString& text) {
 
 void TWindowSink::AddResultLine(Text& text) {
   trovask::CutToListingLimit(text, parts_.State);  // in the caller's text
+  LineSource source;
+  if (files_) {
+    source = files_->NextLineSource();
+    source.Numbered = lineNumbers_;
+  }
   bool added = false;
   try {
-    added = parts_.Pane.AppendLine(QStringView(text.data(), qsizetype(text.size())));
+    added = parts_.Pane.AppendLine(QStringView(text.data(), qsizetype(text.size())), source);
   } catch (...) {
     // Any failure to append, running out of memory included, ends in the
     // notice below; nothing reaches the engine.

@@ -13,6 +13,7 @@ class QStatusBar;
 class QWidget;
 class TResultsPane;
 class TTaskbar;
+class TWindowFileSystem;
 
 class TWindowSink : public trovask::ResultSink {
  public:
@@ -38,6 +39,13 @@ class TWindowSink : public trovask::ResultSink {
 
   void SetOkCancelBox(OkCancelBox box) { box_ = std::move(box); }
 
+  // For one run: the file system that tells which file each listed line
+  // comes from, and whether listed lines carry their numbers. Null after it.
+  void SetListingSources(TWindowFileSystem* files, bool lineNumbers) {
+    files_ = files;
+    lineNumbers_ = lineNumbers;
+  }
+
   // While the window waits to close, no box is shown and every question is
   // answered Cancel: the user has asked for the search to end.
   void SetClosing(bool closing) { closing_ = closing; }
@@ -48,6 +56,8 @@ class TWindowSink : public trovask::ResultSink {
   Parts parts_;
   OkCancelBox box_;
   bool closing_ = false;
+  TWindowFileSystem* files_ = nullptr;
+  bool lineNumbers_ = false;
 };
 
 // What the pane shows after it could not take a line: seven lines, the

@@ -1,0 +1,417 @@
+// Acting on the listing: which file each pane line leads to (headings,
+// listed lines, error lines and the rest), opening a file or its folder
+// through a stand-in opener, the context menu's states, copying a path and
+// saving the listing byte for byte.
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+
+#include "engine/MemoryFileSystem.h"
+#include "ui/ResultsPane.h"
+#include "ui/Trovask1.h"
+
+using namespace trovask;
+
+namespace {
+
+const QString Rule(52, QLatin1Char('_'));
+
+// "H path", "L path number", "E path" or "-" for a pane line.
+QString Describe(const ListedFile& file) {
+  switch (file.Kind) {
+    case ListedKind::Heading: return "H " + file.Path;
+    case ListedKind::Line: return "L " + file.Path + " " + QString::number(file.Number);
+    case ListedKind::Error: return "E " + file.Path;
+    default: return QStringLiteral("-");
+  }
+}
+
+// A tree with a file that reads, one whose read fails, one that cannot be
+// opened and one that cannot be closed, each in a folder of its own.
+std::unique_ptr<MemoryFileSystem> TreeWithErrors() {
+  auto files = std::make_unique<MemoryFileSystem>(PosixPathStyle);
+  files->AddFile(u"/srv/Data/a.txt", "alpha needle\nnothing\nneedle again\n");
+  files->AddFile(u"/srv/Data/f1/b.txt", "needle but unreadable\n", {.FailRead = true});
+  files->AddFile(u"/srv/Data/f2/c.txt", "needle\n", {.FailOpen = true});
+  files->AddFile(u"/srv/Data/f3/d.txt", "needle closing\n", {.FailClose = true});
+  return files;
+}
+
+}  // namespace
+
+class TestListing : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void shouldLeadEachLineToItsFile_data();
+  void shouldLeadEachLineToItsFile();
+  void shouldForgetTheFilesWithThePane();
+
+  void shouldOpenTheFileOfTheLineByItsTruePath_data();
+  void shouldOpenTheFileOfTheLineByItsTruePath();
+  void shouldOpenTheCaretsLineOnEnter();
+  void shouldOnlyTellWhenTheFileIsGone();
+  void shouldOpenTheContainingFolderAndCopyThePath();
+  void shouldOpenNothingWhileSearching();
+
+  void shouldEnableOnlyTheMenuItemsThatApply_data();
+  void shouldEnableOnlyTheMenuItemsThatApply();
+  void shouldKeepOnlyCopyAndSelectAllDuringARun();
+
+  void shouldSaveTheListingByteForByte();
+  void shouldSaveWithCtrlSOnlyWhileClearIsEnabled();
+  void shouldTellWhenTheListingCannotBeSaved();
+
+ private:
+  template <typename T = QWidget>
+  T* Child(const char* name) const {
+    T* child = form_->findChild<T*>(QLatin1String(name));
+    if (!child) qFatal("no control %s", name);
+    return child;
+  }
+  TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
+  void Search(const QString& path, const QString& strings = QStringLiteral("needle"));
+  void SetBox(const char* name, bool checked) { Child<QAbstractButton>(name)->setChecked(checked); }
+  QStringList Mapping() const;
+  QPoint PointOf(qsizetype line) const;
+  qsizetype LineStartingWith(const QString& text) const;
+  QString MenuStates(QPoint point);
+  void WriteFile(const QString& relativePath, const QByteArray& content);
+
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<QTemporaryDir> tree_;
+  std::unique_ptr<TTrovaskForm> form_;
+  QList<QUrl> opened_;
+  QStringList messages_;
+  QString saveAs_;  // what the save dialog stand-in answers
+  int saveDialogs_ = 0;
+};
+
+void TestListing::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+  tree_ = std::make_unique<QTemporaryDir>();
+  WriteFile("Notes/Mixed Case.txt", "first needle\nsecond\nthird needle\n");
+  form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
+  opened_.clear();
+  messages_.clear();
+  saveAs_.clear();
+  saveDialogs_ = 0;
+  form_->SetOkCancelBox([](QWidget*, const QString&, const QString&) { return DialogAnswer::Ok; });
+  form_->SetUrlOpener([this](const QUrl& url) {
+    opened_ << url;
+    return true;
+  });
+  form_->SetMessageBox([this](QWidget*, const QString& text, const QString& caption) {
+    messages_ << caption + ": " + text;
+  });
+  form_->SetSaveFileDialog([this](QWidget*, const QString&, const QString& filter) {
+    ++saveDialogs_;
+    if (!filter.contains("UTF-8 with LF line ends")) return QString();
+    return saveAs_;
+  });
+  form_->show();
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestListing::cleanup() {
+  form_.reset();
+  tree_.reset();
+  config_.reset();
+}
+
+void TestListing::WriteFile(const QString& relativePath, const QByteArray& content) {
+  const QString path = tree_->filePath(relativePath);
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+void TestListing::Search(const QString& path, const QString& strings) {
+  Child<QComboBox>("PathComboBox")->setEditText(path);
+  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
+  Child<QLineEdit>("SearchString")->setText(strings);
+  Child<QPushButton>("SearchButton")->click();
+}
+
+QStringList TestListing::Mapping() const {
+  QStringList mapping;
+  for (qsizetype i = 0; i < Pane()->LineCount(); ++i) mapping << Describe(Pane()->ListedFileAt(i));
+  return mapping;
+}
+
+// A point of the viewport on the line, scrolled into view.
+QPoint TestListing::PointOf(qsizetype line) const {
+  Pane()->verticalScrollBar()->setValue(int(line));
+  for (int y = 0; y < Pane()->viewport()->height(); ++y)
+    if (Pane()->LineAt(QPoint(5, y)) == line) return QPoint(5, y + 2);
+  qFatal("line %lld is not on screen", static_cast<long long>(line));
+}
+
+qsizetype TestListing::LineStartingWith(const QString& text) const {
+  for (qsizetype i = 0; i < Pane()->LineCount(); ++i)
+    if (Pane()->Line(i).startsWith(text)) return i;
+  return -1;
+}
+
+// The seven items, in order: "1" enabled, "0" disabled.
+QString TestListing::MenuStates(QPoint point) {
+  const std::unique_ptr<QMenu> menu = form_->CreateResultsMenu(point);
+  QString states;
+  for (const char* name : {"OpenFileItem", "OpenFolderItem", "CopyItem", "CopyPathItem", "SelectAllItem",
+                           "SaveListingItem"}) {
+    auto* action = menu->findChild<QAction*>(QLatin1String(name));
+    states += !action ? QStringLiteral("?") : action->isEnabled() ? QStringLiteral("1") : QStringLiteral("0");
+  }
+  return states;
+}
+
+// ---- The lines' files ----
+
+void TestListing::shouldLeadEachLineToItsFile_data() {
+  QTest::addColumn<bool>("lineNumbers");
+  QTest::addColumn<bool>("fileNamesOnly");
+  QTest::addColumn<QStringList>("mapping");
+  const QString a = "/srv/Data/a.txt", b = "/srv/Data/f1/b.txt", c = "/srv/Data/f2/c.txt",
+                d = "/srv/Data/f3/d.txt";
+  QTest::newRow("line numbers") << true << false
+                                << QStringList{"H " + a, "-", "L " + a + " 1", "L " + a + " 3", "-",
+                                               "H " + b, "-", "L " + b + " 1", "E " + b, "-",
+                                               "E " + c, "-",
+                                               "H " + d, "-", "L " + d + " 1", "E " + d, "-",
+                                               "-", "-", "-"};
+  QTest::newRow("without numbers") << false << false
+                                   << QStringList{"H " + a, "-", "L " + a + " -1", "L " + a + " -1", "-",
+                                                  "H " + b, "-", "L " + b + " -1", "E " + b, "-",
+                                                  "E " + c, "-",
+                                                  "H " + d, "-", "L " + d + " -1", "E " + d, "-",
+                                                  "-", "-", "-"};
+  QTest::newRow("file names only") << false << true
+                                   << QStringList{"H " + a, "H " + b, "E " + b, "-", "E " + c, "-",
+                                                  "H " + d, "E " + d, "-", "-", "-", "-", "-"};
+}
+
+void TestListing::shouldLeadEachLineToItsFile() {
+  QFETCH(bool, lineNumbers);
+  QFETCH(bool, fileNamesOnly);
+  QFETCH(QStringList, mapping);
+  form_->SetFileSystem(TreeWithErrors());
+  SetBox("LineNumbersBox", lineNumbers);
+  SetBox("FileNameOnlyBox", fileNamesOnly);
+  Search("/srv/Data");
+  QCOMPARE(Mapping(), mapping);
+  // The heading shows the path upper-cased; the pane keeps the true one.
+  QCOMPARE(Pane()->Line(0), fileNamesOnly ? QStringLiteral("/SRV/DATA/A.TXT") : QStringLiteral("/SRV/DATA/A.TXT:"));
+  if (!fileNamesOnly) QCOMPARE(Pane()->Line(2), lineNumbers ? QStringLiteral("00001: alpha needle") : QStringLiteral("alpha needle"));
+  QCOMPARE(Pane()->Line(Pane()->LineCount() - 3), QStringLiteral("4 Matching Lines in 3 Files"));
+  // A second run adds its own lines below, leading to the same files.
+  Search("/srv/Data");
+  QCOMPARE(Mapping(), mapping + mapping);
+}
+
+// Clear, the failure notice and the run after a failure empty the record too.
+void TestListing::shouldForgetTheFilesWithThePane() {
+  form_->SetFileSystem(TreeWithErrors());
+  Search("/srv/Data");
+  Child<QToolButton>("ClearButton")->click();
+  QCOMPARE(Pane()->LineCount(), 0);
+  QCOMPARE(Describe(Pane()->ListedFileAt(0)), QStringLiteral("-"));
+  Pane()->SetCapacity({12, 100000});
+  Search("/srv/Data");  // fails at the last file's heading
+  QVERIFY(form_->State().OutputFailed);
+  QCOMPARE(Pane()->Line(0), QStringLiteral("Oops! There was a write error."));
+  QCOMPARE(Mapping(), QStringList(Pane()->LineCount(), QStringLiteral("-")));
+  Pane()->SetCapacity(TResultsPane::DefaultCapacity);
+  Search("/srv/Data");
+  QCOMPARE(Mapping().first(), QStringLiteral("H /srv/Data/a.txt"));
+  QCOMPARE(Mapping().size(), 20);
+}
+
+// ---- Opening ----
+
+void TestListing::shouldOpenTheFileOfTheLineByItsTruePath_data() {
+  QTest::addColumn<QString>("line");  // the start of the pane line double-clicked
+  QTest::addColumn<bool>("opens");
+  QTest::newRow("heading") << "/" << true;
+  QTest::newRow("listed line") << "00003: third" << true;
+  QTest::newRow("summary") << "2 Matching Lines" << false;
+  QTest::newRow("closing rule") << "____" << false;
+}
+
+void TestListing::shouldOpenTheFileOfTheLineByItsTruePath() {
+  QFETCH(QString, line);
+  QFETCH(bool, opens);
+  Search(tree_->path());
+  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(LineStartingWith(line)));
+  if (opens) QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt"))});
+  else QVERIFY(opened_.isEmpty());
+  QVERIFY(messages_.isEmpty());
+}
+
+void TestListing::shouldOpenTheCaretsLineOnEnter() {
+  // A name that is not UTF-8 is reached by its own bytes.
+  const std::string folder = tree_->path().toStdString();
+  std::ofstream(folder + "/caf\xe9.txt") << "needle in latin-1 name\n";
+  Search(tree_->path());
+  const qsizetype heading = LineStartingWith(tree_->path().toUpper() + "/CAF");
+  QVERIFY(heading >= 0);
+  QTest::mouseClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(heading + 2));
+  QTest::keyClick(Pane(), Qt::Key_Return);
+  QCOMPARE(opened_.size(), 1);
+  QCOMPARE(opened_[0].toEncoded(), QUrl::fromLocalFile(tree_->path()).toEncoded() + "/caf%E9.txt");
+}
+
+void TestListing::shouldOnlyTellWhenTheFileIsGone() {
+  Search(tree_->path());
+  QVERIFY(QFile::remove(tree_->filePath("Notes/Mixed Case.txt")));
+  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(LineStartingWith("00001:")));
+  QVERIFY(opened_.isEmpty());
+  QCOMPARE(messages_, QStringList{"FILE NOT FOUND: The file " + tree_->filePath("Notes/Mixed Case.txt") +
+                                  " no longer exists."});
+}
+
+void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {
+  Search(tree_->path());
+  const QPoint point = PointOf(LineStartingWith("00001:"));
+  std::unique_ptr<QMenu> menu = form_->CreateResultsMenu(point);
+  menu->findChild<QAction*>("OpenFolderItem")->trigger();
+  QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(tree_->filePath("Notes"))});
+  menu->findChild<QAction*>("CopyPathItem")->trigger();
+  QCOMPARE(QGuiApplication::clipboard()->text(), tree_->filePath("Notes/Mixed Case.txt"));
+  menu->findChild<QAction*>("OpenFileItem")->trigger();
+  QCOMPARE(opened_.size(), 2);
+  QCOMPARE(opened_[1], QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt")));
+}
+
+// Seen from the run's first event pump after a line was listed.
+void TestListing::shouldOpenNothingWhileSearching() {
+  WriteFile("zz/last.txt", "needle\n");
+  bool tried = false;
+  auto* watch = new QTimer(form_.get());
+  connect(watch, &QTimer::timeout, form_.get(), [&, watch] {
+    if (Pane()->IsEmpty()) return;
+    watch->stop();
+    Pane()->FlushPaint();
+    QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(0));
+    tried = true;
+  });
+  watch->start(0);
+  Search(tree_->path());
+  QVERIFY(tried);
+  QVERIFY(opened_.isEmpty());
+  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(0));  // after the run it opens
+  QCOMPARE(opened_.size(), 1);
+}
+
+// ---- The context menu ----
+
+void TestListing::shouldEnableOnlyTheMenuItemsThatApply_data() {
+  QTest::addColumn<QString>("where");
+  QTest::addColumn<bool>("selection");
+  QTest::addColumn<QString>("states");  // Open, Folder, Copy, Copy Path, Select All, Save
+  QTest::newRow("on a listed line") << "00001:" << false << "110111";
+  QTest::newRow("on a heading, text selected") << "/" << true << "111111";
+  QTest::newRow("on the summary") << "2 Matching" << false << "000011";
+  QTest::newRow("below the last line") << "" << false << "000011";
+  QTest::newRow("after Clear") << "clear" << false << "000000";
+}
+
+void TestListing::shouldEnableOnlyTheMenuItemsThatApply() {
+  QFETCH(QString, where);
+  QFETCH(bool, selection);
+  QFETCH(QString, states);
+  Search(tree_->path());
+  if (selection) Pane()->SelectAll();
+  QPoint point(5, Pane()->viewport()->height() - 1);
+  if (where == "clear") Child<QToolButton>("ClearButton")->click();
+  else if (!where.isEmpty()) point = PointOf(LineStartingWith(where));
+  else Pane()->verticalScrollBar()->setValue(Pane()->verticalScrollBar()->maximum());
+  if (where.isEmpty()) QCOMPARE(Pane()->LineAt(point), -1);
+  QCOMPARE(MenuStates(point), states);
+}
+
+void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
+  WriteFile("zz/last.txt", "needle\n");
+  QStringList seen;
+  auto* watch = new QTimer(form_.get());
+  connect(watch, &QTimer::timeout, form_.get(), [&, watch] {
+    if (Pane()->IsEmpty()) return;
+    watch->stop();
+    Pane()->FlushPaint();
+    const QPoint heading = PointOf(0);
+    seen << MenuStates(heading);
+    Pane()->SelectAll();
+    seen << MenuStates(heading);
+    std::unique_ptr<QMenu> menu = form_->CreateResultsMenu(heading);
+    menu->findChild<QAction*>("CopyItem")->trigger();
+    seen << QGuiApplication::clipboard()->text().left(tree_->path().size());
+  });
+  watch->start(0);
+  Search(tree_->path());
+  QCOMPARE(seen, (QStringList{"000010", "001010", tree_->path().toUpper()}));
+}
+
+// ---- Saving ----
+
+void TestListing::shouldSaveTheListingByteForByte() {
+  WriteFile("Notes/latin.txt", "caf\xe9 needle\n");  // a byte above 127 in a searched file
+  Search(tree_->path());
+  QTemporaryDir out;
+  saveAs_ = out.filePath("listing.txt");
+  form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();
+  QFile saved(saveAs_);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QByteArray root = tree_->path().toUpper().toUtf8();
+  const QByteArray expected = root + "/NOTES/LATIN.TXT:\n\n00001: caf\xc3\xa9 needle\n\n" + root +
+                              "/NOTES/MIXED CASE.TXT:\n\n00001: first needle\n00003: third needle\n\n"
+                              "3 Matching Lines in 2 Files\n" + Rule.toLatin1() + "\n\n";
+  QCOMPARE(saved.readAll(), expected);
+  QVERIFY(messages_.isEmpty());
+  saveAs_.clear();  // the user cancels: nothing is written
+  QVERIFY(QFile::remove(out.filePath("listing.txt")));
+  form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();
+  QVERIFY(!QFile::exists(out.filePath("listing.txt")));
+}
+
+void TestListing::shouldSaveWithCtrlSOnlyWhileClearIsEnabled() {
+  QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);  // nothing listed yet
+  QCOMPARE(saveDialogs_, 0);
+  Search(tree_->path());
+  QTemporaryDir out;
+  saveAs_ = out.filePath("listing.txt");
+  Pane()->setFocus();
+  QTest::keyClick(Pane(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(saveDialogs_, 1);
+  QVERIFY(QFile::exists(saveAs_));
+  Child<QToolButton>("ClearButton")->click();
+  QTest::keyClick(Pane(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(saveDialogs_, 1);
+}
+
+void TestListing::shouldTellWhenTheListingCannotBeSaved() {
+  Search(tree_->path());
+  saveAs_ = tree_->filePath("no such folder/listing.txt");
+  form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY2(messages_[0].startsWith("ERROR: The listing could not be saved to " + saveAs_), qPrintable(messages_[0]));
+  QVERIFY(!QFile::exists(saveAs_));
+}
+
+QTEST_MAIN(TestListing)
+#include "tst_listing.moc"
