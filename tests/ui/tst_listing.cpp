@@ -2,6 +2,7 @@
 // listed lines, error lines and the rest), opening a file or its folder
 // through a stand-in opener, the context menu's states, copying a path and
 // saving the listing byte for byte.
+#include "FindControl.h"
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -78,11 +79,7 @@ class TestListing : public QObject {
 
  private:
   template <typename T = QWidget>
-  T* Child(const char* name) const {
-    T* child = form_->findChild<T*>(QLatin1String(name));
-    if (!child) qFatal("no control %s", name);
-    return child;
-  }
+  T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
   TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
   void Search(const QString& path, const QString& strings = QStringLiteral("needle"));
   void SetBox(const char* name, bool checked) { Child<QAbstractButton>(name)->setChecked(checked); }

@@ -1,5 +1,6 @@
 // The main window: its controls, layout, rules bound to widgets, Enter,
 // "-data", activation, the folder picker, Help, and the settings at close.
+#include "FindControl.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -74,11 +75,7 @@ class TestMainWindow : public QObject {
 
  private:
   template <typename T = QWidget>
-  T* Child(const char* name) const {
-    T* child = form_->findChild<T*>(QLatin1String(name));
-    if (!child) qFatal("no control %s", name);
-    return child;
-  }
+  T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
   QCheckBox* Box(OptionBox box) const { return Child<QCheckBox>(OptionBoxNames[int(box)]); }
   QPushButton* SearchButton() const { return Child<QPushButton>("SearchButton"); }
   QComboBox* PathBox() const { return Child<QComboBox>("PathComboBox"); }

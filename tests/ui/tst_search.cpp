@@ -2,6 +2,7 @@
 // boxes put back, the 500-character alert, Stop, Clear, Print, closing during
 // a run, and the speed buttons' pictures. Searches run on small trees in a
 // temporary folder; boxes and dialogs are answered by stand-ins.
+#include "FindControl.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -89,11 +90,7 @@ class TestSearch : public QObject {
 
  private:
   template <typename T = QWidget>
-  T* Child(const char* name) const {
-    T* child = form_->findChild<T*>(QLatin1String(name));
-    if (!child) qFatal("no control %s", name);
-    return child;
-  }
+  T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
   QCheckBox* Box(OptionBox box) const { return Child<QCheckBox>(OptionBoxNames[int(box)]); }
   TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
   QStringList PaneLines() const { return Pane()->PlainText().split(QLatin1Char('\n')); }
