@@ -3,7 +3,9 @@
 # Usage: scripts/deps.sh [build|test|bench|screenshot]...  (run as root)
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6)
+# qt6-qpa-plugins: the X11 and Wayland platforms the window needs on a desktop
+# (only recommended by Qt, and recommendations are not installed here).
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-qpa-plugins)
 for set in "$@"; do
   case "$set" in
     build) ;;
