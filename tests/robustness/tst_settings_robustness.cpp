@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "OptionBoxNames.h"
 #include "app/StartUp.h"
 #include "app/TrovaskApplication.h"
 #include "settings/SettingsFile.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-const char* const BoxNames[] = {"IgnoreCaseBox", "LineNumbersBox", "SearchSubsBox",
-                                "StringsInOrderBox", "ORedStringsBox", "WholeWordBox",
-                                "FileNameOnlyBox", "DirectOrderBox", "IgnoreAtBox"};
+const auto& BoxNames = OptionBoxNames;
 
 // "C" checked, "U" unchecked, for the nine boxes.
 QString Checked(const TTrovaskForm& form) {

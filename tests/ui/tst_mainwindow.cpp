@@ -1,5 +1,6 @@
 // The main window: its controls, layout, rules bound to widgets, Enter,
 // "-data", activation, the folder picker, Help, and the settings at close.
+#include "OptionBoxNames.h"
 #include "FindControl.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,15 +22,6 @@
 #include "ui/Trovask1.h"
 
 using namespace trovask;
-
-namespace {
-
-const char* const OptionBoxNames[OptionBoxCount] = {
-    "IgnoreCaseBox",  "LineNumbersBox",  "SearchSubsBox",  "StringsInOrderBox", "ORedStringsBox",
-    "WholeWordBox",   "FileNameOnlyBox", "DirectOrderBox", "IgnoreAtBox",
-};
-
-}  // namespace
 
 class TestMainWindow : public QObject {
   Q_OBJECT

@@ -2,6 +2,7 @@
 // boxes put back, the 500-character alert, Stop, Clear, Print, closing during
 // a run, and the speed buttons' pictures. Searches run on small trees in a
 // temporary folder; boxes and dialogs are answered by stand-ins.
+#include "OptionBoxNames.h"
 #include "FindControl.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,11 +30,6 @@
 using namespace trovask;
 
 namespace {
-
-const char* const OptionBoxNames[OptionBoxCount] = {
-    "IgnoreCaseBox",  "LineNumbersBox",  "SearchSubsBox",  "StringsInOrderBox", "ORedStringsBox",
-    "WholeWordBox",   "FileNameOnlyBox", "DirectOrderBox", "IgnoreAtBox",
-};
 
 // The controls that a run locks, in their order, and the others of the window.
 const char* const LockedControls[] = {

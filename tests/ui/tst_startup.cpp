@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "OptionBoxNames.h"
 #include "app/StartUp.h"
 #include "app/TrovaskApplication.h"
 #include "ui/StyleManager.h"
@@ -26,9 +27,7 @@
 
 namespace {
 
-const char* const BoxNames[] = {"IgnoreCaseBox", "LineNumbersBox", "SearchSubsBox",
-                                "StringsInOrderBox", "ORedStringsBox", "WholeWordBox",
-                                "FileNameOnlyBox", "DirectOrderBox", "IgnoreAtBox"};
+const auto& BoxNames = OptionBoxNames;
 
 // "C"/"c" checked enabled/disabled, "U"/"u" unchecked, for the nine boxes.
 QString BoxStates(const TTrovaskForm& form) {
