@@ -66,14 +66,12 @@ void ObtainBuffers(SearchState& state) {
   state.FolderPath.reserve(PathBufferSize);
   state.FileMask.reserve(PathBufferSize);
   state.LineBuffer.assign(PieceLimit + 1, 0);
-  state.LineCopy.assign(PieceLimit + 1, 0);
 }
 
 void ReleaseBuffers(SearchState& state) {
   state.FolderPath = Text();
   state.FileMask = Text();
   state.LineBuffer = {};
-  state.LineCopy = {};
 }
 
 }  // namespace
