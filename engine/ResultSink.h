@@ -1,7 +1,15 @@
-// The five operations through which the engine reaches whoever shows results.
+// The operations through which the engine reaches whoever shows results.
+//
+// The five operations of the listing (AddResultLine and the four beside it)
+// are what the window's listing needs. Beside each listed text the engine
+// also says what the text is (a Fact), so that other printers of the same
+// search (grep-like lines, JSON) and the window's actions on a listed line
+// build on facts instead of reading them back out of the text.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "engine/SearchState.h"
 #include "engine/Text.h"
@@ -15,6 +23,37 @@ enum class DialogAnswer { Ok, Cancel };
 // although the warnings and the help text speak of 300: both numbers stand.
 constexpr std::size_t ListingLimit = 308;
 
+enum class FactKind : std::uint8_t {
+  Heading,    // a file's heading (its name alone with File Names Only), before its first match
+  Match,      // a matching line or piece of a file
+  FileEnd,    // no listed text: a file that matched was read to its end (after its last piece)
+  FileError,  // a file that cannot be opened, read or closed, or a mask that matches nothing
+  Separator,  // the empty line after a file's lines, or before the summary
+  Summary,    // "12 Matching Lines in 3 Files", with " -- SEARCH INTERRUPTED" when stopped
+  Warning,    // a line of a warning block, its empty first line included
+  Rule,       // the closing rule
+};
+
+struct Fact {
+  FactKind Kind = FactKind::Separator;
+  // Heading, Match, FileEnd, FileError: the file's true path as bytes, as the
+  // walk reached it (the folder as given, then the names' own bytes). For a
+  // mask that matches nothing: the folder's true path and the upper-cased mask.
+  std::string_view Path;
+  // Match: the piece's bytes up to its first zero byte, without its final LF
+  // (CR bytes are already dropped; no listing limit applies).
+  std::string_view Bytes;
+  // Match: the line's number as the listing shows it (pieces of a long line
+  // count as lines). Always counted while the sink's NeedsLineNumbers() or
+  // Line Numbers is on; otherwise 0.
+  std::int64_t LineNumber = 0;
+  // FileEnd: how many of the file's lines or pieces matched.
+  std::int64_t FileMatches = 0;
+  // FileError: the system's reason as an errno value (ENOENT for a mask that
+  // matches nothing; 0 when none is known).
+  int Error = 0;
+};
+
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
@@ -26,6 +65,19 @@ class ResultSink {
   virtual void PumpEvents() = 0;
   virtual DialogAnswer AskOkCancel(const Text& message, const Text& caption) = 0;
   virtual void SetProgressState(ProgressState state) = 0;
+
+  // Every listed text comes here with what it is; by default it is listed.
+  virtual void AddListed(const Fact& fact, Text& text) {
+    static_cast<void>(fact);
+    AddResultLine(text);
+  }
+  // A fact that lists no text (FileEnd).
+  virtual void OnFact(const Fact& fact) { static_cast<void>(fact); }
+  // Called after every read of a file, so that a sink may act while a long
+  // file is read (the window paints what is listed so far).
+  virtual void BetweenReads() {}
+  // True when the sink needs each match's line number even without Line Numbers.
+  virtual bool NeedsLineNumbers() const { return false; }
 };
 
 // The listing limit, for every sink's AddResultLine: a text of 309 characters
