@@ -1,0 +1,27 @@
+// Where the search strings occur in a listed line: for highlighting hits and
+// for printers that report them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "engine/SearchRequest.h"
+#include "engine/SearchTerms.h"
+
+namespace trovask {
+
+struct Submatch {
+  std::size_t Start = 0;  // byte offsets into the line's text
+  std::size_t End = 0;
+  friend bool operator==(const Submatch&, const Submatch&) = default;
+};
+
+// Every occurrence of each string in `text`, overlapping ones included,
+// sorted by start then end, equal pairs once. Ignore Case folds a-z on both
+// sides; with Whole Words an occurrence counts when it begins a word (at the
+// line's start or after a space), the matcher's own start rule.
+std::vector<Submatch> FindSubmatches(std::string_view text, const SearchTerms& terms,
+                                     const SearchOptions& options);
+
+}  // namespace trovask
