@@ -35,7 +35,7 @@ class FileTask {
 };
 
 // A worker's side of one file: pieces gather in a batch that is handed to
-// the engine's thread after each read, or sooner when it grows large.
+// the engine's thread between reads, or sooner when it grows large.
 class FileTaskFound : public FoundPieces {
  public:
   FileTaskFound(ReadAhead& owner, FileTask& task) : owner_(owner), task_(task) {}
@@ -44,11 +44,11 @@ class FileTaskFound : public FoundPieces {
            std::int64_t longest) override {
     batch_.Pieces.push_back({batch_.Bytes.size(), length, lineNumber, longest});
     batch_.Bytes.append(reinterpret_cast<const char*>(bytes), length);
-    if (batch_.Bytes.size() >= BatchBytes) return AfterRead();
+    if (batch_.Bytes.size() >= BatchBytes) return BetweenReads();
     return Wanted();
   }
 
-  bool AfterRead() override {
+  bool BetweenReads() override {
     std::unique_lock lock(owner_.mutex_);
     Publish();
     // Too much held for this file: wait until the engine's thread takes it.

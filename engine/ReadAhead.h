@@ -54,8 +54,8 @@ class FoundPieces {
   // False: the file is no longer wanted; the search ends.
   virtual bool Add(const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
                    std::int64_t longest) = 0;
-  // After each read of the file: hands what was found so far to the engine's thread.
-  virtual bool AfterRead() = 0;
+  // Between two reads of the file: hands what was found so far to the engine's thread.
+  virtual bool BetweenReads() = 0;
 };
 
 // What a worker does with one file; each worker has its own.

@@ -37,7 +37,7 @@ class CountingJob : public FileJob {
       ++reads_;
       const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
       if (!found.Add(data, length, i + 1, static_cast<std::int64_t>(length))) return outcome;
-      if (!found.AfterRead()) return outcome;
+      if (!found.BetweenReads()) return outcome;
     }
     outcome.Longest = static_cast<std::int64_t>(length);
     return outcome;
