@@ -137,10 +137,12 @@ def trovask_command(cli, case_id, manifest, corpus, threads=None):
     return [str(cli), "--subfolders", *jobs, *flags, str(corpus), "*", strings]
 
 
-def trovask_commands(cli, case_id, manifest, corpus, threaded):
+def trovask_commands(cli, case_id, manifest, corpus, threaded, baseline=None):
     commands = {"trovask": trovask_command(cli, case_id, manifest, corpus)}
     if threaded:
         commands["trovask -j1"] = trovask_command(cli, case_id, manifest, corpus, 1)
+    if baseline:
+        commands["trovask before"] = trovask_command(baseline, case_id, manifest, corpus)
     return commands
 
 
@@ -253,6 +255,8 @@ def table(measured, manifest):
     columns = ["grep", "rg -j1", "rg", "ugrep"]
     threaded = any("trovask -j1" in times for times in measured.values())
     ours = ["trovask", "trovask -j1"] if threaded else ["trovask"]
+    if any("trovask before" in times for times in measured.values()):
+        ours.append("trovask before")
     names = {"rg": f"rg ({os.cpu_count()} threads)", "read 1": "read() 1 thread",
              "read 2": "read() 2 threads",
              "trovask": f"trovask ({os.cpu_count()} threads)" if threaded else "trovask"}
@@ -320,6 +324,8 @@ def main():
     parser.add_argument("--instructions", action="store_true",
                         help="count instructions with callgrind instead of timing (slow: use --size 100m)")
     parser.add_argument("--markdown", type=Path, help="also write the result to this file")
+    parser.add_argument("--baseline", type=Path,
+                        help="another trovask-cli (an earlier build) timed in the same rounds")
     args = parser.parse_args()
     case_ids = [c for c in args.cases.split(",") if c]
     unknown = [c for c in case_ids if c not in CASES]
@@ -339,7 +345,7 @@ def main():
 
     measured = {}
     for case_id in case_ids:
-        commands = {**trovask_commands(cli, case_id, manifest, corpus, threaded),
+        commands = {**trovask_commands(cli, case_id, manifest, corpus, threaded, args.baseline),
                     **peer_commands(case_id, manifest, corpus)}
         log(f"case ({case_id}) {CASES[case_id][0]}: checking the counts")
         if not check_counts(case_id, commands, manifest):
