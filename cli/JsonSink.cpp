@@ -1,0 +1,126 @@
+#include "cli/JsonSink.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Submatches.h"
+
+namespace trovask {
+
+using Json = nlohmann::ordered_json;  // keys in the order written: "type" first
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+      group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k)
+      out += k <= n ? Digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+namespace {
+
+bool IsValidUtf8(std::string_view bytes) {
+  try {
+    static_cast<void>(Json(bytes).dump());  // the library's strict check
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+// Text that JSON can carry as a string, else its bytes in base64.
+Json Data(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return Json{{"text", bytes}};
+  return Json{{"bytes", Base64(bytes)}};
+}
+
+bool IsWarningRow(std::u16string_view text) { return text.substr(0, 2) == u"! "; }
+
+}  // namespace
+
+JsonSink::JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices,
+                   const SearchRequest& request)
+    : ConsoleSink(state, out, err, choices),
+      options_(request.Options),
+      terms_(SplitSearchText(request.SearchText)) {}
+
+void JsonSink::PrintLine(const std::string& json) {
+  Emit(json);
+  Emit("\n");
+  EndLine();
+}
+
+void JsonSink::AddListed(const Fact& fact, Text& text) {
+  switch (fact.Kind) {
+    case FactKind::Heading:
+      PrintLine(Json{{"type", "begin"}, {"path", Data(fact.Path)}}.dump());
+      return;
+    case FactKind::Match: {
+      if (options_.FileNameOnly) return;
+      Json submatches = Json::array();
+      for (const Submatch& s : FindSubmatches(fact.Bytes, terms_, options_))
+        submatches.push_back(Json{{"start", s.Start}, {"end", s.End}});
+      PrintLine(Json{{"type", "match"},
+                     {"path", Data(fact.Path)},
+                     {"line_number", fact.LineNumber},
+                     {"text", Data(fact.Bytes)},
+                     {"submatches", std::move(submatches)}}
+                    .dump());
+      return;
+    }
+    case FactKind::FileError: {
+      const std::string message =
+          fact.Error != 0 ? std::string(Reason(fact.Error)) : ToUtf8(text.substr(0, text.find(u'\n')));
+      PrintLine(Json{{"type", "error"}, {"path", Data(fact.Path)}, {"message", message}}.dump());
+      ReportFileError(fact, text);
+      return;
+    }
+    case FactKind::Warning:
+      AddWarningLine(text);
+      return;
+    case FactKind::Rule:
+      PrintSummary();
+      return;
+    default:
+      return;  // empty lines and the summary line belong to the listing
+  }
+}
+
+void JsonSink::OnFact(const Fact& fact) {
+  if (fact.Kind != FactKind::FileEnd) return;
+  PrintLine(Json{{"type", "end"}, {"path", Data(fact.Path)}, {"matched_lines", fact.FileMatches}}.dump());
+}
+
+// A warning block is an empty line, a row, two lines of text and the row
+// again: its two lines become one warning, joined as the status text joins them.
+void JsonSink::AddWarningLine(const Text& text) {
+  if (text.empty()) {
+    warningOpen_ = false;
+    return;
+  }
+  if (IsWarningRow(text)) return;
+  if (warningOpen_) {
+    warnings_.back() += " - " + ToUtf8(text);
+  } else {
+    warnings_.push_back(ToUtf8(text));
+    warningOpen_ = true;
+  }
+}
+
+void JsonSink::PrintSummary() {
+  PrintLine(Json{{"type", "summary"},
+                 {"matched_lines", state_.MatchingLines},
+                 {"matched_files", state_.MatchingFiles},
+                 {"interrupted", state_.StopRequested},
+                 {"longest_line", state_.LongestLine},
+                 {"warnings", warnings_}}
+                .dump());
+}
+
+}  // namespace trovask
