@@ -31,6 +31,28 @@ TEST(TrovaskCliFaults, AFullDiskEndsTheSearchWithAWriteErrorAndStatus2) {
   }
 }
 
+// The tool's exit status behind `| head -1`, with SIGPIPE as the shell leaves
+// it or ignored; stderr to errPath.
+int StatusBehindHead(const TempTree& tree, bool ignorePipeSignal, const std::string& errPath) {
+  const std::string statusPath = tree.Path(".status");
+  const std::string inner = std::string(ignorePipeSignal ? "trap '' PIPE; " : "") +
+                            CliCommand({"-r", tree.Path(), "*.txt", "needle"}) + " 2>" + Quote(errPath) +
+                            "; echo $? >" + Quote(statusPath);
+  const std::string command = "sh -c " + Quote("(" + inner + ") | head -1 >/dev/null");
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::stoi(Slurp(statusPath));
+}
+
+TEST(TrovaskCliFaults, AClosedPipeEndsTheToolQuietlyOrWithAWriteErrorWhenSigpipeIsIgnored) {
+  TempTree tree;
+  for (int i = 0; i < 20; ++i) tree.File("d" + std::to_string(i) + "/a.txt", Lines(2000, "needle"));
+  const std::string err = tree.Path(".err");
+  EXPECT_EQ(StatusBehindHead(tree, false, err), 128 + SIGPIPE);
+  EXPECT_EQ(Slurp(err), "");
+  EXPECT_EQ(StatusBehindHead(tree, true, err), 2);
+  EXPECT_EQ(Slurp(err).find("trovask-cli: write error: Broken pipe\n"), 0u) << Slurp(err);
+}
+
 TEST(TrovaskCliFaults, UsageErrorIsOneLineAndAPointerToHelp) {
   TempTree tree;
   const Outcome r = RunCli(tree.Path(), {"--nope", tree.Path(), "*.txt", "x"});
