@@ -44,7 +44,7 @@ void ConsoleSink::AddResultLine(Text& text) {
 }
 
 void ConsoleSink::AddListed(const Fact& fact, Text& text) {
-  if (fact.Kind == FactKind::FileError) lastFileError_ = fact.Error;
+  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) lastFileError_ = fact.Error;
   AddResultLine(text);
 }
 

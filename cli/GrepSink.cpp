@@ -37,6 +37,7 @@ void GrepSink::AddListed(const Fact& fact, Text& text) {
       if (!options_.FileNameOnly) PrintMatch(fact);
       return;
     case FactKind::FileError:
+    case FactKind::NoFileFound:
       ReportFileError(fact, text);
       return;
     default:

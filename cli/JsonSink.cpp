@@ -74,7 +74,8 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
                     .dump());
       return;
     }
-    case FactKind::FileError: {
+    case FactKind::FileError:
+    case FactKind::NoFileFound: {
       const std::string message =
           fact.Error != 0 ? std::string(Reason(fact.Error)) : ToUtf8(text.substr(0, text.find(u'\n')));
       PrintLine(Json{{"type", "error"}, {"path", Data(fact.Path)}, {"message", message}}.dump());

@@ -198,8 +198,7 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& patter
 }
 
 // Why an opened file is not read: 0 when it is a regular file to read.
-int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut) {
-  struct stat info {};
+int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut, struct stat& info) {
   if (::fstat(fd, &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return ENODEV;  // a FIFO, socket or device
@@ -215,7 +214,8 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& err
     error = errno;
     return nullptr;
   }
-  error = RefusalReason(fd, leftOut_);
+  struct stat info {};
+  error = RefusalReason(fd, leftOut_, info);
   if (error != 0) {
     ::close(fd);
     return nullptr;

@@ -38,7 +38,7 @@ TEST(TrovaskCli, ExitStatusTellsMatchNoMatchAndErrors) {
   const auto missing = RunCli(tree, {tree.Path(), "*.md", "alpha"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "CANNOT FIND FILE: Cannot find file(s) named " + tree.Path() +
-                             "/*.MD\n0 Matching Lines in 0 Files\n");
+                             "/*.MD (No such file or directory)\n0 Matching Lines in 0 Files\n");
   EXPECT_EQ(RunCli(tree, {tree.Path(), "*.txt"}).status, 2);
   EXPECT_EQ(RunCli(tree, {"--nope", tree.Path(), "*.txt", "x"}).status, 2);
 }

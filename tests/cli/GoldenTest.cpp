@@ -28,7 +28,7 @@ void AwkwardTree(const TempTree& tree) {
   tree.File("line\nfeed.txt", "needle after a line feed in the name\n");
   tree.File("long.txt", std::string(100000, 'x') + "needle\nneedle once more\n");
   tree.File("RECYCLED/in-the-bin.txt", "needle\n");
-  tree.File("sub/b.txt", "needle needle\0after a zero byte\n");
+  tree.File("sub/b.txt", std::string("needle needle\0after a zero byte\n", 32));
   std::filesystem::create_symlink("nowhere", tree.Path("sub/zz-unreadable.txt"));
   tree.File("z.txt", "needle at the end of the folder\n");
 }
