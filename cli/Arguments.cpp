@@ -149,6 +149,11 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
 
 }  // namespace
 
+bool WantsColor(ColorChoice choice, bool stdoutIsTerminal, const char* noColor) {
+  if (choice != ColorChoice::Auto) return choice == ColorChoice::Always;
+  return stdoutIsTerminal && !(noColor && *noColor);
+}
+
 bool CutSearchText(Text& text) {
   if (text.size() <= static_cast<std::size_t>(SearchTextLimit)) return false;
   std::size_t keep = SearchTextLimit;

@@ -34,6 +34,10 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args);
 // two halves of a surrogate pair; true when it cut.
 bool CutSearchText(Text& text);
 
+// Whether to colour: always, never, or with auto only on a terminal and while
+// NO_COLOR is unset or empty (noColor: its value, or nullptr).
+bool WantsColor(ColorChoice choice, bool stdoutIsTerminal, const char* noColor);
+
 extern const char* const ConsoleUsage;
 
 }  // namespace trovask

@@ -21,19 +21,13 @@ using namespace trovask;
 
 constexpr int ExitMatched = 0, ExitNoMatch = 1, ExitTrouble = 2, ExitInterrupted = 130;
 
-bool UseColor(ColorChoice choice) {
-  if (choice != ColorChoice::Auto) return choice == ColorChoice::Always;
-  const char* noColor = std::getenv("NO_COLOR");
-  return ::isatty(STDOUT_FILENO) && !(noColor && *noColor);
-}
-
 std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState& state, Output& out,
                                       Output& err) {
   const ConsoleChoices choices{args.CancelOnError, args.Verbose};
   switch (args.Format) {
     case OutputFormat::Grep:
       return std::make_unique<GrepSink>(state, out, err, choices, args.Request,
-                                        GrepChoices{args.NullAfterPath, UseColor(args.Color)});
+                                        GrepChoices{args.NullAfterPath, WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"))});
     case OutputFormat::Json:
       return std::make_unique<JsonSink>(state, out, err, choices, args.Request);
     case OutputFormat::Listing:

@@ -162,5 +162,22 @@ TEST(ConsoleArguments, StringsAreCutToTheirFirst500Characters) {
   EXPECT_EQ(pairAcross, Text(499, u'x')) << "a pair is never split";
 }
 
+TEST(ConsoleArguments, ColourIsAutomaticOnlyOnATerminalWithoutNoColor) {
+  const struct {
+    ColorChoice Choice;
+    bool Terminal;
+    const char* NoColor;
+    bool Wanted;
+  } cases[] = {
+      {ColorChoice::Auto, true, nullptr, true},    {ColorChoice::Auto, false, nullptr, false},
+      {ColorChoice::Auto, true, "1", false},       {ColorChoice::Auto, true, "", true},  // empty: unset
+      {ColorChoice::Always, false, "1", true},     {ColorChoice::Never, true, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WantsColor(c.Choice, c.Terminal, c.NoColor), c.Wanted)
+        << int(c.Choice) << " " << c.Terminal << " " << (c.NoColor ? c.NoColor : "unset");
+  }
+}
+
 }  // namespace
 }  // namespace trovask

@@ -96,6 +96,28 @@ void WaitUntilTheWriterStalls(int pipe) {
   }
 }
 
+// Runs the search, stalls its reader, presses Ctrl-C, then reads on.
+Outcome InterruptedWhileStalled(const TempTree& tree, const std::vector<std::string>& args) {
+  RunningCli cli(args, tree.Path(".err2"));
+  WaitUntilTheWriterStalls(cli.Out());
+  cli.Signal(SIGINT);
+  Outcome r;
+  r.out = cli.ReadAll();
+  r.status = cli.Wait();
+  r.err = Slurp(tree.Path(".err2"));
+  return r;
+}
+
+// What came out is the uninterrupted run's output up to a file's end (no line
+// lost, cut or joined), more than the pipe held, then the closing lines.
+void ExpectPrefixOfWholeRun(const std::string& found, const std::string& whole) {
+  EXPECT_EQ(whole.compare(0, found.size(), found), 0) << "no line lost, cut or joined";
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.back(), '\n') << "the last line is whole";
+  EXPECT_GT(found.size(), 65536u);
+  EXPECT_LT(found.size(), whole.size() / 2) << "the walk ended early";
+}
+
 TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsLosesNoLineAndExits130) {
   TempTree tree;
   ManyMatches(tree);
@@ -103,26 +125,40 @@ TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsLosesNoLineAndExits130) {
   const Outcome whole = RunCli(tree.Path(), args);
   ASSERT_EQ(whole.status, 0);
 
-  RunningCli cli(args, tree.Path(".err2"));
-  WaitUntilTheWriterStalls(cli.Out());
-  cli.Signal(SIGINT);
-  const std::string out = cli.ReadAll();
-  EXPECT_EQ(cli.Wait(), 130);
-
-  // What came out is the uninterrupted run's output up to a file's end, then
-  // the closing lines of an interrupted search.
+  const Outcome stopped = InterruptedWhileStalled(tree, args);
+  EXPECT_EQ(stopped.status, 130);
+  const std::string& out = stopped.out;
   const std::size_t summaryText = out.find(" Matching Lines in ");
   ASSERT_NE(summaryText, std::string::npos) << out;
   const std::size_t summary = out.rfind('\n', summaryText) + 1;
   const std::string found = out.substr(0, summary);
-  EXPECT_EQ(whole.out.compare(0, found.size(), found), 0) << "no line lost, cut or joined";
-  EXPECT_GT(found.size(), std::size_t(::fcntl(cli.Out(), F_GETPIPE_SZ)));
-  EXPECT_LT(found.size(), whole.out.size() / 2) << "the walk ended early";
+  ExpectPrefixOfWholeRun(found, whole.out);
   const std::size_t lines = std::count(found.begin(), found.end(), '\n');
   const std::size_t files = lines / 303;  // heading, empty line, 300 lines, empty line
   EXPECT_EQ(out.substr(summary), std::to_string(files * 300) + " Matching Lines in " + std::to_string(files) +
                                      " Files -- SEARCH INTERRUPTED\n"
                                      "____________________________________________________\n\n");
+  EXPECT_NE(stopped.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos) << "the status text";
+}
+
+TEST(TrovaskCliFaults, CtrlCInTheGrepAndJsonFormatsLosesNoLineAndSaysSo) {
+  TempTree tree;
+  ManyMatches(tree);
+  for (const std::string format : {"--format=grep", "--format=json"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> args{format, "-r", "-n", tree.Path(), "*.txt", "needle"};
+    const Outcome whole = RunCli(tree.Path(), args);
+    const Outcome stopped = InterruptedWhileStalled(tree, args);
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.err, "") << "no status text in these formats";
+    if (format == "--format=grep") {
+      ExpectPrefixOfWholeRun(stopped.out, whole.out);
+      continue;
+    }
+    const std::size_t lastLine = stopped.out.rfind('\n', stopped.out.size() - 2) + 1;
+    ExpectPrefixOfWholeRun(stopped.out.substr(0, lastLine), whole.out);
+    EXPECT_NE(stopped.out.find(R"("interrupted":true)", lastLine), std::string::npos) << stopped.out.substr(lastLine);
+  }
 }
 
 TEST(TrovaskCliFaults, OutputTeedIntoTheSearchedFolderCannotKeepTheSearchRunning) {
