@@ -25,19 +25,26 @@ std::string Base64(std::string_view bytes) {
 
 namespace {
 
-bool IsValidUtf8(std::string_view bytes) {
-  try {
-    static_cast<void>(Json(bytes).dump());  // the library's strict check
-    return true;
-  } catch (const Json::type_error&) {
-    return false;
+bool IsValidUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    if (bytes[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(bytes + i, text.size() - i);
+    if (length == 0) return false;
+    i += length;
   }
+  return true;
 }
 
 // Text that JSON can carry as a string, else its bytes in base64.
 Json Data(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return Json{{"text", bytes}};
-  return Json{{"bytes", Base64(bytes)}};
+  Json data(Json::value_t::object);
+  if (IsValidUtf8(bytes)) data["text"] = bytes;
+  else data["bytes"] = Base64(bytes);
+  return data;
 }
 
 bool IsWarningRow(std::u16string_view text) { return text.substr(0, 2) == u"! "; }
@@ -49,6 +56,15 @@ JsonSink::JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
     : ConsoleSink(state, out, err, choices),
       options_(request.Options),
       terms_(SplitSearchText(request.SearchText)) {}
+
+// A file's path as JSON, made once for all of its matches.
+const Json& JsonSink::PathData(std::string_view path) {
+  if (path != pathBytes_ || pathData_.is_null()) {
+    pathBytes_ = path;
+    pathData_ = Data(path);
+  }
+  return pathData_;
+}
 
 void JsonSink::PrintLine(const std::string& json) {
   Emit(json);
@@ -63,15 +79,19 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
       return;
     case FactKind::Match: {
       if (options_.FileNameOnly) return;
-      Json submatches = Json::array();
-      for (const Submatch& s : FindSubmatches(fact.Bytes, terms_, options_))
-        submatches.push_back(Json{{"start", s.Start}, {"end", s.End}});
-      PrintLine(Json{{"type", "match"},
-                     {"path", Data(fact.Path)},
-                     {"line_number", fact.LineNumber},
-                     {"text", Data(fact.Bytes)},
-                     {"submatches", std::move(submatches)}}
-                    .dump());
+      // Built member by member: the library's initializer lists copy each value.
+      Json match(Json::value_t::object);
+      match["type"] = "match";
+      match["path"] = PathData(fact.Path);
+      match["line_number"] = fact.LineNumber;
+      match["text"] = Data(fact.Bytes);
+      Json& submatches = match["submatches"] = Json::array();
+      for (const Submatch& s : FindSubmatches(fact.Bytes, terms_, options_)) {
+        Json& one = submatches.emplace_back(Json::value_t::object);
+        one["start"] = s.Start;
+        one["end"] = s.End;
+      }
+      PrintLine(match.dump());
       return;
     }
     case FactKind::FileError:

@@ -8,6 +8,7 @@
 // {"bytes":"<base64>"}. With names only, begin and end objects only.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class JsonSink : public ConsoleSink {
 
  private:
   void PrintLine(const std::string& json);
+  const nlohmann::ordered_json& PathData(std::string_view path);
   void AddWarningLine(const Text& text);
   void PrintSummary();
 
@@ -39,6 +41,8 @@ class JsonSink : public ConsoleSink {
   SearchTerms terms_;
   std::vector<std::string> warnings_;  // one per warning block: its two lines joined
   bool warningOpen_ = false;
+  std::string pathBytes_;
+  nlohmann::ordered_json pathData_;
 };
 
 // Base64 of the bytes (RFC 4648, with padding).
