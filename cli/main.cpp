@@ -25,9 +25,11 @@ std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState&
                                       Output& err) {
   const ConsoleChoices choices{args.CancelOnError, args.Verbose};
   switch (args.Format) {
-    case OutputFormat::Grep:
+    case OutputFormat::Grep: {
+      const bool color = WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
       return std::make_unique<GrepSink>(state, out, err, choices, args.Request,
-                                        GrepChoices{args.NullAfterPath, WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"))});
+                                        GrepChoices{args.NullAfterPath, color});
+    }
     case OutputFormat::Json:
       return std::make_unique<JsonSink>(state, out, err, choices, args.Request);
     case OutputFormat::Listing:

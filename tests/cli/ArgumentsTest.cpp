@@ -46,6 +46,8 @@ TEST(ConsoleArguments, CommandLinesReadTheGetoptWay) {
   rni.IgnoreCase = true;
   SearchOptions l;
   l.FileNameOnly = true;
+  SearchOptions whole;
+  whole.WholeWord = true;
   SearchOptions none;
   const Accepted cases[] = {
       {{"-rn", ".", "*.c", "foo"}, rn, u".", u"*.c", u"foo"},
@@ -56,7 +58,7 @@ TEST(ConsoleArguments, CommandLinesReadTheGetoptWay) {
       {{"-l", "--", "-dir", "-x", "--or"}, l, u"-dir", u"-x", u"--or"},  // -- ends the flags
       {{"--", ".", "*.c", "-"}, none, u".", u"*.c", u"-"},
       {{".", "*.c", "-"}, none, u".", u"*.c", u"-"},  // a lone "-" is a text
-      {{"--whole", ".", "*.c", "x"}, [] { SearchOptions o; o.WholeWord = true; return o; }(), u".", u"*.c", u"x"},  // a unique prefix
+      {{"--whole", ".", "*.c", "x"}, whole, u".", u"*.c", u"x"},  // a unique prefix
       {{"/t", "*", "caf\xC3\xA9 \xE9"}, none, u"/t", u"*", u"caf\u00E9 \xDCE9"},  // undecodable byte kept
   };
   for (const Accepted& c : cases) {

@@ -68,7 +68,8 @@ Listed Error(std::string_view path, int error) {
 }
 Listed Closing(FactKind kind, std::u16string_view text) { return {MakeFact(kind), Text(text)}; }
 
-const std::u16string_view Row = u"! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
+const std::u16string_view Row =
+    u"! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
 
 // One search's facts: a file with two matches (a name that is not UTF-8),
 // a file that cannot be opened, the closing lines with the buffer warning.
