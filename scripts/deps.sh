@@ -13,10 +13,10 @@ for set in "$@"; do
     test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev bash-completion zsh fish) ;;
     bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep) ;;
     screenshot) packages+=(xvfb x11-apps imagemagick xdotool) ;;
-    # CPack's .deb (dpkg-shlibdeps, file), its checks and the install test
-    # under Xvfb and a headless Weston.
-    package) packages+=(dpkg-dev file lintian appstream desktop-file-utils reuse man-db
-      bash-completion xvfb xdotool weston) ;;
+    # CPack's .deb (dpkg-shlibdeps, file), its checks, and the install test in
+    # a fresh root with the window under Xvfb and a headless Weston.
+    package) packages+=(dpkg-dev file lintian appstream desktop-file-utils reuse
+      debootstrap xvfb xdotool weston) ;;
     *) echo "unknown package set: $set" >&2; exit 2 ;;
   esac
 done

@@ -15,5 +15,8 @@ else
   BUILD_DIR=$dir scripts/build.sh -DBUILD_TESTING=OFF "$@"
 fi
 rm -f "$dir"/trovask_*.deb
-(cd "$dir" && cpack -G DEB >/dev/null)
+if ! (cd "$dir" && cpack -G DEB >cpack.log 2>&1); then
+  cat "$dir/cpack.log" >&2
+  exit 1
+fi
 ls "$PWD/$dir"/trovask_*.deb
