@@ -16,13 +16,26 @@ echo "== lintian =="
 lintian --allow-root --display-info --pedantic --fail-on error,warning "$deb"
 echo "lintian: no errors or warnings"
 
+# The metadata and desktop entry as the package installs them.
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb --extract "$deb" "$tree"
 echo "== appstreamcli validate =="
 # No network check: the screenshots' addresses are where the published
 # repository keeps the README's pictures.
-appstreamcli validate --pedantic --no-net app/io.github.trovask.trovask.metainfo.xml
+appstreamcli validate --pedantic --no-net "$tree/usr/share/metainfo/io.github.trovask.trovask.metainfo.xml"
+echo "== appstreamcli validate-tree (the metadata finds its desktop entry) =="
+appstreamcli validate-tree --pedantic --no-net "$tree"
 echo "== desktop-file-validate =="
-desktop-file-validate app/io.github.trovask.trovask.desktop
+desktop-file-validate "$tree/usr/share/applications/io.github.trovask.trovask.desktop"
 echo "desktop entry valid"
+echo "== icons =="
+icons=$tree/usr/share/icons/hicolor
+[[ -f $icons/scalable/apps/io.github.trovask.trovask.svg ]]
+for size in 16 32 48 64 128 256; do
+  file "$icons/${size}x$size/apps/io.github.trovask.trovask.png" | grep -F "PNG image data, $size x $size," >/dev/null
+done
+echo "the SVG and PNGs at 16, 32, 48, 64, 128 and 256 pixels"
 echo "== reuse lint =="
 reuse lint --quiet
 echo "REUSE compliant"
