@@ -6,7 +6,9 @@ set -euo pipefail
 # libqt6svg6: every picture in the window. qt6-wayland: the Wayland platform
 # (X11's comes with libqt6gui6); Qt loads both at run time, so nothing pulls
 # them in. librsvg2-bin draws the icon's PNG sizes from its SVG.
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-wayland librsvg2-bin)
+# nlohmann-json3-dev: trovask-cli's JSON Lines output.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-wayland librsvg2-bin
+  nlohmann-json3-dev)
 for set in "$@"; do
   case "$set" in
     build) ;;
