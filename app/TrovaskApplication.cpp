@@ -17,7 +17,7 @@ TTrovaskApplication::TTrovaskApplication(int& argc, char** argv)
   setApplicationName(QStringLiteral("Trovask"));
   setApplicationDisplayName(QStringLiteral("Trovask"));
   setApplicationVersion(QStringLiteral("5.0.3.0"));
-  setDesktopFileName(QStringLiteral("trovask"));
+  setDesktopFileName(QStringLiteral("io.github.trovask.trovask"));
 }
 
 bool TTrovaskApplication::notify(QObject* receiver, QEvent* event) {
