@@ -111,7 +111,7 @@ class TestSearchThread : public QObject {
 
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<TTrovaskForm> form_;
-  Gate gate_;
+  std::unique_ptr<Gate> gate_;  // shut again for each test
   bool gaveUp_ = false;
   bool searchingWhenShown_ = false;
 };
@@ -124,11 +124,13 @@ void TestSearchThread::init() {
   form_->show();
   gaveUp_ = false;
   searchingWhenShown_ = false;
-  form_->SetFileSystem(std::make_unique<GatedFileSystem>(gate_, gaveUp_));
+  gate_ = std::make_unique<Gate>();
+  form_->SetFileSystem(std::make_unique<GatedFileSystem>(*gate_, gaveUp_));
 }
 
 void TestSearchThread::cleanup() {
   form_.reset();
+  gate_.reset();
   config_.reset();
 }
 
@@ -146,7 +148,7 @@ void TestSearchThread::SearchWhileWatching(std::function<void()> whenFirstLineSh
     watch.stop();
     searchingWhenShown_ = form_->Searching();
     whenFirstLineShows();
-    gate_.Open();
+    gate_->Open();
   });
   watch.start(1);
   FindControl<QPushButton>(form_.get(), "SearchButton")->click();
