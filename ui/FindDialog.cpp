@@ -1,6 +1,8 @@
 #include "ui/FindDialog.h"
+#include "ui/FramePlacer.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +52,8 @@ void TFindDialog::SetPosition(const QPoint& topLeft) { Position = topLeft; }
 void TFindDialog::Execute() {
   const bool alreadyOpen = isVisible();
   if (!alreadyOpen || PlacedAt != Position) {
-    move(Position);  // a top-level's pos() is its frame's top-left corner
+    const QPoint place = Position;
+    TFramePlacer::Place(this, [place](QSize) { return place; });  // the frame's corner
     PlacedAt = Position;
   }
   if (!alreadyOpen) show();
@@ -65,3 +68,22 @@ void TFindDialog::FindNextButtonClick() {
 }
 
 void TFindDialog::UpdateFindNextEnabled() { FindNextButton->setEnabled(!FindText().isEmpty()); }
+
+// Escape closes the dialog when it is released, as in the program's other
+// secondary windows.
+void TFindDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFindDialog::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    event->accept();
+    reject();
+    return;
+  }
+  QDialog::keyReleaseEvent(event);
+}

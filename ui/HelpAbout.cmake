@@ -5,6 +5,8 @@ target_sources(trovask_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox1.h
   ${CMAKE_CURRENT_LIST_DIR}/FindDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FindDialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/FramePlacer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FramePlacer.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpWindow1.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpWindow1.h
   ${CMAKE_CURRENT_LIST_DIR}/help.qrc)

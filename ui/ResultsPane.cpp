@@ -2,12 +2,14 @@
 // wrapped lines. Mouse, keyboard and selection are in ResultsPaneInput.cpp.
 #include "ui/ResultsPane.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 
 #include "engine/Text.h"
+#include "ui/ResultsPaneAccessible.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ TResultsPane::TResultsPane(QWidget* parent, TPaintPacer::Clock clock)
   viewport()->setAutoFillBackground(true);
   viewport()->setCursor(Qt::IBeamCursor);
   wrap_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  TResultsPaneAccessible::InstallFactory();
   syncTimer_->setSingleShot(true);
   connect(syncTimer_, &QTimer::timeout, this, [this] {
     if (pacer_.Due()) PaintNow();
@@ -66,7 +69,15 @@ void TResultsPane::Insert(QStringView text, const LineSource& source, bool oneLi
 
 void TResultsPane::ClearLines() {
   const bool hadSelection = HasSelection();
+  const bool announce = QAccessible::isActive() && announcedLines_ > 0;
+  const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
   lines_.Clear();
+  ++clearCount_;
+  announcedLines_ = announcedLength_ = 0;
+  if (announce) {
+    QAccessibleTextRemoveEvent event(this, 0, removed);
+    QAccessible::updateAccessibility(&event);
+  }
   sources_.Clear();
   anchor_ = caret_ = {};
   selecting_ = false;
@@ -113,6 +124,20 @@ void TResultsPane::PaintNow() {
   viewport()->repaint();
   bar->repaint();
   pacer_.Painted();
+  AnnounceNewLines();
+}
+
+// One notice for all the lines of a paint, not one per line.
+void TResultsPane::AnnounceNewLines() {
+  if (announcedLines_ == lines_.Count()) return;
+  if (QAccessible::isActive()) {
+    QString added = lines_.Joined(announcedLines_, lines_.Count() - 1);
+    if (announcedLines_ > 0) added.prepend(u'\n');
+    QAccessibleTextInsertEvent event(this, int(announcedLength_), added);
+    QAccessible::updateAccessibility(&event);
+  }
+  announcedLines_ = lines_.Count();
+  announcedLength_ = TextLength();
 }
 
 // Lines appended outside a search, or in a lull of one, are painted when the
@@ -227,6 +252,23 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
     y += height;
   }
   return {lines_.Count() - 1, LineLength(lines_.Count() - 1)};
+}
+
+QRect TResultsPane::CharacterRect(Position position) const {
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    if (i == position.Line) {
+      const int column = int(std::clamp<qsizetype>(position.Column, 0, LineLength(i)));
+      const QTextLine row = layout->lineForTextPosition(column);
+      if (!row.isValid()) return QRect();
+      const qreal x = row.cursorToX(column);
+      const qreal next = column < LineLength(i) ? row.cursorToX(column + 1) : x + fontMetrics().averageCharWidth();
+      return QRectF(Margin + x, y + row.y(), std::max<qreal>(1, next - x), row.height()).toAlignedRect();
+    }
+    y += layout->boundingRect().height();
+  }
+  return QRect();
 }
 
 qsizetype TResultsPane::LineAt(QPoint point) const {
