@@ -69,14 +69,14 @@ void TResultsPane::Insert(QStringView text, const LineSource& source, bool oneLi
 
 void TResultsPane::ClearLines() {
   const bool hadSelection = HasSelection();
-  const bool announce = QAccessible::isActive() && announcedLines_ > 0;
+  const bool announce = TResultsPaneAccessible::Listening() && announcedLines_ > 0;
   const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
   lines_.Clear();
   ++clearCount_;
   announcedLines_ = announcedLength_ = 0;
   if (announce) {
     QAccessibleTextRemoveEvent event(this, 0, removed);
-    QAccessible::updateAccessibility(&event);
+    TResultsPaneAccessible::Notify(event);
   }
   sources_.Clear();
   anchor_ = caret_ = {};
@@ -130,11 +130,11 @@ void TResultsPane::PaintNow() {
 // One notice for all the lines of a paint, not one per line.
 void TResultsPane::AnnounceNewLines() {
   if (announcedLines_ == lines_.Count()) return;
-  if (QAccessible::isActive()) {
+  if (TResultsPaneAccessible::Listening()) {
     QString added = lines_.Joined(announcedLines_, lines_.Count() - 1);
     if (announcedLines_ > 0) added.prepend(u'\n');
     QAccessibleTextInsertEvent event(this, int(announcedLength_), added);
-    QAccessible::updateAccessibility(&event);
+    TResultsPaneAccessible::Notify(event);
   }
   announcedLines_ = lines_.Count();
   announcedLength_ = TextLength();

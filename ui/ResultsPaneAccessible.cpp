@@ -6,10 +6,13 @@
 
 namespace {
 
+bool interfaceAsked = false;
+std::function<void(QAccessibleEvent&)> noticeObserver;
+
 QAccessibleInterface* ResultsPaneFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("TResultsPane") && object && object->isWidgetType())
-    return new TResultsPaneAccessible(static_cast<TResultsPane*>(object));
-  return nullptr;
+  if (className != QLatin1String("TResultsPane") || !object || !object->isWidgetType()) return nullptr;
+  interfaceAsked = true;
+  return new TResultsPaneAccessible(static_cast<TResultsPane*>(object));
 }
 
 }  // namespace
@@ -20,6 +23,19 @@ TResultsPaneAccessible::TResultsPaneAccessible(TResultsPane* pane)
 void TResultsPaneAccessible::InstallFactory() {
   static const bool installed = (QAccessible::installFactory(ResultsPaneFactory), true);
   Q_UNUSED(installed);
+}
+
+bool TResultsPaneAccessible::Listening() {
+  return interfaceAsked || noticeObserver || QAccessible::isActive();
+}
+
+void TResultsPaneAccessible::Notify(QAccessibleEvent& event) {
+  if (noticeObserver) noticeObserver(event);
+  QAccessible::updateAccessibility(&event);
+}
+
+void TResultsPaneAccessible::SetNoticeObserver(std::function<void(QAccessibleEvent&)> observer) {
+  noticeObserver = std::move(observer);
 }
 
 TResultsPane* TResultsPaneAccessible::Pane() const { return static_cast<TResultsPane*>(widget()); }
@@ -107,7 +123,7 @@ QString TResultsPaneAccessible::textAtOffset(int offset, QAccessible::TextBounda
   switch (type) {
     case QAccessible::LineBoundary:
     case QAccessible::ParagraphBoundary:
-      return WholeLine(LineOfOffset(std::min(offset, std::max(0, count - 1))), startOffset, endOffset);
+      return WholeLine(LineOfOffset(offset), startOffset, endOffset);
     case QAccessible::CharBoundary:
       if (offset == count) break;
       *startOffset = offset;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <functional>
 #include <vector>
 
 class TResultsPane;
@@ -16,6 +17,15 @@ class TResultsPaneAccessible : public QAccessibleWidget, public QAccessibleTextI
 
   // Makes Qt use this interface for every results pane.
   static void InstallFactory();
+  // Whether anything listens: the platform's accessibility is on, or
+  // something asked for a pane's interface. Until then the pane spends
+  // nothing on notices.
+  static bool Listening();
+  // Hands a notice about a pane to the platform's accessibility (AT-SPI)
+  // and to the observer, if any.
+  static void Notify(QAccessibleEvent& event);
+  // Sees every notice, also where the platform has no accessibility (tests).
+  static void SetNoticeObserver(std::function<void(QAccessibleEvent&)> observer);
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/ResultsPane.h"
+#include "ui/ResultsPaneAccessible.h"
 
 QString TResultsPane::SelectedText() const {
   if (!HasSelection()) return QString();
@@ -37,7 +38,7 @@ void TResultsPane::SetCaret(Position caret, bool extendSelection) {
 }
 
 void TResultsPane::AnnounceCaret() {
-  if (!QAccessible::isActive()) return;
+  if (!TResultsPaneAccessible::Listening()) return;
   AnnounceNewLines();  // the offsets below count every line
   QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
   QAccessibleTextInterface* text = self ? self->textInterface() : nullptr;
@@ -47,10 +48,10 @@ void TResultsPane::AnnounceCaret() {
     text->selection(0, &from, &to);
     QAccessibleTextSelectionEvent selection(this, from, to);
     selection.setCursorPosition(text->cursorPosition());
-    QAccessible::updateAccessibility(&selection);
+    TResultsPaneAccessible::Notify(selection);
   } else {
     QAccessibleTextCursorEvent cursor(this, text->cursorPosition());
-    QAccessible::updateAccessibility(&cursor);
+    TResultsPaneAccessible::Notify(cursor);
   }
 }
 
