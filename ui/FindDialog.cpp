@@ -41,6 +41,11 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
   connect(FindNextButton, &QPushButton::clicked, this, &TFindDialog::FindNextButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TFindDialog::reject);
   UpdateFindNextEnabled();
+  // The text box takes the keys it is sent; Escape is watched on every
+  // control that can hold the focus.
+  for (QWidget* control : {static_cast<QWidget*>(FindEdit), static_cast<QWidget*>(FindNextButton),
+                           static_cast<QWidget*>(CancelButton)})
+    control->installEventFilter(this);
 }
 
 QString TFindDialog::FindText() const { return FindEdit->text(); }
@@ -77,6 +82,18 @@ void TFindDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+bool TFindDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      if (event->type() == QEvent::KeyRelease) keyReleaseEvent(key);
+      else keyPressEvent(key);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFindDialog::keyReleaseEvent(QKeyEvent* event) {

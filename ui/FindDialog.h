@@ -30,6 +30,7 @@ class TFindDialog : public QDialog {
   void Execute();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 
