@@ -21,7 +21,7 @@ const unsigned char* FindLastLineFeed(const unsigned char* data, std::size_t siz
 
 bool FileSearch::Run(FileReader& file) {
   lineNumber_ = 1;
-  PieceReader reader(file, run_.ReadBlock);
+  PieceReader reader(file, run_.ReadBlock, [this] { run_.Sink.BetweenReads(); });
   for (;;) {
     const Piece available = reader.Available();
     const unsigned char* lastLineFeed = FindLastLineFeed(available.Data, available.Size);
@@ -57,12 +57,11 @@ bool FileSearch::WholeLines(const unsigned char* data, std::size_t size, bool ma
   return true;
 }
 
-// Cuts whole lines into pieces, as the piece reader would, and tests each.
+// Cuts whole lines into pieces, as the piece reader does, and tests each.
 bool FileSearch::Pieces(const unsigned char* data, std::size_t size) {
   while (size > 0) {
-    const std::size_t window = std::min(size, PieceLimit);
-    const unsigned char* lineFeed = FindByte(data, '\n', window);
-    const std::size_t piece = lineFeed ? lineFeed - data + 1 : window;
+    bool endsAtLineFeed = false;
+    const std::size_t piece = CutPiece(data, size, endsAtLineFeed);
     if (!OnePiece(data, piece)) return false;
     data += piece;
     size -= piece;
@@ -108,8 +107,8 @@ void FileSearch::SkipLines(const unsigned char* data, std::size_t size) {
     state.LongestLine = std::max<std::int64_t>(state.LongestLine, std::min(length, PieceLimit));
     start = end + 1;
   }
-  // Line numbers are only listed with Line Numbers; without it they need no count.
-  if (run_.Options.LineNumbers) lineNumber_ += CountLineFeeds(data, size) + extraPieces;
+  // Line numbers are needed only when listed or asked for by the sink.
+  if (run_.CountLines) lineNumber_ += CountLineFeeds(data, size) + extraPieces;
 }
 
 }  // namespace trovask

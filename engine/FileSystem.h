@@ -47,6 +47,9 @@ class FileReader {
   virtual bool ReadFailed() const = 0;
   // Closes the file; false when closing failed.
   virtual bool Close() = 0;
+  // The system's reason (an errno value) for the failed read or close; 0 when
+  // none is known.
+  virtual int Error() const { return 0; }
 };
 
 class FileSystem {
@@ -57,8 +60,13 @@ class FileSystem {
   // mask ("*" any run, "?" one character, a-z without case, "*.*" all).
   // Yields every kind of entry that matches, "." and ".." included.
   virtual std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) = 0;
-  // nullptr when the file cannot be opened.
-  virtual std::unique_ptr<FileReader> OpenRead(const Text& path) = 0;
+  // nullptr when the file cannot be opened; error then holds the system's
+  // reason (an errno value).
+  virtual std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) = 0;
+  std::unique_ptr<FileReader> OpenRead(const Text& path) {
+    int error = 0;
+    return OpenFile(path, error);
+  }
 };
 
 // The mask rule shared by every implementation.

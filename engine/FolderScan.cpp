@@ -1,60 +1,57 @@
-#include <cstring>
+#include <cerrno>
 
 #include "engine/FileSearch.h"
 #include "engine/RunContext.h"
 
 namespace trovask {
 
-void RunContext::CutFolderAfterLastSeparator() {
-  const std::size_t at = State.FolderPath.rfind(Style.Separator);
-  const std::size_t keep = at == Text::npos ? 0 : at + 1;
-  State.FolderPath.resize(keep);
-  RealFolderPath.resize(keep);
-}
-
-void RunContext::AppendToFolder(std::u16string_view text) {
-  State.FolderPath += text;
-  RealFolderPath += text;
-}
-
 namespace {
 
-// One folder's scan: the folder's path as shown and as reached, and the file
-// being read.
+// One folder's scan: the folder's paths, and the file being read.
 class FolderScan : public MatchListener {
  public:
-  explicit FolderScan(RunContext& run) : run_(run), state_(run.State) {}
+  FolderScan(RunContext& run, const FolderPaths& folder)
+      : run_(run), state_(run.State), folder_(folder) {}
   void Run();
 
  private:
   bool ScanEntry(const DirEntry& entry, Prefilter& prefilter);  // false: the scan ends
   bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
-  void Report(const char* format, const Text& path, const char* caption);
+  bool ListHeading();
+  void EndFile();
+  void Report(FactKind kind, const char* format, const Text& shownPath, const char* caption,
+              int error);
+  std::string_view RealPathBytes();
 
   RunContext& run_;
   SearchState& state_;
-  Text scanPattern_;
-  Text shownFolder_;  // the folder part of scanPattern_, as entries' paths show it
-  Text entryPath_;
-  Text realEntryPath_;
-  bool matched_ = false;
+  const FolderPaths& folder_;
+  Text entryPath_;      // as shown: upper-cased folder, the name as it is
+  Text realEntryPath_;  // as reached
+  std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed
+  bool haveRealBytes_ = false;
+  std::int64_t fileMatches_ = 0;
 };
 
 void FolderScan::Run() {
   run_.Sink.PumpEvents();
-  run_.CutFolderAfterLastSeparator();
+  state_.FolderPath = folder_.Shown;
   UpperCaseAZ(state_.FileMask);
-  shownFolder_ = state_.FolderPath;
-  scanPattern_ = shownFolder_ + state_.FileMask;
-  const Text realPattern = run_.RealFolderPath + state_.FileMask;
+  // Without subfolders the error texts keep the folder as typed; only the
+  // status text shows it upper-cased.
+  const Text shownPattern = folder_.Shown + state_.FileMask;
   if (!run_.Options.SearchSubs) {
     UpperCaseAZ(state_.FolderPath);
-    run_.Sink.SetStatusText(state_.FolderPath);
+    run_.Sink.SetStatusText(ShownPath(state_.FolderPath));
   }
-  auto search = run_.Files.FindEntries(realPattern);
+  realEntryPath_ = folder_.Real + state_.FileMask;
+  haveRealBytes_ = false;
+  auto search = run_.Files.FindEntries(realEntryPath_);
   auto entry = search->Next();
   if (!entry) {
-    Report("Cannot find file(s) named %s\n", scanPattern_, "CANNOT FIND FILE");
+    // The fact's path is the folder's true path with the upper-cased mask.
+    Report(FactKind::NoFileFound, "Cannot find file(s) named %s\n", shownPattern, "CANNOT FIND FILE",
+           ENOENT);
     return;
   }
   if (run_.Options.IgnoreCase) run_.Terms.UpperCaseAll();
@@ -65,46 +62,69 @@ void FolderScan::Run() {
 }
 
 bool FolderScan::ScanEntry(const DirEntry& entry, Prefilter& prefilter) {
-  entryPath_ = shownFolder_ + entry.Name;
-  realEntryPath_ = run_.RealFolderPath + entry.Name;
-  if (entry.Name == u"RECYCLED") return false;  // ends the folder's scan, silently
+  // The recycle bin is passed over: neither searched nor entered.
+  if (entry.Name == u"RECYCLED") return true;
   if (run_.Options.IgnoreAt && state_.FolderPath.find(u'@') != Text::npos) return false;
   if (entry.IsDirectory) return true;
-  auto file = run_.Files.OpenRead(realEntryPath_);
+  entryPath_ = folder_.Shown + entry.Name;
+  realEntryPath_ = folder_.Real + entry.Name;
+  haveRealBytes_ = false;
+  int error = 0;
+  auto file = run_.Files.OpenFile(realEntryPath_, error);
   if (!file) {
-    Report("Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE");
+    Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", error);
     return false;
   }
-  matched_ = false;
+  fileMatches_ = 0;
   if (!FileSearch(run_, prefilter, *this).Run(*file)) return false;
+  if (fileMatches_ > 0) EndFile();
   if (file->ReadFailed()) {
     run_.Sink.SetProgressState(ProgressState::None);
-    Report("Error reading from file %s\n", entryPath_, "ERROR");
+    Report(FactKind::FileError, "Error reading from file %s\n", entryPath_, "ERROR", file->Error());
     return false;
   }
   if (!file->Close()) {
     run_.Sink.SetProgressState(ProgressState::None);
-    Report("Unable to close file %s\n", entryPath_, "ERROR");
+    Report(FactKind::FileError, "Unable to close file %s\n", entryPath_, "ERROR", file->Error());
     return false;
   }
-  if (matched_ && !run_.Options.FileNameOnly) {
+  if (fileMatches_ > 0 && !run_.Options.FileNameOnly) {
     Text empty;
-    run_.Sink.AddResultLine(empty);
+    run_.Sink.AddListed(Fact(FactKind::Separator), empty);
     if (state_.OutputFailed) return false;
   }
   return true;
 }
 
-bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
-  if (!matched_) {
-    Text heading = UpperCasedAZ(entryPath_) + u":\n";
-    ++state_.MatchingFiles;
-    if (run_.Options.FileNameOnly) heading.resize(heading.size() - 2);  // the colon just added
-    run_.Sink.AddResultLine(heading);
-    if (state_.OutputFailed) return false;
+std::string_view FolderScan::RealPathBytes() {
+  if (!haveRealBytes_) {
+    realEntryBytes_ = ToUtf8(realEntryPath_);
+    haveRealBytes_ = true;
   }
+  return realEntryBytes_;
+}
+
+bool FolderScan::ListHeading() {
+  Text heading = UpperCasedAZ(ShownPath(entryPath_));
+  if (!run_.Options.FileNameOnly) heading += u":\n";
+  ++state_.MatchingFiles;
+  Fact fact(FactKind::Heading);
+  fact.Path = RealPathBytes();
+  run_.Sink.AddListed(fact, heading);
+  return !state_.OutputFailed;
+}
+
+void FolderScan::EndFile() {
+  Fact fact(FactKind::FileEnd);
+  fact.Path = RealPathBytes();
+  fact.FileMatches = fileMatches_;
+  run_.Sink.OnFact(fact);
+}
+
+bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
+  if (fileMatches_ == 0 && !ListHeading()) return false;
   ++state_.MatchingLines;
-  matched_ = true;
+  ++fileMatches_;
   if (run_.Options.FileNameOnly) return true;
   Text listed;
   if (run_.Options.LineNumbers) {
@@ -112,22 +132,30 @@ bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int
     listed += u": ";
   }
   if (length > 0 && line[length - 1] == '\n') --length;
-  listed += FromLatin1(line, length);
-  run_.Sink.AddResultLine(listed);
+  listed += FromFileText(line, length);
+  Fact fact(FactKind::Match);
+  fact.Path = RealPathBytes();
+  fact.Bytes = std::string_view(reinterpret_cast<const char*>(line), length);
+  fact.LineNumber = run_.CountLines ? lineNumber : 0;
+  run_.Sink.AddListed(fact, listed);
   return !state_.OutputFailed;
 }
 
 // Lists the failure, shows it (as the listing may have cut it) and lets the
 // user stop the search.
-void FolderScan::Report(const char* format, const Text& path, const char* caption) {
-  Text message = Format(FromAscii(format), path);
-  run_.Sink.AddResultLine(message);
+void FolderScan::Report(FactKind kind, const char* format, const Text& shownPath,
+                        const char* caption, int error) {
+  Text message = Format(FromAscii(format), ShownPath(shownPath));
+  Fact fact(kind);
+  fact.Path = RealPathBytes();
+  fact.Error = error;
+  run_.Sink.AddListed(fact, message);
   if (run_.Sink.AskOkCancel(message, FromAscii(caption)) == DialogAnswer::Cancel)
     state_.StopRequested = true;
 }
 
 }  // namespace
 
-void ScanFolder(RunContext& run) { FolderScan(run).Run(); }
+void ScanFolder(RunContext& run, const FolderPaths& folder) { FolderScan(run, folder).Run(); }
 
 }  // namespace trovask

@@ -21,72 +21,65 @@ bool IsFolderToEnter(const DirEntry& e) {
          e.Name != u"RECYCLED";
 }
 
-bool HasFileToScan(RunContext& run, const Text& mask) {
-  auto search = run.Files.FindEntries(run.RealFolderPath + mask);
+bool HasFileToScan(RunContext& run, const Text& pattern) {
+  auto search = run.Files.FindEntries(pattern);
   while (auto entry = search->Next()) {
     if (IsFileToScan(*entry)) return true;
   }
   return false;
 }
 
-// Puts FolderPath back to the parent of the folder just walked.
-void RestoreParentFolder(RunContext& run) {
-  Text& shown = run.State.FolderPath;
-  const std::size_t last = shown.rfind(run.Style.Separator);
-  if (last != Text::npos) {
-    shown.resize(last);
-    run.RealFolderPath.resize(last);
-  }
-  if (shown.find(run.Style.Separator) != Text::npos) run.CutFolderAfterLastSeparator();
+FolderPaths Subfolder(const FolderPaths& parent, const Text& name, char16_t separator) {
+  FolderPaths child{parent.Shown + UpperCasedAZ(name), parent.Real + name};
+  child.Shown += separator;
+  child.Real += separator;
+  return child;
 }
 
 // Shows the folder, scans its files when the mask matches any, and returns
 // the search of its entries to walk; nullptr when an output failure ends the
 // walk.
-std::unique_ptr<DirectorySearch> EnterFolder(RunContext& run, const Text& subfolderName,
+std::unique_ptr<DirectorySearch> EnterFolder(RunContext& run, const FolderPaths& folder,
                                              const Text& mask) {
   SearchState& state = run.State;
-  run.CutFolderAfterLastSeparator();
-  if (!subfolderName.empty()) {
-    run.AppendToFolder(subfolderName);
-    run.AppendToFolder(std::u16string_view(&run.Style.Separator, 1));
-  }
-  UpperCaseAZ(state.FolderPath);
-  run.Sink.SetStatusText(state.FolderPath);
-
-  if (HasFileToScan(run, mask)) {
-    run.AppendToFolder(mask);
-    ScanFolder(run);
+  state.FolderPath = folder.Shown;
+  run.Sink.SetStatusText(ShownPath(folder.Shown));
+  if (HasFileToScan(run, folder.Real + mask)) {
+    ScanFolder(run, folder);
     if (state.OutputFailed) return nullptr;
   }
-
-  run.CutFolderAfterLastSeparator();
-  run.AppendToFolder(u"*.*");
-  return run.Files.FindEntries(run.RealFolderPath);
+  return run.Files.FindEntries(folder.Real + u"*.*");
 }
+
+struct Level {
+  FolderPaths Folder;
+  std::unique_ptr<DirectorySearch> Entries;
+};
 
 }  // namespace
 
 // Depth first, a folder's files before its subfolders. The levels are kept in
 // a list rather than on the call stack, so no depth of tree can exhaust it.
-void WalkFolder(RunContext& run, const Text& subfolderName, const Text& mask) {
+void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
   SearchState& state = run.State;
-  std::vector<std::unique_ptr<DirectorySearch>> levels;
-  levels.push_back(EnterFolder(run, subfolderName, mask));
-  if (!levels.back()) return;
+  std::vector<Level> levels;
+  const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};  // the walk shows every path upper-cased
+  levels.push_back({first, EnterFolder(run, first, mask)});
+  if (!levels.back().Entries) return;
   while (!levels.empty()) {
-    auto entry = levels.back()->Next();
+    auto entry = levels.back().Entries->Next();
     if (!entry) {
-      RestoreParentFolder(run);
       levels.pop_back();
       continue;
     }
     if (!IsEntryToWalk(*entry)) continue;
     run.Sink.PumpEvents();
-    if (state.StopRequested || state.OutputFailed) return;  // FolderPath is left as it is
+    if (state.StopRequested || state.OutputFailed) return;
     if (IsFolderToEnter(*entry)) {
-      levels.push_back(EnterFolder(run, entry->Name, mask));
-      if (!levels.back()) return;
+      FolderPaths child = Subfolder(levels.back().Folder, entry->Name, run.Style.Separator);
+      auto entries = EnterFolder(run, child, mask);
+      if (!entries) return;
+      levels.push_back({std::move(child), std::move(entries)});
     }
   }
 }

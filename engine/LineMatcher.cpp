@@ -16,9 +16,16 @@ unsigned char CharAt(LineView line, std::size_t position) {
   return position < line.Size ? line.Data[position] : 0;  // the terminating zero
 }
 
-// Finds a string that may be impossible in a single-byte file.
 std::size_t FindString(LineView line, const SearchString& s, std::size_t from) {
-  return s.CanOccur ? FindIn(line, s.Bytes, from) : NotFound;
+  return FindIn(line, s.Bytes, from);
+}
+
+// The one character allowed between two strings with Direct Order may be one
+// UTF-8 character: its byte length, 1 when no valid sequence begins there.
+std::size_t GapCharLength(LineView line, std::size_t position) {
+  if (position >= line.Size) return 1;
+  const std::size_t n = Utf8SequenceLength(line.Data + position, line.Size - position);
+  return n == 0 ? 1 : n;
 }
 
 bool PassesWholeWord(LineView line, std::size_t position, const SearchString& s,
@@ -59,7 +66,8 @@ bool OrderedMatch(LineView line, const SearchTerms& terms, const SearchOptions& 
       // Direct Order: a gap of more than one character restarts the whole test
       // on the text after the previous string's occurrence. The text before it
       // is gone for good, so the new start counts as a word start. Deliberate.
-      if (options.DirectOrder && at - previous > previousLength + 1) {
+      if (options.DirectOrder &&
+          at - previous > previousLength + GapCharLength(line, previous + previousLength)) {
         line = line.Tail(previous + previousLength);
         restarted = true;
         break;

@@ -1,6 +1,7 @@
 #include "engine/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/SortedEntries.h"
@@ -17,7 +18,7 @@ class MemoryFileReader : public FileReader {
 
   std::size_t Read(unsigned char* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, content_.size() - offset_);
-    if (n == 0 && flags_.FailRead) failed_ = true;
+    if (n == 0 && flags_.FailRead) failed_ = true;  // EIO, as a failing disk gives
     std::memcpy(buffer, content_.data() + offset_, n);
     offset_ += n;
     return n;
@@ -29,6 +30,7 @@ class MemoryFileReader : public FileReader {
     --openFiles_;
     return !flags_.FailClose;
   }
+  int Error() const override { return failed_ || flags_.FailClose ? EIO : 0; }
 
  private:
   int& openFiles_;
@@ -101,11 +103,12 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::FindEntries(const Text& patte
   return std::make_unique<ListedEntries>(std::move(entries));
 }
 
-std::unique_ptr<FileReader> MemoryFileSystem::OpenRead(const Text& path) {
+std::unique_ptr<FileReader> MemoryFileSystem::OpenFile(const Text& path, int& error) {
   opened_.push_back(path);
   auto [folder, name] = SplitAtLastSeparator(path, style_.Separator);
   const Node* node = Find(folder, name);
-  if (!node || node->IsFolder || node->Flags.FailOpen) return nullptr;
+  error = !node ? ENOENT : node->IsFolder ? EISDIR : node->Flags.FailOpen ? EACCES : 0;
+  if (error != 0) return nullptr;
   return std::make_unique<MemoryFileReader>(openFiles_, node->Content, node->Flags);
 }
 

@@ -32,7 +32,7 @@ class MemoryFileSystem : public FileSystem {
 
   PathStyle Style() const override { return style_; }
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
-  std::unique_ptr<FileReader> OpenRead(const Text& path) override;
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
 
   // Files opened and not yet closed or destroyed: every way out must close.
   int OpenFiles() const { return openFiles_; }

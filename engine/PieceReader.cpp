@@ -7,8 +7,16 @@
 
 namespace trovask {
 
-PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block)
-    : file_(file), block_(block) {
+std::size_t CutPiece(const unsigned char* data, std::size_t size, bool& endsAtLineFeed) {
+  const std::size_t window = size < PieceLimit ? size : PieceLimit;
+  const void* lf = std::memchr(data, '\n', window);
+  endsAtLineFeed = lf != nullptr;
+  return lf ? static_cast<const unsigned char*>(lf) - data + 1 : window;
+}
+
+PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block,
+                         std::function<void()> afterRead)
+    : file_(file), block_(block), afterRead_(std::move(afterRead)) {
   if (block_.size() < ReadBlockSize + PieceLimit) block_.resize(ReadBlockSize + PieceLimit);
 }
 
@@ -29,17 +37,12 @@ std::size_t DropCarriageReturns(unsigned char* data, std::size_t from, std::size
 bool PieceReader::Next(Piece& piece) {
   for (;;) {
     const std::size_t available = end_ - begin_;
-    const std::size_t window = available < PieceLimit ? available : PieceLimit;
     const unsigned char* start = block_.data() + begin_;
-    if (const void* lf = std::memchr(start, '\n', window)) {
-      const std::size_t size = static_cast<const unsigned char*>(lf) - start + 1;
+    bool endsAtLineFeed = false;
+    const std::size_t size = CutPiece(start, available, endsAtLineFeed);
+    if (endsAtLineFeed || available >= PieceLimit || (atEnd_ && available > 0)) {
       piece = {start, size};
       begin_ += size;
-      return true;
-    }
-    if (available >= PieceLimit || (atEnd_ && available > 0)) {
-      piece = {start, window};
-      begin_ += window;
       return true;
     }
     if (atEnd_ || !Refill()) return false;
@@ -54,6 +57,7 @@ bool PieceReader::Refill() {
   begin_ = 0;
   end_ = kept;
   const std::size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
+  if (afterRead_) afterRead_();
   if (got == 0) {
     atEnd_ = true;
     return end_ > 0;

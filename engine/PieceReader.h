@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/FileSystem.h"
@@ -16,10 +17,17 @@ struct Piece {
   std::size_t Size = 0;  // bytes of the piece, its LF included; may hold zero bytes
 };
 
+// The rule that cuts pieces: the piece that begins `data` ends just after the
+// first LF among its first PieceLimit bytes, else it is those bytes (or all
+// of them, when fewer). endsAtLineFeed tells which.
+std::size_t CutPiece(const unsigned char* data, std::size_t size, bool& endsAtLineFeed);
+
 class PieceReader {
  public:
   // The block buffer is the caller's so that one allocation serves a whole run.
-  PieceReader(FileReader& file, std::vector<unsigned char>& block);
+  // afterRead, when set, runs after every read of the file.
+  PieceReader(FileReader& file, std::vector<unsigned char>& block,
+              std::function<void()> afterRead = {});
 
   // The next piece, or false at the end of the file or after a read error.
   bool Next(Piece& piece);
@@ -37,6 +45,7 @@ class PieceReader {
 
   FileReader& file_;
   std::vector<unsigned char>& block_;
+  std::function<void()> afterRead_;
   std::size_t begin_ = 0;  // first byte not yet handed out
   std::size_t end_ = 0;    // end of the cleaned bytes
   std::size_t zeroEnd_ = 0;  // just after the last zero byte in the cleaned bytes, or 0

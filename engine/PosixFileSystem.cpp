@@ -39,6 +39,7 @@ class PosixFileReader : public FileReader {
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno == EINTR) continue;
       failed_ = true;
+      error_ = errno;
       return 0;
     }
   }
@@ -46,12 +47,16 @@ class PosixFileReader : public FileReader {
   bool Close() override {
     const int fd = fd_;
     fd_ = -1;
-    return fd >= 0 && ::close(fd) == 0;
+    if (fd >= 0 && ::close(fd) == 0) return true;
+    error_ = fd >= 0 ? errno : EBADF;
+    return false;
   }
+  int Error() const override { return error_; }
 
  private:
   int fd_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // Whether an entry that lies on another file system than its folder (a mount
@@ -181,13 +186,26 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& patter
   return std::make_unique<ListedEntries>(std::move(matching));
 }
 
-std::unique_ptr<FileReader> PosixFileSystem::OpenRead(const Text& path) {
+// Why an opened file is not read: 0 when it is a regular file to read.
+int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return ENODEV;  // a FIFO, socket or device
+  if (IsLeftOut(info, leftOut)) return EBUSY;  // the tool's own output
+  return 0;
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& error) {
   // Non-blocking, so that opening a FIFO that slipped in cannot hang; only
   // regular files are read.
   const int fd = OpenAnyLength(ToUtf8(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || IsLeftOut(info, leftOut_)) {
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  error = RefusalReason(fd, leftOut_);
+  if (error != 0) {
     ::close(fd);
     return nullptr;
   }

@@ -26,7 +26,7 @@ class PosixFileSystem : public FileSystem {
  public:
   PathStyle Style() const override { return PosixPathStyle; }
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
-  std::unique_ptr<FileReader> OpenRead(const Text& path) override;
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
 
   // Leaves the file with this device and inode number out of every listing
   // and refuses to open it. trovask-cli names its own output file so: lying

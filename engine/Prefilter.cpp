@@ -6,11 +6,6 @@ namespace trovask {
 
 namespace {
 
-bool AnyCannotOccur(const SearchTerms& terms) {
-  return std::any_of(terms.Strings.begin(), terms.Strings.end(),
-                     [](const SearchString& s) { return !s.CanOccur; });
-}
-
 std::size_t CountUpTo(const ByteSearcher& searcher, const unsigned char* data, std::size_t size,
                       std::size_t cap) {
   std::size_t count = 0, at = 0;
@@ -29,7 +24,6 @@ Prefilter::Prefilter(const SearchTerms& terms, const SearchOptions& options) {
   const bool anyMode = options.ORedStrings && !options.StringsInOrder;
   if (anyMode) {
     for (const auto& s : terms.Strings) {
-      if (!s.CanOccur) continue;
       if (s.Bytes.empty()) {  // occurs everywhere
         enabled_ = false;
         return;
@@ -45,16 +39,14 @@ Prefilter::Prefilter(const SearchTerms& terms, const SearchOptions& options) {
       enabled_ = false;
       return;
     }
-    if (!AnyCannotOccur(terms)) {  // otherwise no line can match: no searcher
-      for (const auto& s : terms.Strings) {
-        if (!s.Bytes.empty()) searchers_.emplace_back(s.Bytes, options.IgnoreCase);
-      }
-      if (searchers_.empty()) {
-        enabled_ = false;
-        return;
-      }
-      needsAll_ = true;
+    for (const auto& s : terms.Strings) {
+      if (!s.Bytes.empty()) searchers_.emplace_back(s.Bytes, options.IgnoreCase);
     }
+    if (searchers_.empty()) {
+      enabled_ = false;
+      return;
+    }
+    needsAll_ = true;
   }
   next_.assign(searchers_.size(), -1);
 }

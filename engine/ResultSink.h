@@ -27,7 +27,8 @@ enum class FactKind : std::uint8_t {
   Heading,    // a file's heading (its name alone with File Names Only), before its first match
   Match,      // a matching line or piece of a file
   FileEnd,    // no listed text: a file that matched was read to its end (after its last piece)
-  FileError,  // a file that cannot be opened, read or closed, or a mask that matches nothing
+  FileError,  // a file that cannot be opened, read or closed
+  NoFileFound,  // the error line of a folder where the mask matches nothing
   Separator,  // the empty line after a file's lines, or before the summary
   Summary,    // "12 Matching Lines in 3 Files", with " -- SEARCH INTERRUPTED" when stopped
   Warning,    // a line of a warning block, its empty first line included
@@ -35,10 +36,12 @@ enum class FactKind : std::uint8_t {
 };
 
 struct Fact {
-  FactKind Kind = FactKind::Separator;
+  explicit Fact(FactKind kind = FactKind::Separator) : Kind(kind) {}
+
+  FactKind Kind;
   // Heading, Match, FileEnd, FileError: the file's true path as bytes, as the
-  // walk reached it (the folder as given, then the names' own bytes). For a
-  // mask that matches nothing: the folder's true path and the upper-cased mask.
+  // walk reached it (the folder as given, then the names' own bytes).
+  // NoFileFound: the folder's true path and the upper-cased mask.
   std::string_view Path;
   // Match: the piece's bytes up to its first zero byte, without its final LF
   // (CR bytes are already dropped; no listing limit applies).
@@ -49,8 +52,8 @@ struct Fact {
   std::int64_t LineNumber = 0;
   // FileEnd: how many of the file's lines or pieces matched.
   std::int64_t FileMatches = 0;
-  // FileError: the system's reason as an errno value (ENOENT for a mask that
-  // matches nothing; 0 when none is known).
+  // FileError: the system's reason as an errno value (0 when none is known);
+  // NoFileFound: ENOENT.
   int Error = 0;
 };
 

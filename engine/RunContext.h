@@ -11,6 +11,14 @@
 
 namespace trovask {
 
+// One folder's path, each form ending with the separator. The shown path is
+// upper-cased (a-z) by the walk, but names are case-sensitive here, so files
+// are reached through the real one. Both always have the same length.
+struct FolderPaths {
+  Text Shown;
+  Text Real;
+};
+
 struct RunContext {
   SearchState& State;
   ResultSink& Sink;
@@ -18,17 +26,14 @@ struct RunContext {
   const SearchOptions& Options;
   SearchTerms& Terms;
   PathStyle Style;
-  // State.FolderPath as the user spelled it: the shown path is upper-cased,
-  // but names are case-sensitive here, so files are reached through this one.
-  // Both always have the same length, since upper-casing a-z keeps it.
-  Text RealFolderPath;
+  // Line numbers are counted when listed or when the sink asks for them.
+  bool CountLines = false;
   std::vector<unsigned char> ReadBlock;
-
-  void CutFolderAfterLastSeparator();
-  void AppendToFolder(std::u16string_view text);
 };
 
-void ScanFolder(RunContext& run);
-void WalkFolder(RunContext& run, const Text& subfolderName, const Text& mask);
+// Searches the files of one folder that match State.FileMask.
+void ScanFolder(RunContext& run, const FolderPaths& folder);
+// Searches a folder and every folder below it, depth first.
+void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask);
 
 }  // namespace trovask

@@ -11,14 +11,14 @@ constexpr char16_t WarningRow[] =
     u"! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
 constexpr char16_t ClosingRule[] = u"____________________________________________________\n";
 
-void AddLine(ResultSink& sink, Text text) { sink.AddResultLine(text); }
+void AddLine(ResultSink& sink, FactKind kind, Text text) { sink.AddListed(Fact(kind), text); }
 
 void AddWarningBlock(ResultSink& sink, Text first, Text second) {
-  AddLine(sink, Text());
-  AddLine(sink, WarningRow);
-  AddLine(sink, std::move(first));
-  AddLine(sink, std::move(second));
-  AddLine(sink, WarningRow);
+  AddLine(sink, FactKind::Warning, Text());
+  AddLine(sink, FactKind::Warning, WarningRow);
+  AddLine(sink, FactKind::Warning, std::move(first));
+  AddLine(sink, FactKind::Warning, std::move(second));
+  AddLine(sink, FactKind::Warning, WarningRow);
 }
 
 Text Summary(const SearchState& state) {
@@ -30,8 +30,8 @@ Text Summary(const SearchState& state) {
 
 void WriteClosingLines(const SearchOptions& options, SearchState& state, ResultSink& sink,
                        const Text& summary) {
-  if (options.FileNameOnly) AddLine(sink, Text());
-  AddLine(sink, summary);
+  if (options.FileNameOnly) AddLine(sink, FactKind::Separator, Text());
+  AddLine(sink, FactKind::Summary, summary);
   if (state.LineCut) {
     AddWarningBlock(sink,
                     Format(u"TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO %d CHARACTERS",
@@ -44,7 +44,7 @@ void WriteClosingLines(const SearchOptions& options, SearchState& state, ResultS
                            static_cast<std::int64_t>(PieceLimit)),
                     u"LISTED RESULTS MAY BE INCOMPLETE");
   }
-  AddLine(sink, ClosingRule);
+  AddLine(sink, FactKind::Rule, ClosingRule);
 }
 
 Text FinalStatusText(const SearchState& state, const Text& summary) {
@@ -90,11 +90,13 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
   state.FileMask = composed.FileMask;
   SearchTerms terms = SplitSearchText(request.SearchText);
 
-  RunContext run{state, sink, fileSystem, request.Options, terms, style, composed.FolderPath, {}};
+  RunContext run{state, sink, fileSystem, request.Options, terms, style,
+                 request.Options.LineNumbers || sink.NeedsLineNumbers(), {}};
+  const FolderPaths top{composed.FolderPath, composed.FolderPath};
   if (request.Options.SearchSubs) {
-    WalkFolder(run, Text(), composed.WalkMask);
+    WalkFolder(run, top, composed.WalkMask);
   } else {
-    ScanFolder(run);
+    ScanFolder(run, top);
   }
 
   const Text summary = Summary(state);

@@ -11,14 +11,7 @@ namespace {
 SearchString MakeSearchString(std::u16string_view chars) {
   SearchString s;
   s.Chars = Text(chars);
-  for (char16_t c : chars) {
-    if (c == 0) break;
-    if (c > 0xFF) {
-      s.CanOccur = false;  // a file read as single-byte text never holds it
-      break;
-    }
-    s.Bytes += static_cast<char>(c);
-  }
+  s.Bytes = ToUtf8(chars.substr(0, chars.find(u'\0')));
   return s;
 }
 

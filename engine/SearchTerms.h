@@ -11,13 +11,12 @@
 
 namespace trovask {
 
-// One search string, in the program's 16-bit text and as the bytes it can
-// match in a file. A string holding a character above 255 can never occur in
-// a file read as single-byte text.
+// One search string, in the program's 16-bit text and as the bytes it
+// matches in a file: its UTF-8 form, where U+DC80..U+DCFF (an undecodable
+// byte of a name or an argument) stands for the raw byte 0x80..0xFF.
 struct SearchString {
   Text Chars;
-  std::string Bytes;      // the characters up to the first zero, as bytes
-  bool CanOccur = true;   // false when a character above 255 stands before any zero
+  std::string Bytes;  // the characters up to the first zero character, as bytes
 };
 
 struct SearchTerms {

@@ -14,10 +14,6 @@ namespace trovask {
 
 Text FromAscii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
 
-Text FromLatin1(const unsigned char* bytes, std::size_t size) {
-  return Text(bytes, bytes + size);
-}
-
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;  // U+DC80..U+DCFF carry undecodable bytes
@@ -80,16 +76,23 @@ bool NarrowAscii(const char16_t* from, std::size_t size, char* to) {
   return seen < 0x80;
 }
 
-}  // namespace
-
-Text FromUtf8(std::string_view utf8) {
+// Decodes UTF-8; each byte that is not part of a valid sequence becomes the
+// character invalidBase + byte.
+Text DecodeUtf8(std::string_view utf8, char16_t invalidBase) {
   Text text;
   text.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // runs of ASCII, the usual text
+      std::size_t end = i + 1;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+      text.append(utf8.begin() + i, utf8.begin() + end);
+      i = end;
+      continue;
+    }
     char32_t code = 0;
     const std::size_t length = ValidSequenceLength(utf8, i, code);
     if (length == 0) {
-      text += static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(utf8[i]));
+      text += static_cast<char16_t>(invalidBase + static_cast<unsigned char>(utf8[i]));
       ++i;
       continue;
     }
@@ -103,6 +106,28 @@ Text FromUtf8(std::string_view utf8) {
     i += length;
   }
   return text;
+}
+
+}  // namespace
+
+Text FromUtf8(std::string_view utf8) { return DecodeUtf8(utf8, EscapeBase); }
+
+Text FromFileText(const unsigned char* bytes, std::size_t size) {
+  return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size), 0);
+}
+
+std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size) {
+  if (size == 0) return 0;
+  char32_t code = 0;
+  return ValidSequenceLength(std::string_view(reinterpret_cast<const char*>(bytes), size), 0, code);
+}
+
+Text ShownPath(std::u16string_view path) {
+  Text shown(path);
+  for (char16_t& c : shown) {
+    if (c < 0x20 || c == 0x7F) c = u'?';
+  }
+  return shown;
 }
 
 std::string ToUtf8(std::u16string_view text) {

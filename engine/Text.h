@@ -1,5 +1,5 @@
 // Text helpers shared by every layer: the program's text is 16-bit, files are
-// single-byte, and upper-casing only ever changes the letters a to z.
+// UTF-8 bytes, and upper-casing only ever changes the letters a to z.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +13,25 @@ using Text = std::u16string;
 
 Text FromAscii(std::string_view ascii);
 
-// Each byte becomes the character with the same code (0 to 255).
-Text FromLatin1(const unsigned char* bytes, std::size_t size);
-
 // UTF-8 to 16-bit text. Bytes that are not valid UTF-8 become the lone
 // surrogates U+DC80..U+DCFF, so that ToUtf8 gives the very same bytes back
 // (file names on Linux are bytes, not text).
 Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
+
+// A file's text as listed: UTF-8, where each byte that is not part of a valid
+// sequence (stray continuation bytes, truncated or overlong sequences, encoded
+// surrogates, values above U+10FFFF) becomes the character of the same value,
+// U+0080..U+00FF, so Latin-1 text reads as before and no byte is lost.
+Text FromFileText(const unsigned char* bytes, std::size_t size);
+
+// Length of the valid UTF-8 sequence that begins the bytes, 0 when none does.
+std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size);
+
+// A path as shown in a listed or status text: each control character (below
+// U+0020, and U+007F) becomes "?", so that a name holding a line feed cannot
+// break or forge a listed line. Files are reached by the true path.
+Text ShownPath(std::u16string_view path);
 
 constexpr char16_t UpperAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 constexpr unsigned char UpperAZ(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }

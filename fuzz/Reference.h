@@ -1,6 +1,6 @@
 // Plain, slow implementations of the line matcher and of the piece reading,
-// written straight from the program's rules on 16-bit text, to compare the
-// engine's fast byte-level code against.
+// written straight from the program's rules, to compare the engine's fast
+// byte-level code against. Lines are held one byte per 16-bit unit.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,8 @@ namespace trovask::reference {
 using Chars = std::u16string;
 
 // The search text split at spaces (U+0020) only; runs of spaces give no
-// empty strings.
+// empty strings. Each string comes as its UTF-8 bytes, one per unit, where
+// U+DC80..U+DCFF stands for the raw byte 0x80..0xFF.
 std::vector<Chars> Split(const Chars& searchText);
 
 // Whether the line (everything before its first zero character) matches.
@@ -29,5 +30,10 @@ std::vector<std::string> Pieces(const std::string& file);
 Chars Upper(Chars text);
 
 Chars Widen(const std::string& bytes);  // each byte the character of that code
+
+// A file's bytes as listed: UTF-8, every byte outside a valid sequence as the
+// character invalidBase + its value (0: Latin-1; 0xDC00: the escapes that
+// carry undecodable bytes of names and settings).
+Chars DecodeListed(const std::string& bytes, char16_t invalidBase = 0);
 
 }  // namespace trovask::reference

@@ -54,7 +54,7 @@ class OneFileSystem : public FileSystem {
       entries.push_back(DirEntry{u"a.txt"});
     return std::make_unique<ListedEntries>(std::move(entries));
   }
-  std::unique_ptr<FileReader> OpenRead(const Text&) override {
+  std::unique_ptr<FileReader> OpenFile(const Text&, int&) override {
     return std::make_unique<trovask::testing::ChunkedReader>(content_, ReadSize(chunk_));
   }
 
@@ -119,7 +119,8 @@ Expected ReferenceScan(const std::string& file, const Text& searchText, const Se
   std::int64_t number = 0;
   for (const auto& piece : reference::Pieces(file)) {
     ++number;
-    const auto asRead = reference::Widen(piece.substr(0, piece.find('\0')));
+    const std::string bytes = piece.substr(0, piece.find('\0'));
+    const auto asRead = reference::Widen(bytes);
     out.longest = std::max<std::int64_t>(out.longest, asRead.size());
     const auto tested = options.IgnoreCase ? reference::Upper(asRead) : asRead;
     if (!reference::Matches(tested, strings, options)) continue;
@@ -129,7 +130,7 @@ Expected ReferenceScan(const std::string& file, const Text& searchText, const Se
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(number));
     Text listed = options.LineNumbers ? reference::Widen(prefix) : Text();
-    listed += asRead.ends_with(u'\n') ? asRead.substr(0, asRead.size() - 1) : asRead;
+    listed += reference::DecodeListed(bytes.ends_with('\n') ? bytes.substr(0, bytes.size() - 1) : bytes);
     out.lines.push_back(listed.substr(0, ListingLimit));
   }
   if (out.matchingLines && !options.FileNameOnly) out.lines.push_back(Text());
@@ -148,9 +149,9 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   state.FileMask = u"a.txt";
   ListingSink sink(state);
   SearchTerms terms = SplitSearchText(searchText);
-  RunContext run{state, sink, files, options, terms, PosixPathStyle, u"/f/", {}};
+  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, {}};
   run.ReadBlock.swap(ReusedBlock());
-  ScanFolder(run);
+  ScanFolder(run, FolderPaths{u"/F/", u"/f/"});
   run.ReadBlock.swap(ReusedBlock());
 
   const Expected expected = ReferenceScan(file, searchText, options);

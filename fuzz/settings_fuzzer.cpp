@@ -46,7 +46,7 @@ SettingsFound ReferenceParse(const std::string& bytes) {
     if (i >= 3) {
       found.Options[i - 3] = line.find("YES") != std::string::npos;
     } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
-      *texts[i] = reference::Widen(line.substr(std::min(colon + 2, line.size())));
+      *texts[i] = reference::DecodeListed(line.substr(std::min(colon + 2, line.size())), 0xDC00);
     } else {
       *texts[i] = std::nullopt;
     }
@@ -57,6 +57,23 @@ SettingsFound ReferenceParse(const std::string& bytes) {
 bool Same(const SettingsFound& a, const SettingsFound& b) {
   return a.PathText == b.PathText && a.FileText == b.FileText && a.SearchText == b.SearchText &&
          a.Options == b.Options;
+}
+
+// The longest start of a text whose UTF-8 form fits in `room` bytes, cut
+// between characters only.
+Text FittingStart(const Text& text, std::size_t room) {
+  std::size_t bytes = 0, i = 0;
+  while (i < text.size()) {
+    const char16_t c = text[i];
+    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] < 0xE000;
+    const bool escapedByte = c >= 0xDC80 && c <= 0xDCFF;
+    const std::size_t size = pair ? 4 : (c < 0x80 || escapedByte) ? 1 : c < 0x800 ? 2 : 3;
+    if (bytes + size > room) break;
+    bytes += size;
+    i += pair ? 2 : 1;
+  }
+  return text.substr(0, i);
 }
 
 }  // namespace
@@ -74,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* const labels[] = {"PATH: ", "FILE NAME: ", "STRINGS: "};
   for (int i = 0; i < 3; ++i) {
     const std::size_t room = SettingsLineLimit - 1 - std::string(labels[i]).size();
-    if (*back[i] != texts[i]->substr(0, room)) Fail("text not read back");
+    if (*back[i] != FittingStart(*texts[i], room)) Fail("text not read back");
   }
   for (int i = 0; i < OptionCount; ++i) {
     if (again.Options[i] != OptionAt(settings.Options, i)) Fail("option not read back");

@@ -12,22 +12,37 @@ std::optional<Text> TextValue(const std::string& line) {
   const std::size_t colon = line.find(':');
   if (colon == std::string::npos) return std::nullopt;
   const std::size_t start = std::min(colon + 2, line.size());
-  return FromLatin1(reinterpret_cast<const unsigned char*>(line.data()) + start,
-                    line.size() - start);
+  // UTF-8; a byte that is not part of a valid sequence comes back as the
+  // U+DC80..U+DCFF that the writer turns into that byte, so paths round-trip.
+  return FromUtf8(std::string_view(line).substr(start));
 }
 
 bool OptionValue(const std::string& line) { return line.find("YES") != std::string::npos; }
 
-// A text value as it can stand on its line: cut at its first line feed (and at
-// a zero character, where the program's strings end), every character above
-// 255 written as "?", and short enough for the line to be read back whole.
+// A text value as it can stand on its line, in UTF-8: cut at its first line
+// feed (and at a zero character, where the program's strings end), and short
+// enough for the line to be read back whole (never inside a character).
 std::string ValueBytes(const Text& value, std::size_t labelSize) {
   const std::size_t room = SettingsLineLimit - 1 - labelSize;
+  const std::u16string_view text(value);
   std::string bytes;
-  for (char16_t c : value) {
-    if (c == u'\n' || c == 0 || bytes.size() == room) break;
+  for (std::size_t i = 0; i < text.size();) {
+    const char16_t c = text[i];
+    if (c == u'\n' || c == 0) break;
     // A 0x1A byte would end the file for the reader and lose the lines after it.
-    bytes += (c > 0xFF || c == EndOfFileByte) ? '?' : static_cast<char>(c);
+    if (c == EndOfFileByte) {
+      if (bytes.size() == room) break;
+      bytes += '?';
+      ++i;
+      continue;
+    }
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    const std::size_t units = pair ? 2 : 1;
+    const std::string encoded = ToUtf8(text.substr(i, units));
+    if (bytes.size() + encoded.size() > room) break;
+    bytes += encoded;
+    i += units;
   }
   return bytes;
 }

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-qint64 LeadingLineNumber(QStringView text) {
-  qsizetype digits = 0;
-  while (digits < text.size() && digits < 19 && text[digits].isDigit() && text[digits].unicode() < 128)
-    ++digits;
-  if (digits == 0 || !text.mid(digits).startsWith(u": ")) return -1;
-  return text.left(digits).toLongLong();
-}
-
 void TLineSources::Add(qsizetype first, const LineSource& source) {
   std::uint32_t file = 0;
   if (source.Kind != ListedKind::Other) {
@@ -19,30 +11,33 @@ void TLineSources::Add(qsizetype first, const LineSource& source) {
     }
     file = std::uint32_t(paths_.size() - 1);
   }
-  const Run run{std::uint32_t(first), file, source.Kind, source.Numbered};
+  const bool listedLine = source.Kind == ListedKind::Line;
+  if (listedLine) numbers_.push_back(source.Number);
   if (!runs_.empty()) {
     const Run& last = runs_.back();
-    if (last.Kind == run.Kind && last.File == run.File && last.Numbered == run.Numbered) return;
+    if (last.Kind == source.Kind && last.File == file) return;
   }
-  runs_.push_back(run);
+  const std::uint32_t firstNumber = listedLine ? std::uint32_t(numbers_.size() - 1) : 0;
+  runs_.push_back(Run{std::uint32_t(first), file, source.Kind, firstNumber});
 }
 
 void TLineSources::Clear() { *this = TLineSources(); }
 
-ListedFile TLineSources::At(qsizetype line, QStringView lineText) const {
+ListedFile TLineSources::At(qsizetype line, bool lineIsEmpty) const {
   const auto after = std::upper_bound(runs_.begin(), runs_.end(), line,
                                       [](qsizetype l, const Run& run) { return l < qsizetype(run.First); });
   if (after == runs_.begin()) return {};
   const Run& run = *(after - 1);
   // An empty line (the one below a heading) leads nowhere.
-  if (run.Kind == ListedKind::Other || lineText.isEmpty()) return {};
+  if (run.Kind == ListedKind::Other || lineIsEmpty) return {};
   ListedFile found{run.Kind, paths_[run.File], -1};
-  if (run.Kind == ListedKind::Line && run.Numbered) found.Number = LeadingLineNumber(lineText);
+  if (run.Kind == ListedKind::Line) found.Number = numbers_[run.FirstNumber + (line - run.First)];
   return found;
 }
 
 qsizetype TLineSources::BytesHeld() const {
-  qsizetype bytes = qsizetype(runs_.capacity() * sizeof(Run) + paths_.capacity() * sizeof(QString));
+  qsizetype bytes = qsizetype(runs_.capacity() * sizeof(Run) + paths_.capacity() * sizeof(QString) +
+                              numbers_.capacity() * sizeof(qint64));
   for (const QString& path : paths_) bytes += path.capacity() * 2 + 24;  // characters and QString's header
   return bytes;
 }

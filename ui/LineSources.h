@@ -1,8 +1,8 @@
 // Beside the results pane's text: which file each listed line came from, so
 // that a heading, a listed line or a file's error line leads to the file by
-// its true path (the heading shows it upper-cased). Kept as runs of lines
-// with one file and kind each, and each file's path once: a few bytes per
-// file, not per line.
+// its true path (the heading shows it upper-cased), and a listed line to its
+// number in the file. Kept as runs of lines with one file and kind each, each
+// file's path once and a number per listed line.
 #pragma once
 
 #include <QString>
@@ -17,32 +17,32 @@ enum class ListedKind : std::uint8_t {
   Error,    // an error line that names the file
 };
 
-// What one appended text is, as the window learns it from the files that the
-// search opens. File is a number that changes with every file opened.
+// What one appended text is, as the engine reports it. File is a number that
+// changes with every file.
 struct LineSource {
   ListedKind Kind = ListedKind::Other;
   std::uint32_t File = 0;
-  QStringView Path;       // the file's true path
-  bool Numbered = false;  // listed lines begin with their line number
+  QStringView Path;   // the file's true path
+  qint64 Number = 0;  // a listed line's number in the file
 };
 
 // What a line of the pane leads to.
 struct ListedFile {
   ListedKind Kind = ListedKind::Other;
   QString Path;
-  qint64 Number = -1;  // the line's number in the file, with Line Numbers
+  qint64 Number = -1;  // a listed line's number in the file; -1 for other lines
 
   bool IsFile() const { return Kind != ListedKind::Other; }
 };
 
 class TLineSources {
  public:
-  // Records that lines first .. first+count-1 came from source.
+  // Records that lines first .. first+count-1 came from source; a listed
+  // line's text is one line.
   void Add(qsizetype first, const LineSource& source);
   void Clear();
-  // The source of a line; lineText is the line's own text, which holds the
-  // number of a numbered listed line.
-  ListedFile At(qsizetype line, QStringView lineText) const;
+  // The source of a line; an empty line leads nowhere.
+  ListedFile At(qsizetype line, bool lineIsEmpty) const;
   qsizetype BytesHeld() const;
 
  private:
@@ -50,12 +50,10 @@ class TLineSources {
     std::uint32_t First;  // the run's first line
     std::uint32_t File;   // index into paths_
     ListedKind Kind;
-    bool Numbered;
+    std::uint32_t FirstNumber;  // Line runs: index into numbers_ of the first line's number
   };
   std::vector<Run> runs_;
   std::vector<QString> paths_;
+  std::vector<qint64> numbers_;
   std::uint32_t lastFile_ = 0;  // the source's number of paths_.back()
 };
-
-// The number that a listed line begins with ("00017: ..."), or -1.
-qint64 LeadingLineNumber(QStringView lineText);

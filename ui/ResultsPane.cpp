@@ -90,7 +90,7 @@ void TResultsPane::ClearLines() {
 
 ListedFile TResultsPane::ListedFileAt(qsizetype line) const {
   if (line < 0 || line >= lines_.Count()) return {};
-  return sources_.At(line, Line(line));
+  return sources_.At(line, lines_.LineLength(line) == 0);
 }
 
 QByteArray TResultsPane::ListingBytes() const {

@@ -15,7 +15,6 @@
 #include "ui/Taskbar1.h"
 #include "ui/TextPrinter.h"
 #include "ui/Trovask1.h"
-#include "ui/WindowFileSystem.h"
 
 using trovask::OptionBox;
 using trovask::ProgressState;
@@ -64,12 +63,8 @@ void TTrovaskForm::SearchButtonClick() {
     const trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
                                          FileEdit->text().toStdU16String(),
                                          SearchString->text().toStdU16String(), options};
-    TWindowFileSystem files(*fileSystem_, [pane = RichEditSearchResults] { pane->PaintIfDue(); });
-    sink_->SetListingSources(&files, options.LineNumbers);
-    status = QString::fromStdU16String(trovask::RunSearch(request, state_, *sink_, files));
-    sink_->SetListingSources(nullptr, false);
+    status = QString::fromStdU16String(trovask::RunSearch(request, state_, *sink_, *fileSystem_));
   } catch (...) {
-    sink_->SetListingSources(nullptr, false);
     // The window does not stay locked; the error goes on to the error box.
     EndSearch(nullptr);
     throw;

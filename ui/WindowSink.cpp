@@ -5,7 +5,6 @@
 
 #include "ui/ResultsPane.h"
 #include "ui/Taskbar1.h"
-#include "ui/WindowFileSystem.h"
 
 using trovask::DialogAnswer;
 using trovask::Text;
@@ -28,13 +27,41 @@ void ShowStatusText(QStatusBar& statusBar, const QString& text) {
   statusBar.repaint();
 }
 
-void TWindowSink::AddResultLine(Text& text) {
-  trovask::CutToListingLimit(text, parts_.State);  // in the caller's text
-  LineSource source;
-  if (files_) {
-    source = files_->NextLineSource();
-    source.Numbered = lineNumbers_;
+namespace {
+
+ListedKind KindOf(trovask::FactKind kind) {
+  switch (kind) {
+    case trovask::FactKind::Heading: return ListedKind::Heading;
+    case trovask::FactKind::Match: return ListedKind::Line;
+    case trovask::FactKind::FileError: return ListedKind::Error;
+    default: return ListedKind::Other;  // closing lines, and a mask that matches nothing
   }
+}
+
+}  // namespace
+
+void TWindowSink::AddResultLine(Text& text) { Append(text, LineSource{}); }
+
+void TWindowSink::AddListed(const trovask::Fact& fact, Text& text) {
+  LineSource source;
+  source.Kind = KindOf(fact.Kind);
+  if (source.Kind != ListedKind::Other) {
+    if (fact.Path != filePath_) {
+      filePath_ = fact.Path;
+      fileText_ = QString::fromStdU16String(trovask::FromUtf8(fact.Path));
+      ++file_;
+    }
+    source.File = file_;
+    source.Path = fileText_;
+    source.Number = fact.LineNumber;
+  }
+  Append(text, source);
+}
+
+void TWindowSink::BetweenReads() { parts_.Pane.PaintIfDue(); }
+
+void TWindowSink::Append(Text& text, const LineSource& source) {
+  trovask::CutToListingLimit(text, parts_.State);  // in the caller's text
   bool added = false;
   try {
     added = parts_.Pane.AppendLine(QStringView(text.data(), qsizetype(text.size())), source);

@@ -5,15 +5,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/ResultSink.h"
+#include "ui/LineSources.h"
 
 class QStatusBar;
 class QWidget;
 class TResultsPane;
 class TTaskbar;
-class TWindowFileSystem;
 
 class TWindowSink : public trovask::ResultSink {
  public:
@@ -32,6 +34,10 @@ class TWindowSink : public trovask::ResultSink {
   TWindowSink(Parts parts, OkCancelBox box) : parts_(parts), box_(std::move(box)) {}
 
   void AddResultLine(trovask::Text& text) override;
+  void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
+  void BetweenReads() override;
+  // The pane keeps every listed line's number, to open a file at that line.
+  bool NeedsLineNumbers() const override { return true; }
   void SetStatusText(const trovask::Text& text) override;
   void PumpEvents() override;
   trovask::DialogAnswer AskOkCancel(const trovask::Text& message, const trovask::Text& caption) override;
@@ -39,25 +45,21 @@ class TWindowSink : public trovask::ResultSink {
 
   void SetOkCancelBox(OkCancelBox box) { box_ = std::move(box); }
 
-  // For one run: the file system that tells which file each listed line
-  // comes from, and whether listed lines carry their numbers. Null after it.
-  void SetListingSources(TWindowFileSystem* files, bool lineNumbers) {
-    files_ = files;
-    lineNumbers_ = lineNumbers;
-  }
-
   // While the window waits to close, no box is shown and every question is
   // answered Cancel: the user has asked for the search to end.
   void SetClosing(bool closing) { closing_ = closing; }
 
  private:
+  void Append(trovask::Text& text, const LineSource& source);
   void ListingFailed();
 
   Parts parts_;
   OkCancelBox box_;
   bool closing_ = false;
-  TWindowFileSystem* files_ = nullptr;
-  bool lineNumbers_ = false;
+  // The file of the facts last seen, and its number for the pane's record.
+  std::string filePath_;
+  QString fileText_;
+  std::uint32_t file_ = 0;
 };
 
 // What the pane shows after it could not take a line: seven lines, the

@@ -70,13 +70,21 @@ TEST(TrovaskCli, ExitStatusTellsMatchNoMatchAndErrors) {
   EXPECT_EQ(RunCli(tree, {"--nope", tree.Path(), "*.txt", "x"}).status, 2);
 }
 
-TEST(TrovaskCli, HighBytesComeOutAsTheirUtf8Characters) {
+TEST(TrovaskCli, ArgumentsAreUtf8AndAnUndecodableByteFindsItself) {
   TempTree tree;
-  tree.File("a.txt", "caf\xE9 au lait\n");
-  const auto r = RunCli(tree, {"-l", tree.Path(), "a.txt", "caf\xC3\xA9"});
-  EXPECT_EQ(r.status, 0);
-  const auto listed = RunCli(tree, {tree.Path(), "a.txt", "lait"});
+  tree.File("latin.txt", "caf\xE9 au lait\n");
+  tree.File("utf8.txt", "un caf\xC3\xA9 cr\xC3\xA8me\n");
+  const auto raw = RunCli(tree, {"-l", tree.Path(), "*.txt", "caf\xE9"});
+  EXPECT_EQ(raw.status, 0);
+  EXPECT_NE(raw.out.find("/LATIN.TXT\n"), std::string::npos);
+  EXPECT_EQ(raw.out.find("/UTF8.TXT"), std::string::npos);
+  const auto word = RunCli(tree, {"-l", tree.Path(), "*.txt", "caf\xC3\xA9"});
+  EXPECT_NE(word.out.find("/UTF8.TXT\n"), std::string::npos);
+  EXPECT_EQ(word.out.find("/LATIN.TXT"), std::string::npos);
+  // Listed as UTF-8: the Latin-1 byte as its character, UTF-8 text as it is.
+  const auto listed = RunCli(tree, {tree.Path(), "*.txt", "caf"});
   EXPECT_NE(listed.out.find("caf\xC3\xA9 au lait\n"), std::string::npos);
+  EXPECT_NE(listed.out.find("un caf\xC3\xA9 cr\xC3\xA8me\n"), std::string::npos);
 }
 
 TEST(TrovaskCli, CancelOnErrorStopsTheWalkAndVerboseShowsFolders) {

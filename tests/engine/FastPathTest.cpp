@@ -43,7 +43,7 @@ Expected PieceByPiece(const std::string& content, const Text& strings, const Sea
     if (!line.empty() && line.back() == '\n') line.pop_back();
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(number));
-    Text listed = FromAscii(prefix) + FromLatin1(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+    Text listed = FromAscii(prefix) + FromFileText(reinterpret_cast<const unsigned char*>(line.data()), line.size());
     if (listed.size() > ListingLimit) listed.resize(ListingLimit);
     expected.lines.push_back(ToUtf8(listed));
   }

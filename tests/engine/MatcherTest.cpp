@@ -86,11 +86,22 @@ const MatcherCase Cases[] = {
     {"cat dog", "dog catalog cat", "IW", false},
     {"B A BA", "B AB A BA", "IDW", true},
     {"AB CD", "AB XCD", "IDW", false},
-    // Bytes above 0x7F are ordinary characters; a string above 0xFF never occurs.
-    {"\xC3\xA9", "caf\xE9", "", true},       // "é" is U+00E9, the byte 0xE9
-    {"\xC3\xA9", "caf\xC3\xA9", "", false},  // not its two UTF-8 bytes
-    {"\xE2\x82\xAC", "\xE2\x82\xAC", "", false},
+    // Strings are matched as their UTF-8 bytes; an undecodable argument byte
+    // (carried as U+DC80..U+DCFF) stands for itself.
+    {"caf\xC3\xA9", "un caf\xC3\xA9", "", true},
+    {"caf\xC3\xA9", "un caf\xE9", "", false},      // Latin-1 é is another byte
+    {"caf\xE9", "un caf\xE9", "", true},            // the raw byte 0xE9
+    {"\xE2\x82\xAC \xE6\x97\xA5", "5 \xE2\x82\xAC \xE6\x97\xA5", "W", true},
     {"\xE2\x82\xAC x", "x", "O", true},
+    // Direct Order: the one character between two strings may be one UTF-8
+    // character of any length, but not two.
+    {"a b", "a\xC3\xA9" "b", "ID", true},
+    {"a b", "a\xE2\x82\xAC" "b", "ID", true},
+    {"a b", "a\xF0\x9F\x98\x80" "b", "ID", true},
+    {"a b", "a\xC3\xA9\xC3\xA9" "b", "ID", false},
+    {"a b", "a\xE9\xE9" "b", "ID", false},          // two Latin-1 bytes are two characters
+    {"a b", "a\xC3" "xb", "ID", false},              // a truncated sequence counts as one byte
+    {"a b", "a\xE2\x82" "b", "ID", false},
 };
 
 TEST(LineMatcher, MatchesEveryCaseOfTheTable) {

@@ -55,10 +55,36 @@ TEST_F(ScanTest, ReadsBytesAsSingleByteTextWithCrDroppedAndEndOfFileMark) {
 }
 
 TEST_F(ScanTest, IgnoreCaseFoldsOnlyAToZAndListsTheLineAsRead) {
-  fs.AddFile(u"C:\\W\\a.txt", "NeEdLe one\ncaf\xC9\ncaf\xE9\n");
+  fs.AddFile(u"C:\\W\\a.txt", "NeEdLe one\nCAF\xC3\x89\ncaf\xC3\xA9\n");
   options.IgnoreCase = options.ORedStrings = true;
   Search(u"C:\\W", u"a.txt", u"needle caf\u00e9");
   EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "NeEdLe one", "caf\u00e9", ""}));
+}
+
+TEST_F(ScanTest, Utf8TextIsFoundAsWrittenAndOtherBytesListAsLatin1) {
+  fs.AddFile(u"C:\\W\\u.txt",
+             "un caf\xC3\xA9 na\xC3\xAFve\n/home/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B\n"
+             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80\n")
+      .AddFile(u"C:\\W\\v.txt", "latin caf\xE9 \xC3 \x80\xBF \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF\n");
+  options.ORedStrings = true;
+  Search(u"C:\\W", u"*.txt",
+         u"caf\u00e9 na\u00efve \u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b \u65e5\u672c\u8a9e latin");
+  EXPECT_EQ(Listing(),
+            (Lines{"C:\\W\\U.TXT:\n", "un caf\u00e9 na\u00efve", "/home/\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b",
+                   "\u65e5\u672c\u8a9e \U0001F600", "",
+                   // stray, truncated, surrogate, above U+10FFFF and overlong: each byte its Latin-1 character
+                   "C:\\W\\V.TXT:\n", "latin caf\u00e9 \u00c3 \u0080\u00bf \u00ed\u00a0\u0080 \u00f4\u0090\u0080\u0080 \u00c0\u00af", ""}));
+}
+
+TEST_F(ScanTest, ControlCharactersInNamesShowAsQuestionMarksWhileTheFileIsReached) {
+  fs.AddFile(u"C:\\W\\two\nlines\x7f.txt", "hit\n").AddFile(u"C:\\W\\tab\there.txt", "hit\n");
+  fs.AddFolder(u"C:\\W\\lf\nfolder").AddFile(u"C:\\W\\lf\nfolder\\x.txt", "hit\n");
+  options.SearchSubs = true;
+  Search(u"C:\\W", u"*.txt", u"hit");
+  EXPECT_EQ(Listing(), (Lines{"C:\\W\\TWO?LINES?.TXT:\n", "hit", "", "C:\\W\\TAB?HERE.TXT:\n", "hit", "",
+                              "C:\\W\\LF?FOLDER\\X.TXT:\n", "hit", ""}));
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\W\\", "status C:\\W\\LF?FOLDER\\"}));
+  EXPECT_EQ(state.MatchingFiles, 3) << "every file reached by its true name";
 }
 
 TEST_F(ScanTest, LongLinesComeAsNumberedPieces) {
@@ -83,7 +109,9 @@ TEST_F(ScanTest, MaskOrderRecycledAndDirectoriesInTheListing) {
       .AddFile(u"C:\\W\\RECYCLED", "hit\n")
       .AddFile(u"C:\\W\\Z.TXT", "hit\n");
   const auto r = Search(u"C:\\W", u"*.*", u"hit");
-  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "hit", "", "C:\\W\\H.TXT:\n", "hit", ""}));
+  // "RECYCLED" is passed over, neither searched nor entered; the scan goes on.
+  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "hit", "", "C:\\W\\H.TXT:\n", "hit", "",
+                              "C:\\W\\Z.TXT:\n", "hit", ""}));
   EXPECT_EQ(r.calls.size(), sink.Calls("line").size() + 2u) << "no box, only pump and status";
 }
 

@@ -76,18 +76,23 @@ TEST(SplitSearchText, TakesTheMostStringsA500CharacterTextHolds) {
   EXPECT_EQ(t.Longest, 1);
 }
 
-TEST(SplitSearchText, StringsAboveTheSingleByteRangeCannotOccur) {
-  const SearchTerms t = SplitSearchText(u"caf\u00e9 \u20acuro");
-  EXPECT_TRUE(t.Strings[0].CanOccur);
-  EXPECT_EQ(t.Strings[0].Bytes, "caf\xE9");
-  EXPECT_FALSE(t.Strings[1].CanOccur);
+TEST(SplitSearchText, StringsAreMatchedAsTheirUtf8BytesWithEscapedBytesRaw) {
+  using namespace std::string_view_literals;
+  const SearchTerms t = SplitSearchText(u"caf\u00e9 \u20acuro \u65e5\U0001F600 x\xDCE9y a\0b"sv);
+  ASSERT_EQ(t.Count, 5);
+  EXPECT_EQ(t.Strings[0].Bytes, "caf\xC3\xA9");
+  EXPECT_EQ(t.Strings[1].Bytes, "\xE2\x82\xAC" "uro");
+  EXPECT_EQ(t.Strings[2].Bytes, "\xE6\x97\xA5\xF0\x9F\x98\x80");
+  EXPECT_EQ(t.Strings[3].Bytes, "x\xE9y") << "U+DCE9 stands for the raw byte 0xE9";
+  EXPECT_EQ(t.Strings[4].Bytes, "a") << "compared up to its first zero character";
+  EXPECT_EQ(t.Longest, 4) << "Longest counts 16-bit characters";
 }
 
 TEST(SearchTerms, UpperCasingChangesOnlyAToZ) {
   SearchTerms t = SplitSearchText(u"abc\u00e9z{");
   t.UpperCaseAll();
   EXPECT_EQ(t.Strings[0].Chars, u"ABC\u00e9Z{");
-  EXPECT_EQ(t.Strings[0].Bytes, "ABC\xE9Z{");
+  EXPECT_EQ(t.Strings[0].Bytes, "ABC\xC3\xA9Z{");
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ TEST(FileContents, AThreeHundredMebibyteLineIsReadAsNumberedPiecesInLittleMemory
 class ChangingFileSystem : public PosixFileSystem {
  public:
   explicit ChangingFileSystem(std::function<void()> afterFirstRead) : hook_(std::move(afterFirstRead)) {}
-  std::unique_ptr<FileReader> OpenRead(const Text& path) override {
-    auto file = PosixFileSystem::OpenRead(path);
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+    auto file = PosixFileSystem::OpenFile(path, error);
     return file ? std::make_unique<Reader>(std::move(file), *this) : nullptr;
   }
   std::size_t firstRead = 0;  // bytes the first read gave

@@ -80,7 +80,7 @@ TEST(OddNames, FilesAndFoldersWithAnyBytesInTheirNamesAreFoundListedAndOpened) {
   }
   // The folder's name comes back as the very bytes it is spelled with.
   EXPECT_EQ(std::count(headings.begin(), headings.end(),
-                       root + "/SP ACE\n\xFF/" + Shown("bad\xFF\xFE.txt") + ":\n"), 1);
+                       root + "/SP ACE?\xFF/" + Shown("bad\xFF\xFE.txt") + ":\n"), 1);
 }
 
 TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {

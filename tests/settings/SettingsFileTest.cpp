@@ -73,11 +73,28 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"posixPathWithBlanks", u"/home/ann/my notes", u"/home/ann/my notes"},
         TextCase{"blanksAtBothEnds", u"  needle haystack ", u"  needle haystack "},
         TextCase{"latin1Characters", u"caf\u00e9 \u00ff\u00a0", u"caf\u00e9 \u00ff\u00a0"},
-        TextCase{"charactersAbove255BecomeQuestionMarks", u"\u20ac1 \u4e2d", u"?1 ?"},
+        TextCase{"charactersAbove255AreKept", u"\u20ac1 \u4e2d \U0001F600", u"\u20ac1 \u4e2d \U0001F600"},
+        TextCase{"cyrillicFolder", u"/home/ann/\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b",
+                 u"/home/ann/\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b"},
+        TextCase{"undecodableNameBytesComeBackAsTheyWere", u"/srv/caf\xDCE9/\xDCFF\xDC80", u"/srv/caf\xDCE9/\xDCFF\xDC80"},
         TextCase{"cutAtTheFirstLineFeed", u"first\nsecond", u"first"},
         TextCase{"endOfFileByteWouldLoseTheLaterLines", u"a\x1a" u"b", u"a?b"},
         TextCase{"yesInsideATextDoesNotLeak", u"YES", u"YES"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsWriter, writesUtf8WithoutAByteOrderMark) {
+  const std::string file = FormatSettings({u"/d/\u0414\u00e9", u"\xDCE9.txt", u"\u65e5", StartOptions()});
+  EXPECT_EQ(file.substr(0, 15), "PATH: /d/\xD0\x94\xC3\xA9\r\n");
+  EXPECT_NE(file.find("FILE NAME: \xE9.txt\r\n"), std::string::npos) << "an escaped byte is written raw";
+  EXPECT_NE(file.find("STRINGS: \xE6\x97\xA5\r\n"), std::string::npos);
+}
+
+TEST(SettingsWriter, neverCutsInsideACharacter) {
+  Text huge(SettingsLineLimit - 1 - 6 - 1, u'x');  // 6: "PATH: "; room for one byte more
+  huge += u"\u00e9";
+  const Settings read = MergedSettings(WindowHolds(), ParseSettings(FormatSettings({huge, u"f", u"s", StartOptions()})));
+  EXPECT_EQ(read.PathText, huge.substr(0, huge.size() - 1));
+}
 
 TEST(SettingsWriter, cutsATextSoThatItsLineCanBeReadBackWhole) {
   const Text huge(2 * SettingsLineLimit, u'x');
@@ -161,9 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"zeroByteEndsTheText", Replace(Plain, "PATH: /p", std::string("PATH: /p\0tail", 13)),
                  PlainRead},
         ReadCase{"linesAfterTheTwelfthAreIgnored", Plain + "PATH: /other\r\nYES\r\n", PlainRead},
-        ReadCase{"binaryBytesAreCharactersOfTheSameCode",
+        ReadCase{"undecodableBytesAreKeptAsEscapesThatWriteBackTheSameBytes",
                  Replace(Plain, "PATH: /p", "PATH: \x01\xff\x80"),
-                 Texts(u"\u0001\u00ff\u0080", u"*.txt", u"a b", PlainRead)}),
+                 Texts(u"\u0001\xDCFF\xDC80", u"*.txt", u"a b", PlainRead)},
+        ReadCase{"utf8TextIsDecoded",
+                 Replace(Plain, "PATH: /p", "PATH: /\xD0\x94/caf\xC3\xA9"),
+                 Texts(u"/\u0414/caf\u00e9", u"*.txt", u"a b", PlainRead)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsReader, cutsAnOverlongLineAndKeepsTheLinesAfterItInPlace) {

@@ -15,8 +15,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "engine/MemoryFileSystem.h"
 #include "ui/ResultsPane.h"
@@ -66,6 +68,8 @@ class TestListing : public QObject {
   void shouldOpenTheFileOfTheLineByItsTruePath();
   void shouldOpenTheCaretsLineOnEnter();
   void shouldOnlyTellWhenTheFileIsGone();
+  void shouldFindUtf8TextAndShowItAsWritten();
+  void shouldOpenTheFileOfEachOddName();
   void shouldOpenTheContainingFolderAndCopyThePath();
   void shouldOpenNothingWhileSearching();
 
@@ -194,10 +198,11 @@ void TestListing::shouldLeadEachLineToItsFile_data() {
                                                "H " + d, "-", "L " + d + " 1", "E " + d, "-",
                                                "-", "-", "-"};
   QTest::newRow("without numbers") << false << false
-                                   << QStringList{"H " + a, "-", "L " + a + " -1", "L " + a + " -1", "-",
-                                                  "H " + b, "-", "L " + b + " -1", "E " + b, "-",
+                                   // the pane knows each line's number even when it is not listed
+                                   << QStringList{"H " + a, "-", "L " + a + " 1", "L " + a + " 3", "-",
+                                                  "H " + b, "-", "L " + b + " 1", "E " + b, "-",
                                                   "E " + c, "-",
-                                                  "H " + d, "-", "L " + d + " -1", "E " + d, "-",
+                                                  "H " + d, "-", "L " + d + " 1", "E " + d, "-",
                                                   "-", "-", "-"};
   QTest::newRow("file names only") << false << true
                                    << QStringList{"H " + a, "H " + b, "E " + b, "-", "E " + c, "-",
@@ -281,6 +286,41 @@ void TestListing::shouldOnlyTellWhenTheFileIsGone() {
   QVERIFY(opened_.isEmpty());
   QCOMPARE(messages_, QStringList{"FILE NOT FOUND: The file " + tree_->filePath("Notes/Mixed Case.txt") +
                                   " no longer exists."});
+}
+
+void TestListing::shouldFindUtf8TextAndShowItAsWritten() {
+  const QString words = QStringLiteral("caf\u00e9 na\u00efve \u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b \u65e5\u672c\u8a9e");
+  WriteFile("Notes/utf8.txt", ("x " + words + "\n").toUtf8());
+  WriteFile("Notes/latin.txt", "old caf\xe9\n");  // the Latin-1 byte E9
+  for (const QString& word : words.split(' ')) {
+    Child<QToolButton>("ClearButton")->click();
+    Search(tree_->path(), word);
+    QVERIFY2(LineStartingWith("00001: x " + words) >= 0, qPrintable(word));
+  }
+  Child<QToolButton>("ClearButton")->click();
+  Search(tree_->path(), QStringLiteral("old"));
+  QVERIFY(LineStartingWith(QStringLiteral("00001: old caf\u00e9")) >= 0);
+}
+
+void TestListing::shouldOpenTheFileOfEachOddName() {
+  const std::string folder = tree_->path().toStdString() + "/Odd";
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> names = {"Same.txt", "same.txt", "with space.txt", "bad\xff.txt",
+                                          "line\nfeed.txt"};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    std::ofstream(folder + "/" + names[i]) << "odd" << i << "\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Child<QToolButton>("ClearButton")->click();
+    opened_.clear();
+    Search(QString::fromStdString(folder), QStringLiteral("odd%1").arg(i));
+    const qsizetype line = LineStartingWith(QStringLiteral("00001: odd%1").arg(i));
+    QVERIFY2(line >= 0, names[i].c_str());
+    QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(line));
+    QCOMPARE(opened_.size(), 1);
+    // The URL carries the name's very bytes.
+    QCOMPARE(QByteArray::fromPercentEncoding(opened_[0].toEncoded()).toStdString(),
+             "file://" + folder + "/" + names[i]);
+  }
 }
 
 void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {

@@ -82,6 +82,7 @@ class TestStartUp : public QObject {
   void shouldStartFromTheSettingsFile_data();
   void shouldStartFromTheSettingsFile();
   void shouldKeepWhatTheFileDoesNotHold();
+  void shouldKeepAnyPathAcrossARestart();
   void shouldCreateTheWindowsInOrderAndShowHelpOnDemand();
   void shouldApplyTheStyleOrSayOnceThatItIsMissing();
   void shouldShowExceptionsAndGoOn();
@@ -123,6 +124,23 @@ void TestStartUp::shouldStartWithEmptyBoxesWithoutASettingsFile() {
                       "DIRECT ORDER: NO\r\nIGNORE '@': YES\r\n"));
 }
 
+void TestStartUp::shouldKeepAnyPathAcrossARestart() {
+  // Cyrillic, CJK, and a name byte that is not UTF-8 (carried as U+DCE9).
+  const QString path = QStringLiteral("/home/ann/\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b/") +
+                       QChar(0xDCE9) + QStringLiteral("/\u65e5");
+  {
+    std::unique_ptr<TTrovaskForm> form(CreateFormSet({"trovask"}).MainForm);
+    form->findChild<QComboBox*>("PathComboBox")->setEditText(path);
+    form->close();
+  }
+  QFile file(config_->filePath("trovask/Trovask.ini"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readLine().startsWith(
+      "PATH: /home/ann/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B/\xE9/\xE6\x97\xA5\r\n"));
+  std::unique_ptr<TTrovaskForm> again(CreateFormSet({"trovask"}).MainForm);
+  QCOMPARE(again->findChild<QComboBox*>("PathComboBox")->currentText(), path);
+}
+
 void TestStartUp::shouldStartFromTheSettingsFile_data() {
   QTest::addColumn<QByteArray>("options");  // nine Y or N
   QTest::addColumn<QString>("states");      // see BoxStates
@@ -139,7 +157,7 @@ void TestStartUp::shouldStartFromTheSettingsFile() {
   const char* labels[] = {"IGNORE CASE", "LINE NUMBERS", "SEARCH SUBDIRECTORIES",
                           "STRINGS IN GIVEN ORDER", "LOGICALLY OR STRINGS", "WHOLE WORDS ONLY",
                           "FILE NAMES ONLY", "DIRECT ORDER", "IGNORE '@'"};
-  std::string file = "PATH: /srv/caf\xe9\r\nFILE NAME: *.txt\r\nSTRINGS: alpha beta \r\n";
+  std::string file = "PATH: /srv/caf\xc3\xa9\r\nFILE NAME: *.txt\r\nSTRINGS: alpha beta \r\n";
   for (int i = 0; i < 9; ++i) file += std::string(labels[i]) + (options[i] == 'Y' ? ": YES\r\n" : ": NO\r\n");
   WriteSettingsFile(file);
   std::unique_ptr<TTrovaskForm> form(CreateFormSet({"trovask"}).MainForm);
