@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
+// Behind a hit: a light amber that the style's dark text reads on.
+constexpr QRgb HitBackground = 0xffe08a;
 
 }  // namespace
 
@@ -46,18 +48,20 @@ bool TResultsPane::Fits(QStringView text, qsizetype lines) const {
   return lines_.Count() + lines <= capacity_.Lines && characters <= capacity_.Characters;
 }
 
-bool TResultsPane::AppendLine(QStringView text, const LineSource& source) {
+bool TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
   const bool oneLine = IsOneLine(text);
   if (!Fits(text, oneLine ? 1 : CountLines(text))) return false;
-  Insert(text, source, oneLine);
+  Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
   PaintIfDue();
   return true;
 }
 
-void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, IsOneLine(text)); }
+void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
 
-void TResultsPane::Insert(QStringView text, const LineSource& source, bool oneLine) {
+void TResultsPane::Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits,
+                          bool oneLine) {
   sources_.Add(lines_.Count(), source);
+  hits_.Add(lines_.Count(), hits);
   if (oneLine) {
     lines_.Append(text);
   } else {
@@ -72,6 +76,7 @@ void TResultsPane::ClearLines() {
   const bool announce = TResultsPaneAccessible::Listening() && announcedLines_ > 0;
   const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
   lines_.Clear();
+  hits_.Clear();
   ++clearCount_;
   announcedLines_ = announcedLength_ = 0;
   if (announce) {
@@ -161,10 +166,18 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   QTextLayout::FormatRange selected;
   selected.format.setBackground(palette().brush(QPalette::Highlight));
   selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+  QTextLayout::FormatRange hit;
+  hit.format.setBackground(QColor::fromRgb(HitBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
     const std::unique_ptr<QTextLayout> layout = LayOut(i);
     QList<QTextLayout::FormatRange> selections;
+    for (const HitRange& range : hits_.At(i)) {
+      hit.start = range.Start;
+      hit.length = range.Length;
+      selections << hit;
+    }
+    // The selection comes last, so that it is drawn over the hits.
     if (HasSelection() && from.Line <= i && i <= to.Line) {
       selected.start = int(i == from.Line ? from.Column : 0);
       selected.length = int((i == to.Line ? to.Column : LineLength(i) + 1) - selected.start);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "ui/LineHits.h"
 #include "ui/LineSources.h"
 #include "ui/LineStore.h"
 #include "ui/PaintPacer.h"
@@ -43,7 +44,8 @@ class TResultsPane : public QAbstractScrollArea {
 
   // Appends the text as the pane's new last line; each line break in it
   // starts a further line. False when the pane cannot take it.
-  bool AppendLine(QStringView text, const LineSource& source = {});
+  // hits: where the search strings occur in it, drawn highlighted.
+  bool AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
   // Appends a line whatever the capacity, painted with the next paint: for
   // the pane's own notice, written just after the pane was emptied.
   void AppendNoticeLine(QStringView text);
@@ -67,6 +69,9 @@ class TResultsPane : public QAbstractScrollArea {
   // The file a line leads to, if any.
   ListedFile ListedFileAt(qsizetype line) const;
   qsizetype SourceBytesHeld() const { return sources_.BytesHeld(); }
+  // Where a line's hits are; none for most lines.
+  std::span<const HitRange> HitsAt(qsizetype line) const { return hits_.At(line); }
+  qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
   Capacity GetCapacity() const { return capacity_; }
@@ -116,7 +121,7 @@ class TResultsPane : public QAbstractScrollArea {
 
  private:
   bool Fits(QStringView text, qsizetype lines) const;
-  void Insert(QStringView text, const LineSource& source, bool oneLine);
+  void Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits, bool oneLine);
   void PaintNow();
   void ScheduleSync();
   void SyncScrollRange();
@@ -135,6 +140,7 @@ class TResultsPane : public QAbstractScrollArea {
 
   TLineStore lines_;
   TLineSources sources_;
+  TLineHits hits_;
   Capacity capacity_ = DefaultCapacity;
   TPaintPacer pacer_;
   QTimer* syncTimer_ = nullptr;  // paints pending lines once the event loop runs
