@@ -4,6 +4,7 @@
 // setting kept in trovask.conf, the menu, double click and Enter; and the
 // copied path of a name that is not UTF-8.
 #include "FindControl.h"
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -243,20 +244,27 @@ void TestEditor::shouldKeepTheChosenEditorInTheConfigurationFile() {
 
 void TestEditor::shouldOpenAtTheListedLineInTheEditor_data() {
   QTest::addColumn<QString>("how");
-  QTest::newRow("menu") << "menu";
-  QTest::newRow("double click") << "double click";
-  QTest::newRow("Enter") << "Enter";
+  QTest::addColumn<bool>("lineNumbers");
+  QTest::newRow("menu") << "menu" << true;
+  QTest::newRow("double click") << "double click" << true;
+  QTest::newRow("Enter") << "Enter" << true;
+  // The number comes from the search, not from the listed text.
+  QTest::newRow("menu, no numbers listed") << "menu" << false;
 }
 
 void TestEditor::shouldOpenAtTheListedLineInTheEditor() {
   QFETCH(QString, how);
+  QFETCH(bool, lineNumbers);
   TEditorSettings::SetCommand(QStringLiteral("gedit +{line} {file}"));
+  Child<QAbstractButton>("LineNumbersBox")->setChecked(lineNumbers);
   Search(QStringLiteral("needle"));
   const QString file = tree_->filePath("plain.txt");
+  const QString four = lineNumbers ? "00004: " : "four";
+  const QString two = lineNumbers ? "00002: " : "two";
   const struct {
     QString Starts;
     QString Line;
-  } cases[] = {{"00004: ", "+4"}, {"00002: ", "+2"}, {"/", "+1"}};  // a heading opens at the top
+  } cases[] = {{four, "+4"}, {two, "+2"}, {"/", "+1"}};  // a heading opens at the top
   for (const auto& c : cases) {
     started_.clear();
     const qsizetype line = LineStartingWith(c.Starts);
