@@ -5,13 +5,15 @@ The timed corpus is plain LF text that every tool reads alike. This one holds
 what Trovask reads its own way and what a fast path can get wrong: CR LF and
 CR-only files, a string split by a CR, lines longer than the 100000-character
 piece with strings across a piece boundary, 0x1A and zero bytes deep inside a
-read block, a CR LF pair split across two read blocks, bytes above 0x7F under
---ignore-case, lines longer than the listing limit. The expected output comes
+read block, a CR LF pair split across two read blocks, UTF-8 and Latin-1
+bytes under --ignore-case and Direct Order, lines longer than the listing
+limit. The expected output comes
 from the small reference reader and matcher below, written from the program's
 documented rules, not from the engine's code.
 
 Usage: bench/check_corpus.py TROVASK_CLI [FOLDER]   (exit status 1 on a difference)
 """
+import codecs
 import random
 import shutil
 import subprocess
@@ -24,6 +26,9 @@ LISTING_LIMIT = 308
 BLOCK = 1 << 20  # the engine's read size; files below straddle it on purpose
 ROW = " ".join("!" * 51)
 RULE = "_" * 52
+
+# Listed text is UTF-8; a byte outside a valid sequence shows as its Latin-1 character.
+codecs.register_error("latin1", lambda e: (e.object[e.start:e.end].decode("latin-1"), e.end))
 
 
 def words(rng, count):
@@ -60,7 +65,8 @@ def corpus_files():
     big[2 * BLOCK + 1000:2 * BLOCK + 1016] = b" zanzibar\x00obsidi"  # zero byte in a block
     files["blocks.txt"] = bytes(big[:int(2.5 * BLOCK)]) + b"\x1a xylophone never read\n" + bytes(big)
     files["high.txt"] = (b"caf\xe9 latin one\n" + b"CAF\xe9 upper latin one\n" + b"CAF\xc9 capital e acute\n"
-                         + "café in utf-8\n".encode() + b"\xff\xfe xylophone \x80\n")
+                         + "café in utf-8\n".encode() + b"\xff\xfe xylophone \x80\n"
+                         + "aéb a€b a😀b aééb\n".encode() + b"a\xe9b a\xc3b\n")
     files["long_listed.txt"] = b"xylophone " + b"w" * 400 + b"\n" + b"short xylophone\n"
     files["words.txt"] = (b"the cat sat\ncat the dog\nfoo bar\nfoo  bar\nfoo x foo bar\nxfoo foo\n"
                           + b"foo,bar\nfoo\tbar\nB AB A BA\naaa b\nxaa b\n")
@@ -124,7 +130,7 @@ def ordered_match(line, strings, whole, direct):
             at = line.find(s, previous)
             if at == -1 or (whole and not whole_word_at(line, at, s)):
                 return False
-            if direct and at - previous > length + 1:
+            if direct and at - previous > length + gap_length(line, previous + length):
                 line, restarted = line[previous + length:], True
                 break
             previous, length = at, len(s)
@@ -132,15 +138,35 @@ def ordered_match(line, strings, whole, direct):
             return True
 
 
+def gap_length(line, at):
+    """Bytes of the one character allowed between two strings with Direct
+    Order: a valid UTF-8 sequence, else one byte."""
+    for n in (4, 3, 2):
+        try:
+            if len(line[at:at + n]) == n and len(line[at:at + n].decode("utf-8")) == 1:
+                return n
+        except UnicodeDecodeError:
+            pass
+    return 1
+
+
 def listed(text):
-    """One listed text as the console prints it: cut to the listing limit,
-    bytes as characters U+0000..U+00FF in UTF-8, then an LF."""
-    cut = len(text) > LISTING_LIMIT
-    return text[:LISTING_LIMIT].decode("latin-1").encode() + b"\n", cut
+    """One listed text as the console prints it: decoded, cut to the listing
+    limit in 16-bit units, in UTF-8, then an LF."""
+    out, units, cut = "", 0, False
+    for c in text.decode("utf-8", "latin1"):
+        size = 2 if ord(c) > 0xFFFF else 1
+        if units + size > LISTING_LIMIT:
+            cut = True
+            if units < LISTING_LIMIT:
+                out += "\ufffd"  # half a pair is written as the replacement character
+            break
+        out, units = out + c, units + size
+    return out.encode() + b"\n", cut
 
 
 def expected_output(folder, files, search_text, flags):
-    strings = [s.encode("latin-1") for s in search_text.split(" ") if s]
+    strings = [s.encode("utf-8", "surrogateescape") for s in search_text.split(" ") if s]
     if "--ignore-case" in flags:
         strings = [upper(s) for s in strings]
     out, lines, matched_files, longest, line_cut = bytearray(), 0, 0, 0, False
@@ -204,7 +230,9 @@ CHECKS = [
     ("zanzibar obsidi grimoire", ["--or", "--line-numbers"]),
     ("café", ["--ignore-case"]),
     ("CAFÉ", []),
-    ("\u00ff\u00fe", ["--line-numbers"]),
+    ("\udcff\udcfe", ["--line-numbers"]),  # the raw bytes FF FE
+    ("\udce9", []),
+    ("a b", ["--in-order", "--direct-order"]),
     ("the cat", ["--in-order"]),
     ("foo bar", ["--in-order", "--direct-order"]),
     ("B A BA", ["--in-order", "--direct-order", "--whole-words"]),

@@ -1,82 +1,216 @@
 #include "cli/Arguments.h"
 
-#include <utility>
+#include <getopt.h>
+
+#include <charconv>
+#include <cstring>
 
 namespace trovask {
 
 const char* const ConsoleUsage =
-    "Usage: trovask-cli [flags] PATH FILE STRINGS\n"
+    "Usage: trovask-cli [FLAG]... [--] PATH FILE STRINGS\n"
     "Searches the files of folder PATH whose names match FILE (a name or a\n"
     "wildcard pattern with * and ?) for the space-separated STRINGS, line by line.\n"
+    "Files are read as UTF-8; any other byte reads as its Latin-1 character.\n"
+    "Ignore Case folds only a-z; a whole word begins a line or follows a space.\n"
     "\n"
-    "  -i, --ignore-case     ignore the case of the letters a-z\n"
-    "  -n, --line-numbers    list line numbers\n"
-    "  -r, --subfolders      search all subfolders too\n"
-    "      --in-order        the strings must stand in the given order\n"
-    "      --or              any one of the strings is enough\n"
-    "  -w, --whole-words     whole words only\n"
-    "  -l, --names-only      list file names only\n"
-    "      --direct-order    with --in-order: the strings follow each other directly\n"
-    "      --ignore-at       skip folders whose path holds '@'\n"
-    "      --data            end with the longest line's length as the status\n"
-    "      --cancel-on-error answer Cancel to every error (stops the search)\n"
-    "      --verbose         write every status text to stderr\n"
-    "  -h, --help            show this help\n"
-    "      --version         show the version\n"
+    "Search:\n"
+    "  -i, --ignore-case       ignore the case of the letters a-z\n"
+    "  -r, --subfolders        search all subfolders too\n"
+    "      --in-order          the strings must stand in the given order\n"
+    "      --or                any one of the strings is enough\n"
+    "  -w, --whole-words       whole words only\n"
+    "      --direct-order      with --in-order: the strings follow each other directly\n"
+    "      --ignore-at         skip folders whose path holds '@'\n"
+    "  -j, --threads=N         search with N threads, N >= 1 (default: one per core)\n"
+    "      --cancel-on-error   answer Cancel to every error (stops the search)\n"
     "\n"
-    "Exit status: 0 when a line matched, 1 when none did, 2 on a usage error or\n"
-    "when any error was reported.\n";
+    "Output:\n"
+    "      --format=FORMAT     listing: the window's listing (the default);\n"
+    "                          grep: PATH:TEXT lines, the files' true paths;\n"
+    "                          json: JSON Lines, one object per file, match, error\n"
+    "                          and a summary last\n"
+    "  -n, --line-numbers      list line numbers (grep: PATH:NUMBER:TEXT)\n"
+    "  -l, --names-only        list file names only\n"
+    "  -0, --null              a NUL byte after each path instead of ':' (or of\n"
+    "                          the line feed with -l), for xargs -0; chooses\n"
+    "                          --format=grep when no format is given\n"
+    "      --color[=WHEN]      grep: colour paths, numbers and the strings found;\n"
+    "                          WHEN is auto (the default: only on a terminal and\n"
+    "                          unless NO_COLOR is set), always or never\n"
+    "      --data              end with the longest line's length as the status\n"
+    "      --verbose           write every status text to stderr\n"
+    "  -h, --help              show this help\n"
+    "      --version           show the version\n"
+    "  --                      ends the flags: what follows is PATH FILE STRINGS,\n"
+    "                          even when it begins with '-'\n"
+    "\n"
+    "STRINGS is cut to its first 500 characters.\n"
+    "\n"
+    "Exit status: 0 when a line matched, 1 when none did, 2 on a usage error, a\n"
+    "write error or when any error was reported, 130 when interrupted (Ctrl-C).\n";
 
 namespace {
 
-bool* FlagFor(const std::string& arg, ConsoleArguments& a) {
-  SearchOptions& o = a.Request.Options;
-  const std::pair<const char*, bool*> table[] = {
-      {"--ignore-case", &o.IgnoreCase},   {"-i", &o.IgnoreCase},
-      {"--line-numbers", &o.LineNumbers}, {"-n", &o.LineNumbers},
-      {"--subfolders", &o.SearchSubs},    {"-r", &o.SearchSubs},
-      {"--in-order", &o.StringsInOrder},  {"--or", &o.ORedStrings},
-      {"--whole-words", &o.WholeWord},    {"-w", &o.WholeWord},
-      {"--names-only", &o.FileNameOnly},  {"-l", &o.FileNameOnly},
-      {"--direct-order", &o.DirectOrder}, {"--ignore-at", &o.IgnoreAt},
-      {"--data", &a.ShowLongest},         {"--cancel-on-error", &a.CancelOnError},
-      {"--verbose", &a.Verbose},          {"--help", &a.Help},
-      {"-h", &a.Help},                    {"--version", &a.Version},
-  };
-  for (const auto& [name, flag] : table) {
-    if (arg == name) return flag;
+// The values of the long flags that have no short form.
+enum LongOnly : int {
+  InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color,
+};
+
+constexpr char ShortFlags[] = ":inrwlh0j:";  // ':' first: a missing value is told apart
+
+constexpr option LongFlags[] = {
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"line-numbers", no_argument, nullptr, 'n'},
+    {"subfolders", no_argument, nullptr, 'r'},
+    {"whole-words", no_argument, nullptr, 'w'},
+    {"names-only", no_argument, nullptr, 'l'},
+    {"help", no_argument, nullptr, 'h'},
+    {"null", no_argument, nullptr, '0'},
+    {"threads", required_argument, nullptr, 'j'},
+    {"in-order", no_argument, nullptr, InOrder},
+    {"or", no_argument, nullptr, Or},
+    {"direct-order", no_argument, nullptr, DirectOrder},
+    {"ignore-at", no_argument, nullptr, IgnoreAt},
+    {"data", no_argument, nullptr, Data},
+    {"cancel-on-error", no_argument, nullptr, CancelOnError},
+    {"verbose", no_argument, nullptr, Verbose},
+    {"version", no_argument, nullptr, Version},
+    {"format", required_argument, nullptr, Format},
+    {"color", optional_argument, nullptr, Color},
+    {"colour", optional_argument, nullptr, Color},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// How the user wrote the flag that getopt_long just refused.
+std::string RefusedFlag(char* const* argv, int optionIndex) {
+  if (optopt != 0) {
+    for (const option& o : LongFlags) {
+      if (o.name && o.val == optopt && std::strncmp(argv[optionIndex], "--", 2) == 0)
+        return "--" + std::string(o.name);
+    }
+    return std::string("-") + static_cast<char>(optopt);
   }
-  return nullptr;
+  std::string written = argv[optionIndex];
+  return written.substr(0, written.find('='));
+}
+
+bool ParseThreads(const char* text, unsigned& threads) {
+  const char* end = text + std::strlen(text);
+  unsigned value = 0;
+  const auto [at, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || at != end || value < 1 || value > 4096) return false;
+  threads = value;
+  return true;
+}
+
+// Applies one flag; a usage error otherwise.
+std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& formatGiven) {
+  SearchOptions& o = a.Request.Options;
+  const std::string text = value ? value : "";
+  switch (flag) {
+    case 'i': o.IgnoreCase = true; break;
+    case 'n': o.LineNumbers = true; break;
+    case 'r': o.SearchSubs = true; break;
+    case 'w': o.WholeWord = true; break;
+    case 'l': o.FileNameOnly = true; break;
+    case 'h': a.Help = true; break;
+    case '0': a.NullAfterPath = true; break;
+    case 'j':
+      if (!ParseThreads(value, a.Threads)) return "invalid number of threads " + Quoted(text) + " (from 1 to 4096)";
+      break;
+    case InOrder: o.StringsInOrder = true; break;
+    case Or: o.ORedStrings = true; break;
+    case DirectOrder: o.DirectOrder = true; break;
+    case IgnoreAt: o.IgnoreAt = true; break;
+    case Data: a.ShowLongest = true; break;
+    case CancelOnError: a.CancelOnError = true; break;
+    case Verbose: a.Verbose = true; break;
+    case Version: a.Version = true; break;
+    case Format:
+      formatGiven = true;
+      if (text == "listing") a.Format = OutputFormat::Listing;
+      else if (text == "grep") a.Format = OutputFormat::Grep;
+      else if (text == "json") a.Format = OutputFormat::Json;
+      else return "unknown format " + Quoted(text) + " (listing, grep or json)";
+      break;
+    case Color:
+      if (!value || text == "auto") a.Color = ColorChoice::Auto;
+      else if (text == "always") a.Color = ColorChoice::Always;
+      else if (text == "never") a.Color = ColorChoice::Never;
+      else return "unknown colour choice " + Quoted(text) + " (auto, always or never)";
+      break;
+    default: break;
+  }
+  return {};
 }
 
 }  // namespace
 
+bool WantsColor(ColorChoice choice, bool stdoutIsTerminal, const char* noColor) {
+  if (choice != ColorChoice::Auto) return choice == ColorChoice::Always;
+  return stdoutIsTerminal && !(noColor && *noColor);
+}
+
+bool CutSearchText(Text& text) {
+  if (text.size() <= static_cast<std::size_t>(SearchTextLimit)) return false;
+  std::size_t keep = SearchTextLimit;
+  if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;  // keeps a pair whole
+  text.resize(keep);
+  return true;
+}
+
 ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
   ConsoleArguments a;
-  std::vector<std::string> texts;
-  bool flagsEnded = false;
-  for (const auto& arg : args) {
-    if (!flagsEnded && arg == "--") {
-      flagsEnded = true;
-    } else if (!flagsEnded && arg.size() > 1 && arg[0] == '-') {
-      bool* flag = FlagFor(arg, a);
-      if (!flag) {
-        a.Error = "unknown flag: " + arg;
-        return a;
-      }
-      *flag = true;
-    } else {
-      texts.push_back(arg);
+  std::vector<std::string> storage{"trovask-cli"};
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(storage.size());
+
+  optind = 0;  // glibc: start afresh, so that the parser can be run again
+  opterr = 0;  // the messages are ours, in one line
+  bool formatGiven = false;
+  for (;;) {
+    const int before = optind == 0 ? 1 : optind;
+    const int flag = getopt_long(argc, argv.data(), ShortFlags, LongFlags, nullptr);
+    if (flag == -1) break;
+    const int refusedAt = optind > before ? optind - 1 : before;
+    if (flag == '?') {
+      const std::string written = RefusedFlag(argv.data(), refusedAt);
+      a.Error = optopt != 0 && written.rfind("--", 0) == 0 ? "flag " + Quoted(written) + " takes no value"
+                                                           : "unknown flag " + Quoted(written);
+      return a;
     }
+    if (flag == ':') {
+      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + " needs a value";
+      return a;
+    }
+    a.Error = Apply(flag, optarg, a, formatGiven);
+    if (!a.Error.empty()) return a;
   }
   if (a.Help || a.Version) return a;
-  if (texts.size() != 3) {
-    a.Error = "expected PATH FILE STRINGS, got " + std::to_string(texts.size()) + " argument(s)";
+  if (a.NullAfterPath) {
+    if (!formatGiven) a.Format = OutputFormat::Grep;
+    if (a.Format != OutputFormat::Grep) {
+      a.Error = "flag '--null' goes with --format=grep only";
+      return a;
+    }
+  }
+  const int operands = argc - optind;
+  if (operands != 3) {
+    a.Error = "expected PATH FILE STRINGS, got " + std::to_string(operands) +
+              (operands == 1 ? " argument" : " arguments");
     return a;
   }
-  a.Request.PathText = FromUtf8(texts[0]);
-  a.Request.FileText = FromUtf8(texts[1]);
-  a.Request.SearchText = FromUtf8(texts[2]);
+  // getopt_long has moved the operands behind the flags in argv.
+  a.Request.PathText = FromUtf8(argv[optind]);
+  a.Request.FileText = FromUtf8(argv[optind + 1]);
+  a.Request.SearchText = FromUtf8(argv[optind + 2]);
+  a.StringsCut = CutSearchText(a.Request.SearchText);
   return a;
 }
 

@@ -1,8 +1,10 @@
 #include "cli/ConsoleSink.h"
 
-#include <csignal>
-#include <string>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
 
 namespace trovask {
 
@@ -15,12 +17,6 @@ extern "C" void OnInterrupt(int) {
   interrupted = 1;
 }
 
-void WriteLine(std::FILE* stream, std::u16string_view text) {
-  const std::string bytes = ToUtf8(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fputc('\n', stream);
-}
-
 std::u16string_view WithoutFinalLineFeed(std::u16string_view text) {
   if (!text.empty() && text.back() == u'\n') text.remove_suffix(1);
   return text;
@@ -31,17 +27,32 @@ std::u16string_view WithoutFinalLineFeed(std::u16string_view text) {
 void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 }
 
+bool Interrupted() { return interrupted != 0; }
+
+std::string_view Reason(int error) { return std::strerror(error); }
+
 void ConsoleSink::AddResultLine(Text& text) {
   CutToListingLimit(text, state_);
-  WriteLine(out_, text);
+  Emit(ToUtf8(text));
+  Emit("\n");
+  EndLine();
+}
+
+void ConsoleSink::AddListed(const Fact& fact, Text& text) {
+  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) lastFileError_ = fact.Error;
+  AddResultLine(text);
 }
 
 void ConsoleSink::SetStatusText(const Text& text) {
-  if (verbose_) WriteLine(err_, text);
+  if (!choices_.Verbose) return;
+  std::string line = ToUtf8(text);
+  line += '\n';
+  WriteErrorLine(line);
 }
 
 void ConsoleSink::PumpEvents() {
@@ -50,11 +61,62 @@ void ConsoleSink::PumpEvents() {
 
 DialogAnswer ConsoleSink::AskOkCancel(const Text& message, const Text& caption) {
   errorShown_ = true;
-  std::fflush(out_);
-  Text line = caption + u": ";
-  line += WithoutFinalLineFeed(message);
-  WriteLine(err_, line);
-  return cancelOnError_ ? DialogAnswer::Cancel : DialogAnswer::Ok;
+  ShowError(message, caption);
+  lastFileError_ = 0;
+  return choices_.CancelOnError ? DialogAnswer::Cancel : DialogAnswer::Ok;
+}
+
+void ConsoleSink::ShowError(const Text& message, const Text& caption) {
+  std::string line = ToUtf8(caption) + ": " + ToUtf8(WithoutFinalLineFeed(message));
+  if (lastFileError_ != 0) line += " (" + std::string(Reason(lastFileError_)) + ")";
+  line += '\n';
+  WriteErrorLine(line);
+}
+
+void ConsoleSink::ReportFileError(const Fact& fact, const Text& listed) {
+  std::string line = "trovask-cli: ";
+  if (fact.Error != 0) {
+    line += fact.Path;
+    line += ": ";
+    line += Reason(fact.Error);
+  } else {
+    line += ToUtf8(WithoutFinalLineFeed(listed));
+  }
+  line += '\n';
+  WriteErrorLine(line);
+}
+
+void ConsoleSink::Emit(std::string_view bytes) {
+  out_.Write(bytes);
+  CheckOutput();
+}
+
+void ConsoleSink::EndLine() {
+  out_.EndLine();
+  CheckOutput();
+}
+
+// What stands on stdout goes out before the error that follows it.
+void ConsoleSink::WriteErrorLine(std::string_view line) {
+  out_.Flush();
+  CheckOutput();
+  err_.Write(line);
+  err_.Flush();
+}
+
+void ConsoleSink::CheckOutput() {
+  if (!out_.Failed() || failureReported_) return;
+  failureReported_ = true;
+  state_.OutputFailed = true;
+  const std::string line = "trovask-cli: write error: " + std::string(Reason(out_.Error())) + "\n";
+  err_.Write(line);
+  err_.Flush();
+}
+
+bool ConsoleSink::Finish() {
+  out_.Flush();
+  CheckOutput();
+  return !out_.Failed();
 }
 
 }  // namespace trovask

@@ -1,36 +1,68 @@
-// The console's sink: listed texts to stdout, boxes and status to stderr.
+// The console's sinks: what is found goes to stdout, errors and status texts
+// to stderr. ConsoleSink itself prints the window's listing; GrepSink and
+// JsonSink print the engine's facts instead.
 #pragma once
 
-#include <cstdio>
+#include <string_view>
 
+#include "cli/Output.h"
 #include "engine/ResultSink.h"
 
 namespace trovask {
 
+struct ConsoleChoices {
+  bool CancelOnError = false;
+  bool Verbose = false;
+};
+
 class ConsoleSink : public ResultSink {
  public:
-  ConsoleSink(SearchState& state, std::FILE* out, std::FILE* err, bool cancelOnError, bool verbose)
-      : state_(state), out_(out), err_(err), cancelOnError_(cancelOnError), verbose_(verbose) {}
+  ConsoleSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices)
+      : state_(state), out_(out), err_(err), choices_(choices) {}
 
   void AddResultLine(Text& text) override;
+  void AddListed(const Fact& fact, Text& text) override;
   void SetStatusText(const Text& text) override;
   void PumpEvents() override;
   DialogAnswer AskOkCancel(const Text& message, const Text& caption) override;
   void SetProgressState(ProgressState) override {}
 
   bool ErrorShown() const { return errorShown_; }
+  // Flushes stdout; false, with the write error reported, when any write failed.
+  bool Finish();
+
+ protected:
+  // Shows an error box's text; the listing shows it on stderr with its reason.
+  virtual void ShowError(const Text& message, const Text& caption);
+  // For the facts' printers: "trovask-cli: PATH: REASON" on stderr.
+  void ReportFileError(const Fact& fact, const Text& listed);
+
+  // Writes to stdout; a failed write sets OutputFailed, which ends the search.
+  void Emit(std::string_view bytes);
+  void EndLine();
+  void WriteErrorLine(std::string_view line);
+
+  SearchState& state_;
+  Output& out_;
 
  private:
-  SearchState& state_;
-  std::FILE* out_;
-  std::FILE* err_;
-  bool cancelOnError_;
-  bool verbose_;
+  void CheckOutput();
+
+  Output& err_;
+  ConsoleChoices choices_;
   bool errorShown_ = false;
+  bool failureReported_ = false;
+  int lastFileError_ = 0;
 };
 
+// The system's message for an errno value.
+std::string_view Reason(int error);
+
 // Ctrl-C: the first sets a flag that PumpEvents turns into StopRequested;
-// the second ends the process.
+// the second ends the process. Installed with SA_RESTART, so that system
+// calls go on where they can.
 void InstallInterruptHandler();
+// Whether Ctrl-C was pressed.
+bool Interrupted();
 
 }  // namespace trovask

@@ -3,46 +3,87 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/Arguments.h"
 #include "cli/ConsoleSink.h"
+#include "cli/GrepSink.h"
+#include "cli/JsonSink.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/SearchRun.h"
 
-int main(int argc, char** argv) {
-  using namespace trovask;
-  const ConsoleArguments args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-  if (!args.Error.empty()) {
-    std::fprintf(stderr, "trovask-cli: %s\n\n%s", args.Error.c_str(), ConsoleUsage);
-    return 2;
-  }
-  if (args.Help) {
-    std::fputs(ConsoleUsage, stdout);
-    return 0;
-  }
-  if (args.Version) {
-    std::puts("trovask-cli 5.0.3.0");
-    return 0;
-  }
+namespace {
 
-  static char outBuffer[1 << 16];
-  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+using namespace trovask;
+
+constexpr int ExitMatched = 0, ExitNoMatch = 1, ExitTrouble = 2, ExitInterrupted = 130;
+
+std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState& state, Output& out,
+                                      Output& err) {
+  const ConsoleChoices choices{args.CancelOnError, args.Verbose};
+  switch (args.Format) {
+    case OutputFormat::Grep: {
+      const bool color = WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
+      return std::make_unique<GrepSink>(state, out, err, choices, args.Request,
+                                        GrepChoices{args.NullAfterPath, color});
+    }
+    case OutputFormat::Json:
+      return std::make_unique<JsonSink>(state, out, err, choices, args.Request);
+    case OutputFormat::Listing:
+      break;
+  }
+  return std::make_unique<ConsoleSink>(state, out, err, choices);
+}
+
+int Search(const ConsoleArguments& args) {
+  Output out(STDOUT_FILENO, 1 << 16, ::isatty(STDOUT_FILENO));
+  Output err(STDERR_FILENO, 1 << 12);
+  if (args.StringsCut) {
+    err.Write("trovask-cli: the search strings were cut to 500 characters\n");
+    err.Flush();
+  }
   InstallInterruptHandler();
 
   SearchState state;
   state.ShowLongest = args.ShowLongest;
-  ConsoleSink sink(state, stdout, stderr, args.CancelOnError, args.Verbose);
+  const auto sink = MakeSink(args, state, out, err);
   PosixFileSystem files;
   // Output sent to a file in the searched tree would be read back and listed
-  // again, for ever: that file is left out of the search.
-  struct stat out {};
-  if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)) files.LeaveOut(out.st_dev, out.st_ino);
-  const Text status = RunSearch(args.Request, state, sink, files);
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", ToUtf8(status).c_str());
+  // again: that file is left out of the search.
+  struct stat stdoutInfo {};
+  if (::fstat(STDOUT_FILENO, &stdoutInfo) == 0 && S_ISREG(stdoutInfo.st_mode))
+    files.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
+  const Text status = RunSearch(args.Request, state, *sink, files);
+  const bool written = sink->Finish();
+  if (args.Format == OutputFormat::Listing) {
+    err.Write(ToUtf8(status) + "\n");
+    err.Flush();
+  }
 
-  if (sink.ErrorShown()) return 2;
-  return state.MatchingLines > 0 ? 0 : 1;
+  if (!written) return ExitTrouble;
+  if (Interrupted() && state.StopRequested) return ExitInterrupted;
+  if (sink->ErrorShown()) return ExitTrouble;
+  return state.MatchingLines > 0 ? ExitMatched : ExitNoMatch;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ConsoleArguments args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!args.Error.empty()) {
+    std::fprintf(stderr, "trovask-cli: %s\nTry 'trovask-cli --help'.\n", args.Error.c_str());
+    return ExitTrouble;
+  }
+  if (args.Help) {
+    std::fputs(ConsoleUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : ExitTrouble;
+  }
+  if (args.Version) {
+    std::puts("trovask-cli 5.0.3.0");
+    return std::fflush(stdout) == 0 ? 0 : ExitTrouble;
+  }
+  return Search(args);
 }

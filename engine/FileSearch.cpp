@@ -75,13 +75,9 @@ bool FileSearch::OnePiece(const unsigned char* data, std::size_t size) {
   const unsigned char* zero = FindByte(data, 0, size);
   const std::size_t length = zero ? zero - data : size;
   state.LongestLine = std::max<std::int64_t>(state.LongestLine, length);
-  LineView line{data, length};
-  if (run_.Options.IgnoreCase) {
-    // The piece itself stays as read: it is the copy a listed line is formed from.
-    unsigned char* upper = state.LineBuffer.data();
-    for (std::size_t i = 0; i < length; ++i) upper[i] = UpperAZ(data[i]);
-    line.Data = upper;
-  }
+  // The piece stays as read: the matcher folds a-z itself for Ignore Case,
+  // and a listed line is formed from the piece.
+  const LineView line{data, length};
   const bool goOn = !LineMatches(line, run_.Terms, run_.Options) ||
                     listener_.OnMatch(data, length, lineNumber_);
   ++lineNumber_;

@@ -16,8 +16,15 @@ unsigned char CharAt(LineView line, std::size_t position) {
   return position < line.Size ? line.Data[position] : 0;  // the terminating zero
 }
 
+// Lowest position at or after `from` where the finder's needle occurs, or NotFound.
+std::size_t FindFrom(LineView line, const ByteSearcher& finder, std::size_t from) {
+  if (from > line.Size) return NotFound;
+  const std::size_t at = finder.Find(line.Data + from, line.Size - from);
+  return at == ByteSearcher::npos ? NotFound : from + at;
+}
+
 std::size_t FindString(LineView line, const SearchString& s, std::size_t from) {
-  return FindIn(line, s.Bytes, from);
+  return FindFrom(line, s.Finder, from);
 }
 
 // The one character allowed between two strings with Direct Order may be one
@@ -30,7 +37,7 @@ std::size_t GapCharLength(LineView line, std::size_t position) {
 
 bool PassesWholeWord(LineView line, std::size_t position, const SearchString& s,
                      const SearchOptions& options) {
-  return !options.WholeWord || IsWholeWordAt(line, position, s.Bytes);
+  return !options.WholeWord || IsWholeWordAt(line, position, s.Finder);
 }
 
 bool AllMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
@@ -81,19 +88,11 @@ bool OrderedMatch(LineView line, const SearchTerms& terms, const SearchOptions& 
 
 }  // namespace
 
-std::size_t FindIn(LineView line, std::string_view needle, std::size_t from) {
-  if (from > line.Size) return NotFound;
-  if (needle.empty()) return from;
-  const void* hit = memmem(line.Data + from, line.Size - from, needle.data(), needle.size());
-  return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - line.Data)
-             : NotFound;
-}
-
-bool IsWholeWordAt(LineView line, std::size_t position, std::string_view needle) {
+bool IsWholeWordAt(LineView line, std::size_t position, const ByteSearcher& needle) {
   while (position != NotFound) {
-    if (IsWordEnd(CharAt(line, position + needle.size())) && IsWordStart(line, position))
+    if (IsWordEnd(CharAt(line, position + needle.Length())) && IsWordStart(line, position))
       return true;
-    position = FindIn(line, needle, position + 1);
+    position = FindFrom(line, needle, position + 1);
   }
   return false;
 }

@@ -10,8 +10,9 @@
 namespace trovask {
 
 // A line as the matcher sees it: the bytes before the line's first zero
-// character, its LF included when it has one. Letter case is settled before
-// the matcher is called (the scan upper-cases line and strings for Ignore Case).
+// character, its LF included when it has one, as read. For Ignore Case the
+// strings are upper-cased (SearchTerms::UpperCaseAll) and their finders match
+// a-z in the line without case.
 struct LineView {
   const unsigned char* Data = nullptr;
   std::size_t Size = 0;
@@ -21,13 +22,10 @@ struct LineView {
 
 constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
-// Lowest position at or after `from` where `needle` occurs, or NotFound.
-std::size_t FindIn(LineView line, std::string_view needle, std::size_t from);
-
 // Whether the occurrence of `needle` at `position`, or any later one, stands
 // as a whole word: a word start before it (line start or a space) and a word
 // end after it (end of line, LF, CR or space).
-bool IsWholeWordAt(LineView line, std::size_t position, std::string_view needle);
+bool IsWholeWordAt(LineView line, std::size_t position, const ByteSearcher& needle);
 
 bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options);
 

@@ -26,17 +26,26 @@ bool ComesBefore(const DirEntry& a, const DirEntry& b) {
 
 namespace {
 
+// Reads a regular file only up to the size it had when it was opened, so that
+// a file that grows while it is read (the output of this very search, fed
+// back through tee) cannot keep a search running. A file whose size was 0
+// then, as on procfs, is read to its end.
 class PosixFileReader : public FileReader {
  public:
-  explicit PosixFileReader(int fd) : fd_(fd) {}
+  PosixFileReader(int fd, std::uint64_t sizeAtOpen) : fd_(fd), left_(sizeAtOpen), capped_(sizeAtOpen > 0) {}
   ~PosixFileReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
   std::size_t Read(unsigned char* buffer, std::size_t size) override {
     if (failed_ || fd_ < 0) return 0;
+    if (capped_) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
+    if (size == 0) return 0;
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
+      if (got >= 0) {
+        if (capped_) left_ -= static_cast<std::uint64_t>(got);
+        return static_cast<std::size_t>(got);
+      }
       if (errno == EINTR) continue;
       failed_ = true;
       error_ = errno;
@@ -55,6 +64,8 @@ class PosixFileReader : public FileReader {
 
  private:
   int fd_;
+  std::uint64_t left_;  // bytes still to read when capped_
+  bool capped_;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -187,8 +198,7 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& patter
 }
 
 // Why an opened file is not read: 0 when it is a regular file to read.
-int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut) {
-  struct stat info {};
+int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut, struct stat& info) {
   if (::fstat(fd, &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return ENODEV;  // a FIFO, socket or device
@@ -204,12 +214,13 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& err
     error = errno;
     return nullptr;
   }
-  error = RefusalReason(fd, leftOut_);
+  struct stat info {};
+  error = RefusalReason(fd, leftOut_, info);
   if (error != 0) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixFileReader>(fd);
+  return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size));
 }
 
 }  // namespace trovask

@@ -65,13 +65,11 @@ Text FinalStatusText(const SearchState& state, const Text& summary) {
 void ObtainBuffers(SearchState& state) {
   state.FolderPath.reserve(PathBufferSize);
   state.FileMask.reserve(PathBufferSize);
-  state.LineBuffer.assign(PieceLimit + 1, 0);
 }
 
 void ReleaseBuffers(SearchState& state) {
   state.FolderPath = Text();
   state.FileMask = Text();
-  state.LineBuffer = {};
 }
 
 }  // namespace

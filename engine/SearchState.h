@@ -15,10 +15,6 @@ struct SearchState {
   // Per-run buffers. The two paths grow past PathBufferSize instead of failing.
   Text FolderPath;
   Text FileMask;
-  // The line upper-cased for Ignore Case: PieceLimit + 1 bytes while a run
-  // lasts. The line as read, from which listed lines are formed, stays where
-  // it was read, so no second copy is kept.
-  std::vector<unsigned char> LineBuffer;
 
   // 64-bit so that a file of billions of short lines cannot overflow them.
   std::int64_t MatchingLines = 0;

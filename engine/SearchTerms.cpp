@@ -12,6 +12,7 @@ SearchString MakeSearchString(std::u16string_view chars) {
   SearchString s;
   s.Chars = Text(chars);
   s.Bytes = ToUtf8(chars.substr(0, chars.find(u'\0')));
+  s.Finder = ByteSearcher(s.Bytes, false);
   return s;
 }
 
@@ -21,6 +22,7 @@ void SearchTerms::UpperCaseAll() {
   for (auto& s : Strings) {
     UpperCaseAZ(s.Chars);
     for (auto& b : s.Bytes) b = static_cast<char>(UpperAZ(static_cast<unsigned char>(b)));
+    s.Finder = ByteSearcher(s.Bytes, true);
   }
 }
 

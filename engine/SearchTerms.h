@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ByteSearch.h"
 #include "engine/FileSystem.h"
 #include "engine/Text.h"
 
@@ -17,6 +18,7 @@ namespace trovask {
 struct SearchString {
   Text Chars;
   std::string Bytes;  // the characters up to the first zero character, as bytes
+  ByteSearcher Finder;  // finds Bytes in a line; folds a-z after UpperCaseAll
 };
 
 struct SearchTerms {
@@ -24,7 +26,9 @@ struct SearchTerms {
   std::int32_t Count = 0;
   std::int32_t Longest = 0;
 
-  void UpperCaseAll();  // a-z only, in place
+  // For Ignore Case: a-z upper-cased in place, and each finder then matches
+  // a-z in a line without case, so lines are searched as read.
+  void UpperCaseAll();
 };
 
 SearchTerms SplitSearchText(std::u16string_view searchText);

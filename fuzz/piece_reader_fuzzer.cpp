@@ -142,7 +142,6 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   options.SearchSubs = false;
   OneFileSystem files(file, chunk);
   static SearchState state;
-  state.LineBuffer.resize(PieceLimit + 1);
   state.MatchingLines = state.MatchingFiles = state.LongestLine = 0;
   state.StopRequested = state.OutputFailed = state.LineCut = false;
   state.FolderPath = u"/f/";

@@ -5,7 +5,9 @@ set -euo pipefail
 
 # qt6-qpa-plugins: the X11 and Wayland platforms the window needs on a desktop
 # (only recommended by Qt, and recommendations are not installed here).
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-qpa-plugins)
+# nlohmann-json3-dev: trovask-cli's JSON Lines output.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-qpa-plugins
+  nlohmann-json3-dev)
 for set in "$@"; do
   case "$set" in
     build) ;;

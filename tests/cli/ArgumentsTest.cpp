@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cli/Arguments.h"
 
 namespace trovask {
@@ -8,30 +11,174 @@ namespace {
 TEST(ConsoleArguments, EachFlagSetsItsOptionAndTheThreeTextsFollow) {
   const auto a = ParseArguments({"-i", "--line-numbers", "-r", "--in-order", "--or", "-w", "-l",
                                  "--direct-order", "--ignore-at", "--data", "--cancel-on-error",
-                                 "/srv", "*.c", "alpha  beta"});
+                                 "--verbose", "/srv", "*.c", "alpha  beta"});
   ASSERT_TRUE(a.Error.empty()) << a.Error;
   const SearchOptions& o = a.Request.Options;
   EXPECT_TRUE(o.IgnoreCase && o.LineNumbers && o.SearchSubs && o.StringsInOrder && o.ORedStrings &&
               o.WholeWord && o.FileNameOnly && o.DirectOrder && o.IgnoreAt);
-  EXPECT_TRUE(a.ShowLongest && a.CancelOnError);
+  EXPECT_TRUE(a.ShowLongest && a.CancelOnError && a.Verbose);
   EXPECT_EQ(a.Request.PathText, u"/srv");
   EXPECT_EQ(a.Request.FileText, u"*.c");
   EXPECT_EQ(a.Request.SearchText, u"alpha  beta");
 }
 
-TEST(ConsoleArguments, AllOptionsAreOffByDefaultAndDashDashEndsFlags) {
-  const auto a = ParseArguments({"--", "-dir", "-x", "--or"});
+TEST(ConsoleArguments, AllOptionsAreOffByDefault) {
+  const auto a = ParseArguments({"/srv", "*.c", "x"});
   ASSERT_TRUE(a.Error.empty()) << a.Error;
   EXPECT_EQ(a.Request.Options, SearchOptions{});
-  EXPECT_EQ(a.Request.PathText, u"-dir");
-  EXPECT_EQ(a.Request.SearchText, u"--or");
+  EXPECT_EQ(a.Format, OutputFormat::Listing);
+  EXPECT_EQ(a.Color, ColorChoice::Auto);
+  EXPECT_FALSE(a.NullAfterPath || a.ShowLongest || a.CancelOnError || a.Verbose || a.StringsCut);
+  EXPECT_EQ(a.Threads, 0u);
 }
 
-TEST(ConsoleArguments, UsageErrors) {
-  EXPECT_FALSE(ParseArguments({"a", "b"}).Error.empty());
-  EXPECT_FALSE(ParseArguments({"a", "b", "c", "d"}).Error.empty());
-  EXPECT_FALSE(ParseArguments({"--bogus", "a", "b", "c"}).Error.empty());
+// How a command line is read: the options and texts that come out of it.
+struct Accepted {
+  std::vector<std::string> Args;
+  SearchOptions Options;
+  std::u16string Path, File, Strings;
+};
+
+TEST(ConsoleArguments, CommandLinesReadTheGetoptWay) {
+  SearchOptions rn;
+  rn.SearchSubs = rn.LineNumbers = true;
+  SearchOptions rni = rn;
+  rni.IgnoreCase = true;
+  SearchOptions l;
+  l.FileNameOnly = true;
+  SearchOptions whole;
+  whole.WholeWord = true;
+  SearchOptions none;
+  const Accepted cases[] = {
+      {{"-rn", ".", "*.c", "foo"}, rn, u".", u"*.c", u"foo"},
+      {{"-rni", ".", "*.c", "foo"}, rni, u".", u"*.c", u"foo"},
+      {{"-r", "-n", "-i", ".", "*.c", "foo"}, rni, u".", u"*.c", u"foo"},
+      {{".", "-rn", "*.c", "foo"}, rn, u".", u"*.c", u"foo"},  // flags among the texts
+      {{".", "*.c", "foo", "-nr"}, rn, u".", u"*.c", u"foo"},
+      {{"-l", "--", "-dir", "-x", "--or"}, l, u"-dir", u"-x", u"--or"},  // -- ends the flags
+      {{"--", ".", "*.c", "-"}, none, u".", u"*.c", u"-"},
+      {{".", "*.c", "-"}, none, u".", u"*.c", u"-"},  // a lone "-" is a text
+      {{"--whole", ".", "*.c", "x"}, whole, u".", u"*.c", u"x"},  // a unique prefix
+      {{"/t", "*", "caf\xC3\xA9 \xE9"}, none, u"/t", u"*", u"caf\u00E9 \xDCE9"},  // undecodable byte kept
+  };
+  for (const Accepted& c : cases) {
+    const auto a = ParseArguments(c.Args);
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    ASSERT_TRUE(a.Error.empty()) << a.Error;
+    EXPECT_EQ(a.Request.Options, c.Options);
+    EXPECT_EQ(a.Request.PathText, c.Path);
+    EXPECT_EQ(a.Request.FileText, c.File);
+    EXPECT_EQ(a.Request.SearchText, c.Strings);
+  }
+}
+
+TEST(ConsoleArguments, OutputFlagsTakeValuesWithEqualsOrAsTheNextArgument) {
+  struct Case {
+    std::vector<std::string> Args;
+    OutputFormat Format;
+    ColorChoice Color;
+    bool Null;
+    unsigned Threads;
+  };
+  const Case cases[] = {
+      {{"--format=grep"}, OutputFormat::Grep, ColorChoice::Auto, false, 0},
+      {{"--format", "json"}, OutputFormat::Json, ColorChoice::Auto, false, 0},
+      {{"--format=listing"}, OutputFormat::Listing, ColorChoice::Auto, false, 0},
+      {{"-0"}, OutputFormat::Grep, ColorChoice::Auto, true, 0},  // -0 alone chooses grep
+      {{"-l0"}, OutputFormat::Grep, ColorChoice::Auto, true, 0},
+      {{"--null", "--format=grep"}, OutputFormat::Grep, ColorChoice::Auto, true, 0},
+      {{"--color"}, OutputFormat::Listing, ColorChoice::Auto, false, 0},
+      {{"--color=always"}, OutputFormat::Listing, ColorChoice::Always, false, 0},
+      {{"--colour=never"}, OutputFormat::Listing, ColorChoice::Never, false, 0},
+      {{"-j", "4"}, OutputFormat::Listing, ColorChoice::Auto, false, 4},
+      {{"-j8"}, OutputFormat::Listing, ColorChoice::Auto, false, 8},
+      {{"--threads=1"}, OutputFormat::Listing, ColorChoice::Auto, false, 1},
+      {{"-rj", "2"}, OutputFormat::Listing, ColorChoice::Auto, false, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {".", "*", "x"});
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto a = ParseArguments(args);
+    ASSERT_TRUE(a.Error.empty()) << a.Error;
+    EXPECT_EQ(a.Format, c.Format);
+    EXPECT_EQ(a.Color, c.Color);
+    EXPECT_EQ(a.NullAfterPath, c.Null);
+    EXPECT_EQ(a.Threads, c.Threads);
+  }
+}
+
+TEST(ConsoleArguments, UsageErrorsAreOneLineThatNamesTheFault) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"a", "b"}, "expected PATH FILE STRINGS, got 2 arguments"},
+      {{"a", "b", "c", "d"}, "expected PATH FILE STRINGS, got 4 arguments"},
+      {{}, "expected PATH FILE STRINGS, got 0 arguments"},
+      {{"--bogus", "a", "b", "c"}, "unknown flag '--bogus'"},
+      {{"--bogus=1", "a", "b", "c"}, "unknown flag '--bogus'"},
+      {{"-rx", "a", "b", "c"}, "unknown flag '-x'"},
+      {{"--ignore", "a", "b", "c"}, "unknown flag '--ignore'"},  // ambiguous: -case or -at
+      {{"--or=yes", "a", "b", "c"}, "flag '--or' takes no value"},
+      {{"a", "b", "c", "--format"}, "flag '--format' needs a value"},
+      {{"a", "b", "c", "-j"}, "flag '-j' needs a value"},
+      {{"--format=xml", "a", "b", "c"}, "unknown format 'xml' (listing, grep or json)"},
+      {{"--color=sometimes", "a", "b", "c"}, "unknown colour choice 'sometimes' (auto, always or never)"},
+      {{"-j", "0", "a", "b", "c"}, "invalid number of threads '0' (from 1 to 4096)"},
+      {{"--threads=two", "a", "b", "c"}, "invalid number of threads 'two' (from 1 to 4096)"},
+      {{"-j", "-3", "a", "b", "c"}, "invalid number of threads '-3' (from 1 to 4096)"},
+      {{"-0", "--format=json", "a", "b", "c"}, "flag '--null' goes with --format=grep only"},
+  };
+  for (const auto& [args, error] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(ParseArguments(args).Error, error);
+  }
+}
+
+TEST(ConsoleArguments, HelpAndVersionNeedNoTexts) {
   EXPECT_TRUE(ParseArguments({"--help"}).Help);
+  EXPECT_TRUE(ParseArguments({"-h"}).Help);
+  EXPECT_TRUE(ParseArguments({"--version"}).Version);
+  EXPECT_TRUE(ParseArguments({"--help"}).Error.empty());
+}
+
+TEST(ConsoleArguments, HelpNamesEveryLongFlag) {
+  for (const char* flag : {"--ignore-case", "--line-numbers", "--subfolders", "--in-order", "--or",
+                           "--whole-words", "--names-only", "--direct-order", "--ignore-at", "--data",
+                           "--cancel-on-error", "--verbose", "--help", "--version", "--format=",
+                           "--null", "--color", "--threads=", "  --  "}) {
+    EXPECT_NE(std::string(ConsoleUsage).find(flag), std::string::npos) << flag;
+  }
+}
+
+TEST(ConsoleArguments, StringsAreCutToTheirFirst500Characters) {
+  const std::string long501(501, 'a');
+  const auto cut = ParseArguments({".", "*", long501});
+  EXPECT_TRUE(cut.StringsCut);
+  EXPECT_EQ(cut.Request.SearchText, Text(500, u'a'));
+  const auto exact = ParseArguments({".", "*", std::string(500, 'b')});
+  EXPECT_FALSE(exact.StringsCut);
+  EXPECT_EQ(exact.Request.SearchText.size(), 500u);
+
+  Text pairAcross(499, u'x');
+  pairAcross += u"\U0001F600yz";  // the 500th character is the first half of a pair
+  EXPECT_TRUE(CutSearchText(pairAcross));
+  EXPECT_EQ(pairAcross, Text(499, u'x')) << "a pair is never split";
+}
+
+TEST(ConsoleArguments, ColourIsAutomaticOnlyOnATerminalWithoutNoColor) {
+  const struct {
+    ColorChoice Choice;
+    bool Terminal;
+    const char* NoColor;
+    bool Wanted;
+  } cases[] = {
+      {ColorChoice::Auto, true, nullptr, true},    {ColorChoice::Auto, false, nullptr, false},
+      {ColorChoice::Auto, true, "1", false},       {ColorChoice::Auto, true, "", true},  // empty: unset
+      {ColorChoice::Always, false, "1", true},     {ColorChoice::Never, true, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WantsColor(c.Choice, c.Terminal, c.NoColor), c.Wanted)
+        << int(c.Choice) << " " << c.Terminal << " " << (c.NoColor ? c.NoColor : "unset");
+  }
 }
 
 }  // namespace

@@ -1,44 +1,17 @@
 // trovask-cli run as a user runs it, on small trees in a temporary folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunCli.h"
 #include "TempTree.h"
 
 namespace trovask::testing {
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Outcome RunCli(const TempTree& tree, const std::vector<std::string>& args) {
-  std::string command = Quote(TROVASK_CLI);
-  for (const auto& a : args) command += " " + Quote(a);
-  const std::string out = tree.Path(".out"), err = tree.Path(".err");
-  command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-  const int raw = std::system(command.c_str());
-  return {Slurp(out), Slurp(err), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+  return trovask::testing::RunCli(tree.Path(), args);
 }
 
 const std::string Rule = "____________________________________________________\n";
@@ -65,7 +38,7 @@ TEST(TrovaskCli, ExitStatusTellsMatchNoMatchAndErrors) {
   const auto missing = RunCli(tree, {tree.Path(), "*.md", "alpha"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "CANNOT FIND FILE: Cannot find file(s) named " + tree.Path() +
-                             "/*.MD\n0 Matching Lines in 0 Files\n");
+                             "/*.MD (No such file or directory)\n0 Matching Lines in 0 Files\n");
   EXPECT_EQ(RunCli(tree, {tree.Path(), "*.txt"}).status, 2);
   EXPECT_EQ(RunCli(tree, {"--nope", tree.Path(), "*.txt", "x"}).status, 2);
 }

@@ -114,8 +114,8 @@ TEST(LineMatcher, MatchesEveryCaseOfTheTable) {
 TEST(LineMatcher, WholeWordTestAcceptsLaterOccurrenceOnly) {
   const std::string line = "xfoo foo";
   const LineView view{reinterpret_cast<const unsigned char*>(line.data()), line.size()};
-  EXPECT_TRUE(IsWholeWordAt(view, 1, "foo"));
-  EXPECT_FALSE(IsWholeWordAt(view, 1, "fo"));
+  EXPECT_TRUE(IsWholeWordAt(view, 1, ByteSearcher("foo", false)));
+  EXPECT_FALSE(IsWholeWordAt(view, 1, ByteSearcher("fo", false)));
 }
 
 TEST(LineMatcher, DirectOrderRestartsWalkThroughALongLine) {

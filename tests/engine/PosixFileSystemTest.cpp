@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,38 @@ TEST(PosixFileSystem, NamesThatAreNotUtf8AreListedAndOpened) {
   unsigned char buffer[16];
   EXPECT_EQ(reader->Read(buffer, sizeof buffer), 8u);
   EXPECT_TRUE(reader->Close());
+}
+
+std::string ReadAll(FileReader& reader) {
+  std::string all;
+  unsigned char buffer[7];  // small reads, so the size limit falls inside one
+  while (const std::size_t got = reader.Read(buffer, sizeof buffer))
+    all.append(reinterpret_cast<const char*>(buffer), got);
+  return all;
+}
+
+TEST(PosixFileSystem, FileIsReadOnlyUpToTheSizeItHadWhenOpened) {
+  TempTree tree;
+  const std::string path = tree.File("growing.txt", "first line\nsecond\n");
+  PosixFileSystem fs;
+  auto reader = fs.OpenRead(FromUtf8(path));
+  ASSERT_NE(reader, nullptr);
+  std::ofstream(path, std::ios::binary | std::ios::app) << "appended while read\n";
+  EXPECT_EQ(ReadAll(*reader), "first line\nsecond\n");
+  EXPECT_FALSE(reader->ReadFailed());
+}
+
+TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadToItsEnd) {
+  TempTree tree;
+  const std::string path = tree.File("empty-then-filled.txt", "");
+  PosixFileSystem fs;
+  auto reader = fs.OpenRead(FromUtf8(path));
+  ASSERT_NE(reader, nullptr);
+  std::ofstream(path, std::ios::binary) << "written after opening\n";
+  EXPECT_EQ(ReadAll(*reader), "written after opening\n") << "as a procfs file, whose size is 0";
+  auto status = fs.OpenRead(u"/proc/self/status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_NE(ReadAll(*status).find("Name:"), std::string::npos);
 }
 
 TEST(PosixFileSystem, MissingFolderYieldsNothing) {

@@ -191,15 +191,17 @@ TEST(FileContents, AFileThatShrinksWhileReadEndsWhereItNowEnds) {
   EXPECT_TRUE(run.Only("ask").empty());
 }
 
-TEST(FileContents, AFileThatGrowsWhileReadIsReadToItsNewEnd) {
+// What is appended after the file was opened (the search's own output fed
+// back through tee, say) is not read: the search could otherwise never end.
+TEST(FileContents, AFileThatGrowsWhileReadIsReadOnlyToTheSizeItHadWhenOpened) {
   TempTree tree;
   const std::string path = tree.File("log.txt", NumberedLines(150000, "needle  "));
   ChangingFileSystem files([&] {
     std::ofstream(path, std::ios::app | std::ios::binary) << NumberedLines(2001, "grown   ");
   });
   const RealRun run = SearchFiles(tree.Path(), "log.txt", "needle grown", SearchOptions{.ORedStrings = true}, &files);
-  EXPECT_EQ(run.MatchingLines, 150 + 3);
-  EXPECT_EQ(Listed(run).back(), "0002000 grown   ");
+  EXPECT_EQ(run.MatchingLines, 150);
+  EXPECT_EQ(Listed(run).back(), "0149000 needle  ");
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// Prints what the search finds as grep does: PATH:TEXT or PATH:NUMBER:TEXT
+// per matching line or piece, or only the paths of matching files, with the
+// files' true paths and the pieces' bytes as read. Nothing else goes to
+// stdout; errors go to stderr as "trovask-cli: PATH: REASON".
+#pragma once
+
+#include "cli/ConsoleSink.h"
+#include "engine/SearchRequest.h"
+#include "engine/SearchTerms.h"
+
+namespace trovask {
+
+struct GrepChoices {
+  bool NullAfterPath = false;  // NUL instead of ':' after a path (instead of LF with -l)
+  bool Color = false;          // grep's colours for paths, numbers, separators and hits
+};
+
+class GrepSink : public ConsoleSink {
+ public:
+  GrepSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices,
+           const SearchRequest& request, GrepChoices grep);
+
+  void AddResultLine(Text&) override {}  // the listing's own texts are not printed
+  void AddListed(const Fact& fact, Text& text) override;
+
+ protected:
+  void ShowError(const Text&, const Text&) override {}  // already reported with its fact
+
+ private:
+  void PrintPath(std::string_view path);
+  void PrintMatch(const Fact& fact);
+  void PrintText(std::string_view text);
+
+  SearchOptions options_;
+  SearchTerms terms_;
+  GrepChoices grep_;
+};
+
+}  // namespace trovask

@@ -1,0 +1,51 @@
+// Prints what the search finds as JSON Lines, one object per fact:
+//   {"type":"begin","path":P}
+//   {"type":"match","path":P,"line_number":N,"text":T,"submatches":[{"start":S,"end":E},...]}
+//   {"type":"end","path":P,"matched_lines":K}
+//   {"type":"error","path":P,"message":M}
+//   {"type":"summary","matched_lines":K,"matched_files":F,"interrupted":B,"longest_line":L,"warnings":[...]}
+// P and T are {"text":"..."} when their bytes are valid UTF-8, else
+// {"bytes":"<base64>"}. With names only, begin and end objects only.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/ConsoleSink.h"
+#include "engine/SearchRequest.h"
+#include "engine/SearchTerms.h"
+
+namespace trovask {
+
+class JsonSink : public ConsoleSink {
+ public:
+  JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices,
+           const SearchRequest& request);
+
+  void AddResultLine(Text&) override {}  // the listing's own texts are not printed
+  void AddListed(const Fact& fact, Text& text) override;
+  void OnFact(const Fact& fact) override;
+  bool NeedsLineNumbers() const override { return true; }
+
+ protected:
+  void ShowError(const Text&, const Text&) override {}  // already reported with its fact
+
+ private:
+  void PrintLine(const std::string& json);
+  const nlohmann::ordered_json& PathData(std::string_view path);
+  void AddWarningLine(const Text& text);
+  void PrintSummary();
+
+  SearchOptions options_;
+  SearchTerms terms_;
+  std::vector<std::string> warnings_;  // one per warning block: its two lines joined
+  bool warningOpen_ = false;
+  std::string pathBytes_;
+  nlohmann::ordered_json pathData_;
+};
+
+// Base64 of the bytes (RFC 4648, with padding).
+std::string Base64(std::string_view bytes);
+
+}  // namespace trovask

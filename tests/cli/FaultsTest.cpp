@@ -1,0 +1,180 @@
+// trovask-cli under faults, with real processes: a full disk, a reader that
+// stalls while Ctrl-C comes, its own output fed back into the searched tree.
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RunCli.h"
+#include "TempTree.h"
+
+namespace trovask::testing {
+namespace {
+
+std::string Lines(int count, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text + " " + std::to_string(i) + "\n";
+  return all;
+}
+
+TEST(TrovaskCliFaults, AFullDiskEndsTheSearchWithAWriteErrorAndStatus2) {
+  TempTree tree;
+  tree.File("a.txt", Lines(100, "needle"));
+  for (const char* format : {"--format=listing", "--format=grep", "--format=json"}) {
+    const Outcome r = RunCli(tree.Path(), {format, tree.Path(), "*.txt", "needle"}, "/dev/full");
+    EXPECT_EQ(r.status, 2) << format;
+    EXPECT_EQ(r.err.find("trovask-cli: write error: No space left on device\n"), 0u) << format << ": " << r.err;
+  }
+}
+
+// The tool's exit status behind `| head -1`, with SIGPIPE as the shell leaves
+// it or ignored; stderr to errPath.
+int StatusBehindHead(const TempTree& tree, bool ignorePipeSignal, const std::string& errPath) {
+  const std::string statusPath = tree.Path(".status");
+  const std::string inner = std::string(ignorePipeSignal ? "trap '' PIPE; " : "") +
+                            CliCommand({"-r", tree.Path(), "*.txt", "needle"}) + " 2>" + Quote(errPath) +
+                            "; echo $? >" + Quote(statusPath);
+  const std::string command = "sh -c " + Quote("(" + inner + ") | head -1 >/dev/null");
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::stoi(Slurp(statusPath));
+}
+
+TEST(TrovaskCliFaults, AClosedPipeEndsTheToolQuietlyOrWithAWriteErrorWhenSigpipeIsIgnored) {
+  TempTree tree;
+  for (int i = 0; i < 20; ++i) tree.File("d" + std::to_string(i) + "/a.txt", Lines(2000, "needle"));
+  const std::string err = tree.Path(".err");
+  EXPECT_EQ(StatusBehindHead(tree, false, err), 128 + SIGPIPE);
+  EXPECT_EQ(Slurp(err), "");
+  EXPECT_EQ(StatusBehindHead(tree, true, err), 2);
+  EXPECT_EQ(Slurp(err).find("trovask-cli: write error: Broken pipe\n"), 0u) << Slurp(err);
+}
+
+TEST(TrovaskCliFaults, UsageErrorIsOneLineAndAPointerToHelp) {
+  TempTree tree;
+  const Outcome r = RunCli(tree.Path(), {"--nope", tree.Path(), "*.txt", "x"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "trovask-cli: unknown flag '--nope'\nTry 'trovask-cli --help'.\n");
+  EXPECT_EQ(r.out, "");
+  const Outcome missing = RunCli(tree.Path(), {"-rn", tree.Path()});
+  EXPECT_EQ(missing.err, "trovask-cli: expected PATH FILE STRINGS, got 1 argument\nTry 'trovask-cli --help'.\n");
+}
+
+TEST(TrovaskCliFaults, StringsLongerThan500CharactersAreCutAndTheSearchGoesOn) {
+  TempTree tree;
+  tree.File("a.txt", "alpha\n");
+  // Cut after 500 characters, "omega" is gone, and "alpha" alone matches.
+  const std::string strings = "alpha" + std::string(495, ' ') + "omega";
+  const Outcome r = RunCli(tree.Path(), {"--format=grep", tree.Path(), "a.txt", strings});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "trovask-cli: the search strings were cut to 500 characters\n");
+  EXPECT_EQ(RunCli(tree.Path(), {"--format=grep", tree.Path(), "a.txt", strings.substr(0, 500)}).err, "");
+}
+
+// A tree of 40 folders with 300 matching lines each: far more than a pipe
+// and the tool's buffer hold.
+void ManyMatches(const TempTree& tree) {
+  for (int folder = 0; folder < 40; ++folder) {
+    const std::string name = "d" + std::to_string(100 + folder);
+    tree.File(name + "/f.txt", Lines(300, "needle in folder " + name + ", a line long enough to fill pipes"));
+  }
+}
+
+// Waits until the tool stalls in a write: the pipe holds data and has stopped
+// filling.
+void WaitUntilTheWriterStalls(int pipe) {
+  int last = -1, steady = 0;
+  for (int i = 0; i < 4000 && steady < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int queued = 0;
+    ::ioctl(pipe, FIONREAD, &queued);
+    steady = queued > 0 && queued == last ? steady + 1 : 0;
+    last = queued;
+  }
+}
+
+// Runs the search, stalls its reader, presses Ctrl-C, then reads on.
+Outcome InterruptedWhileStalled(const TempTree& tree, const std::vector<std::string>& args) {
+  RunningCli cli(args, tree.Path(".err2"));
+  WaitUntilTheWriterStalls(cli.Out());
+  cli.Signal(SIGINT);
+  Outcome r;
+  r.out = cli.ReadAll();
+  r.status = cli.Wait();
+  r.err = Slurp(tree.Path(".err2"));
+  return r;
+}
+
+// What came out is the uninterrupted run's output up to a file's end (no line
+// lost, cut or joined), more than the pipe held, then the closing lines.
+void ExpectPrefixOfWholeRun(const std::string& found, const std::string& whole) {
+  EXPECT_EQ(whole.compare(0, found.size(), found), 0) << "no line lost, cut or joined";
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.back(), '\n') << "the last line is whole";
+  EXPECT_GT(found.size(), 65536u);
+  EXPECT_LT(found.size(), whole.size() / 2) << "the walk ended early";
+}
+
+TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsLosesNoLineAndExits130) {
+  TempTree tree;
+  ManyMatches(tree);
+  const std::vector<std::string> args{"-r", "-n", tree.Path(), "*.txt", "needle"};
+  const Outcome whole = RunCli(tree.Path(), args);
+  ASSERT_EQ(whole.status, 0);
+
+  const Outcome stopped = InterruptedWhileStalled(tree, args);
+  EXPECT_EQ(stopped.status, 130);
+  const std::string& out = stopped.out;
+  const std::size_t summaryText = out.find(" Matching Lines in ");
+  ASSERT_NE(summaryText, std::string::npos) << out;
+  const std::size_t summary = out.rfind('\n', summaryText) + 1;
+  const std::string found = out.substr(0, summary);
+  ExpectPrefixOfWholeRun(found, whole.out);
+  const std::size_t lines = std::count(found.begin(), found.end(), '\n');
+  const std::size_t files = lines / 303;  // heading, empty line, 300 lines, empty line
+  EXPECT_EQ(out.substr(summary), std::to_string(files * 300) + " Matching Lines in " + std::to_string(files) +
+                                     " Files -- SEARCH INTERRUPTED\n"
+                                     "____________________________________________________\n\n");
+  EXPECT_NE(stopped.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos) << "the status text";
+}
+
+TEST(TrovaskCliFaults, CtrlCInTheGrepAndJsonFormatsLosesNoLineAndSaysSo) {
+  TempTree tree;
+  ManyMatches(tree);
+  for (const std::string format : {"--format=grep", "--format=json"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> args{format, "-r", "-n", tree.Path(), "*.txt", "needle"};
+    const Outcome whole = RunCli(tree.Path(), args);
+    const Outcome stopped = InterruptedWhileStalled(tree, args);
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.err, "") << "no status text in these formats";
+    if (format == "--format=grep") {
+      ExpectPrefixOfWholeRun(stopped.out, whole.out);
+      continue;
+    }
+    const std::size_t lastLine = stopped.out.rfind('\n', stopped.out.size() - 2) + 1;
+    ExpectPrefixOfWholeRun(stopped.out.substr(0, lastLine), whole.out);
+    EXPECT_NE(stopped.out.find(R"("interrupted":true)", lastLine), std::string::npos) << stopped.out.substr(lastLine);
+  }
+}
+
+TEST(TrovaskCliFaults, OutputTeedIntoTheSearchedFolderCannotKeepTheSearchRunning) {
+  TempTree tree;
+  tree.File("a.txt", Lines(20000, "needle"));  // far more than the tool buffers
+  tree.File("results.txt", "");                // listed with the folder, then filled by tee
+  // The file size limit (20 MB) keeps a search that feeds on itself from
+  // filling the disk before the time guard ends it.
+  const std::string command = "timeout 60 sh -c " +
+                              Quote("ulimit -f 40000; " + CliCommand({tree.Path(), "*.txt", "needle"}) +
+                                    " | tee " + Quote(tree.Path("results.txt")) + " >/dev/null") +
+                              " 2>/dev/null";
+  const int status = ExitStatus(std::system(command.c_str()));
+  EXPECT_EQ(status, 0) << "the search fed on its own output until a guard stopped it";
+  EXPECT_LT(Slurp(tree.Path("results.txt")).size(), 10'000'000u);
+}
+
+}  // namespace
+}  // namespace trovask::testing
