@@ -4,23 +4,17 @@
 #include <memory>
 
 #include "app/TrovaskApplication.h"
-#include "ui/StyleManager.h"
-#include "ui/Trovask1.h"
-
-#if __has_include("ui/AboutBox1.h") && __has_include("ui/HelpWindow1.h")
 #include "ui/AboutBox1.h"
 #include "ui/HelpWindow1.h"
-#define TROVASK_HAS_HELP_WINDOW 1
-#endif
+#include "ui/StyleManager.h"
+#include "ui/Trovask1.h"
 
 TFormSet CreateFormSet(const QStringList& commandLine) {
   TFormSet forms;
   forms.MainForm = new TTrovaskForm(commandLine);
-#ifdef TROVASK_HAS_HELP_WINDOW
   forms.AboutBox = new TAboutBox(forms.MainForm->VersionText(), forms.MainForm);
   forms.HelpWindow = new THelpWindow(forms.MainForm, forms.AboutBox, forms.MainForm);
   forms.MainForm->SetHelpWindow(forms.HelpWindow);
-#endif
   return forms;
 }
 

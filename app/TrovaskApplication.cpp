@@ -18,7 +18,7 @@ TTrovaskApplication::TTrovaskApplication(int& argc, char** argv)
   // No display name: Qt would append it to every window title, and the
   // windows' captions are exact texts.
   setApplicationVersion(QStringLiteral("5.0.3.0"));
-  setDesktopFileName(QStringLiteral("trovask"));
+  setDesktopFileName(QStringLiteral("io.github.trovask.trovask"));
 }
 
 bool TTrovaskApplication::notify(QObject* receiver, QEvent* event) {

@@ -13,7 +13,7 @@ class TTaskbar : public QObject {
   Q_OBJECT
 
  public:
-  // desktopEntry names the launcher, e.g. "trovask.desktop".
+  // desktopEntry names the launcher, e.g. "io.github.trovask.trovask.desktop".
   explicit TTaskbar(QString desktopEntry, QObject* parent = nullptr);
 
   trovask::ProgressState ProgressState() const { return state_; }

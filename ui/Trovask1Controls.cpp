@@ -85,7 +85,7 @@ void TTrovaskForm::CreateControls() {
   StatusBar = Make<QStatusBar>(this, "StatusBar", 0, 441, 652, 19);
   StatusBar->setAccessibleName(QStringLiteral("Status"));
   CreateControlPanel();
-  Taskbar1 = new TTaskbar(QStringLiteral("trovask.desktop"), this);
+  Taskbar1 = new TTaskbar(QStringLiteral("io.github.trovask.trovask.desktop"), this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
   SetTabOrder();
 }

@@ -16,14 +16,10 @@
 #include "OptionBoxNames.h"
 #include "app/StartUp.h"
 #include "app/TrovaskApplication.h"
-#include "ui/StyleManager.h"
-#include "ui/Trovask1.h"
-
-#if __has_include("ui/AboutBox1.h") && __has_include("ui/HelpWindow1.h")
 #include "ui/AboutBox1.h"
 #include "ui/HelpWindow1.h"
-#define TROVASK_HAS_HELP_WINDOW 1
-#endif
+#include "ui/StyleManager.h"
+#include "ui/Trovask1.h"
 
 namespace {
 
@@ -180,9 +176,6 @@ void TestStartUp::shouldKeepWhatTheFileDoesNotHold() {
 void TestStartUp::shouldCreateTheWindowsInOrderAndShowHelpOnDemand() {
   const TFormSet forms = CreateFormSet({"trovask"});
   std::unique_ptr<TTrovaskForm> form(forms.MainForm);
-#ifndef TROVASK_HAS_HELP_WINDOW
-  QSKIP("built without the help window");
-#else
   QVERIFY(!forms.HelpWindow->isVisible());
   QVERIFY(!forms.AboutBox->isVisible());
   QVERIFY(forms.AboutBox->findChildren<QWidget*>().size() > 0);
@@ -193,7 +186,6 @@ void TestStartUp::shouldCreateTheWindowsInOrderAndShowHelpOnDemand() {
   form->show();
   QTest::mouseClick(form->findChild<QPushButton*>("HelpBtn"), Qt::LeftButton);
   QVERIFY(forms.HelpWindow->isVisible());
-#endif
 }
 
 void TestStartUp::shouldApplyTheStyleOrSayOnceThatItIsMissing() {

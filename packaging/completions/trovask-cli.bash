@@ -1,0 +1,47 @@
+# bash completion for trovask-cli                          -*- shell-script -*-
+# SPDX-License-Identifier: MIT
+
+_trovask_cli() {
+  local cur prev words cword
+  _init_completion -s || return
+
+  case $prev in
+    --format) COMPREPLY=($(compgen -W 'listing grep json' -- "$cur")); return ;;
+    -j | --threads) COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur")); return ;;
+    -h | --help | --version) return ;;
+  esac
+
+  if [[ $split == true ]]; then
+    case $prev in
+      --color | --colour) COMPREPLY=($(compgen -W 'auto always never' -- "$cur")) ;;
+    esac
+    return
+  fi
+
+  # Which argument is this: the folder, the file pattern or the strings?
+  local i operand=0 flagsEnded=false
+  for ((i = 1; i < cword; i++)); do
+    if [[ $flagsEnded == false && ${words[i]} == -- ]]; then
+      flagsEnded=true
+    elif [[ $flagsEnded == false && ${words[i]} == -?* ]]; then
+      [[ ${words[i]} == @(-j|--threads|--format) ]] && ((i++))
+    else
+      ((operand++))
+    fi
+  done
+
+  if [[ $flagsEnded == false && $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '-i --ignore-case -n --line-numbers -r --subfolders
+      --in-order --or -w --whole-words -l --names-only --direct-order
+      --ignore-at -j --threads= --cancel-on-error --format= -0 --null
+      --color --color= --data --verbose -h --help --version --' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+
+  # PATH is a folder; FILE (a name or pattern inside it) and STRINGS are free text.
+  ((operand == 0)) && _filedir -d
+} &&
+  complete -F _trovask_cli trovask-cli
+
+# ex: filetype=sh
