@@ -83,7 +83,7 @@ void TestLauncher::shouldShowTheBusyProgressWhileARunLasts() {
   QVERIFY(shownDuringRun);
   QTRY_COMPARE(watcher_.Shown.last(), false);
   QCOMPARE(watcher_.Shown.count(true), 1);
-  QCOMPARE(watcher_.Entry, QStringLiteral("application://trovask.desktop"));
+  QCOMPARE(watcher_.Entry, QStringLiteral("application://io.github.trovask.trovask.desktop"));
 }
 
 QTEST_MAIN(TestLauncher)
