@@ -63,6 +63,7 @@ void TTrovaskForm::SearchButtonClick() {
     const trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
                                          FileEdit->text().toStdU16String(),
                                          SearchString->text().toStdU16String(), options};
+    sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
     status = QString::fromStdU16String(trovask::RunSearch(request, state_, *sink_, *fileSystem_));
   } catch (...) {
     // The window does not stay locked; the error goes on to the error box.
