@@ -6,7 +6,7 @@
 namespace {
 
 void ShowErrorBox(const QString& message) {
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                         message);
 }
 
@@ -15,7 +15,8 @@ void ShowErrorBox(const QString& message) {
 TTrovaskApplication::TTrovaskApplication(int& argc, char** argv)
     : QApplication(argc, argv), exceptionBox_(ShowErrorBox) {
   setApplicationName(QStringLiteral("Trovask"));
-  setApplicationDisplayName(QStringLiteral("Trovask"));
+  // No display name: Qt would append it to every window title, and the
+  // windows' captions are exact texts.
   setApplicationVersion(QStringLiteral("5.0.3.0"));
   setDesktopFileName(QStringLiteral("io.github.trovask.trovask"));
 }

@@ -101,6 +101,7 @@ struct WindowRun {
   qint64 ResidentGrowth = 0;  // resident memory gained by the run: the listing
   qint64 StoreBytes = 0;  // what the pane's line store holds
   qint64 SourceBytes = 0;  // the record of which file each line came from
+  qint64 HitBytes = 0;  // where the search strings are in the listed lines
   qsizetype PaneLines = 0;
   qsizetype PaneCharacters = 0;
   QString Status;
@@ -139,6 +140,7 @@ WindowRun RunWindow(const QString& root) {
     run.PaneLines = pane->LineCount();
     run.StoreBytes = pane->BytesHeld();
     run.SourceBytes = pane->SourceBytesHeld();
+    run.HitBytes = pane->HitBytesHeld();
     run.PaneCharacters = pane->CharacterCount();
     run.Status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar"))->currentMessage();
   }
@@ -184,6 +186,8 @@ void Measure(const Options& options, const QString& corpus, const QString& listi
               double(last.StoreBytes) / lines);
   std::printf("files of the lines        %.1f KiB (%.2f bytes per pane line)\n", last.SourceBytes / 1024.0,
               double(last.SourceBytes) / lines);
+  std::printf("hits of the lines         %.1f KiB (%.2f bytes per pane line)\n", last.HitBytes / 1024.0,
+              double(last.HitBytes) / lines);
 }
 
 struct Latency {

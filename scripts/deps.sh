@@ -12,9 +12,15 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6
 for set in "$@"; do
   case "$set" in
     build) ;;
-    test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev bash-completion zsh fish) ;;
+    # qt6-base-private-dev: the platform's window title in the captions test;
+    # dbus-daemon: the session bus that the launcher test runs on.
+    test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev bash-completion zsh fish
+      qt6-base-private-dev dbus-daemon) ;;
     bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep) ;;
-    screenshot) packages+=(xvfb x11-apps imagemagick xdotool) ;;
+    # qt6-gtk-platformtheme: a dark desktop theme for the picture under one;
+    # at-spi2-core and python3-pyatspi: reading the window as a screen reader does.
+    screenshot) packages+=(xvfb x11-apps x11-utils imagemagick xdotool qt6-gtk-platformtheme dbus-daemon
+      at-spi2-core python3-pyatspi gir1.2-atspi-2.0) ;;
     # CPack's .deb (dpkg-shlibdeps, file), its checks, and the install test in
     # a fresh root with the window under Xvfb and a headless Weston.
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils reuse

@@ -1,6 +1,8 @@
 #include "ui/FindDialog.h"
+#include "ui/FramePlacer.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +41,11 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
   connect(FindNextButton, &QPushButton::clicked, this, &TFindDialog::FindNextButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TFindDialog::reject);
   UpdateFindNextEnabled();
+  // The text box takes the keys it is sent; Escape is watched on every
+  // control that can hold the focus.
+  for (QWidget* control : {static_cast<QWidget*>(FindEdit), static_cast<QWidget*>(FindNextButton),
+                           static_cast<QWidget*>(CancelButton)})
+    control->installEventFilter(this);
 }
 
 QString TFindDialog::FindText() const { return FindEdit->text(); }
@@ -50,7 +57,8 @@ void TFindDialog::SetPosition(const QPoint& topLeft) { Position = topLeft; }
 void TFindDialog::Execute() {
   const bool alreadyOpen = isVisible();
   if (!alreadyOpen || PlacedAt != Position) {
-    move(Position);  // a top-level's pos() is its frame's top-left corner
+    const QPoint place = Position;
+    TFramePlacer::Place(this, [place](QSize) { return place; });  // the frame's corner
     PlacedAt = Position;
   }
   if (!alreadyOpen) show();
@@ -65,3 +73,34 @@ void TFindDialog::FindNextButtonClick() {
 }
 
 void TFindDialog::UpdateFindNextEnabled() { FindNextButton->setEnabled(!FindText().isEmpty()); }
+
+// Escape closes the dialog when it is released, as in the program's other
+// secondary windows.
+void TFindDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TFindDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      if (event->type() == QEvent::KeyRelease) keyReleaseEvent(key);
+      else keyPressEvent(key);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFindDialog::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    event->accept();
+    reject();
+    return;
+  }
+  QDialog::keyReleaseEvent(event);
+}

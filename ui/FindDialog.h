@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +28,11 @@ class TFindDialog : public QDialog {
   // is brought to the front instead, and moves only when the position set
   // since its last placement differs from that placement.
   void Execute();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  signals:
   // Find Next was pressed with a find text that is not empty.

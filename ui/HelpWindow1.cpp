@@ -12,9 +12,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
+#include <QWindow>
 
 #include "ui/AboutBox1.h"
 #include "ui/FindDialog.h"
+#include "ui/FramePlacer.h"
 
 // The resource initialiser lives in the global namespace, and a static
 // library only keeps it when something calls it.
@@ -58,8 +60,9 @@ QFont HelpTextFont() {
 // Centres window's frame on the frame of on, or on the screen without one.
 void CentreOn(QWidget* window, const QWidget* on) {
   const QRect target = on ? on->frameGeometry() : window->screen()->availableGeometry();
-  const QSize size = window->frameGeometry().size();
-  window->move(target.center() - QPoint(size.width() / 2, size.height() / 2));
+  TFramePlacer::Place(window, [target](QSize frame) {
+    return target.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  });
 }
 
 // Where text holds findText at or after position from, ignoring the case of
@@ -157,6 +160,7 @@ bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::KeyPress:
+      NoteKeyDown(static_cast<QKeyEvent*>(event));
       if (watched == RichEdit) RichEditKeyDown(static_cast<QKeyEvent*>(event));
       break;
     case QEvent::MouseButtonRelease:
@@ -170,7 +174,9 @@ bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void THelpWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) FormActivate();
+  else escapeDown_ = false;  // the key's release goes elsewhere
 }
 
 void THelpWindow::showEvent(QShowEvent* event) {
@@ -181,6 +187,7 @@ void THelpWindow::showEvent(QShowEvent* event) {
 void THelpWindow::keyPressEvent(QKeyEvent* event) {
   // Escape closes the window when it is released, not when it goes down.
   if (event->key() == Qt::Key_Escape) {
+    NoteKeyDown(event);
     event->accept();
     return;
   }
@@ -206,9 +213,14 @@ void THelpWindow::FormClose() {
   bar->setValue(scrolled);
 }
 
+void THelpWindow::NoteKeyDown(const QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) escapeDown_ = true;
+}
+
 bool THelpWindow::FormKeyUp(QKeyEvent* event) {
   // A held key repeats; only its final release counts.
-  if (event->key() != Qt::Key_Escape || event->isAutoRepeat()) return false;
+  if (event->key() != Qt::Key_Escape || event->isAutoRepeat() || !escapeDown_) return false;
+  escapeDown_ = false;
   event->accept();
   close();
   return true;
@@ -219,7 +231,13 @@ void THelpWindow::OK_BtnClick() { close(); }
 void THelpWindow::AboutButtonClick() {
   if (!AboutBox) return;
   CentreOn(AboutBox, MainWindow);
+  // The box belongs to this window while it is open, so that closing it
+  // gives the activation back here and not to the main window.
+  AboutBox->winId();
+  if (QWindow* box = AboutBox->windowHandle()) box->setTransientParent(window()->windowHandle());
   AboutBox->exec();
+  raise();
+  activateWindow();
 }
 
 void THelpWindow::SearchButtonClick() { OpenFindDialog(); }

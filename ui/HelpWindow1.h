@@ -46,6 +46,7 @@ class THelpWindow : public QDialog {
   void FormActivate();
   void FormClose();
   bool FormKeyUp(QKeyEvent* event);  // true when it consumed the key
+  void NoteKeyDown(const QKeyEvent* event);
   void OK_BtnClick();
   void AboutButtonClick();
   void SearchButtonClick();
@@ -63,4 +64,7 @@ class THelpWindow : public QDialog {
   QPushButton* OK_Btn = nullptr;
   QPushButton* AboutButton = nullptr;
   TFindDialog* FindDialog = nullptr;
+  // Escape went down in this window: only then does its release close it, so
+  // the release of an Escape that closed the Find dialog does not.
+  bool escapeDown_ = false;
 };

@@ -2,16 +2,20 @@
 // wrapped lines. Mouse, keyboard and selection are in ResultsPaneInput.cpp.
 #include "ui/ResultsPane.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 
 #include "engine/Text.h"
+#include "ui/ResultsPaneAccessible.h"
 
 namespace {
 
 constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
+// Behind a hit: a light amber that the style's dark text reads on.
+constexpr QRgb HitBackground = 0xffe08a;
 
 }  // namespace
 
@@ -25,6 +29,7 @@ TResultsPane::TResultsPane(QWidget* parent, TPaintPacer::Clock clock)
   viewport()->setAutoFillBackground(true);
   viewport()->setCursor(Qt::IBeamCursor);
   wrap_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  TResultsPaneAccessible::InstallFactory();
   syncTimer_->setSingleShot(true);
   connect(syncTimer_, &QTimer::timeout, this, [this] {
     if (pacer_.Due()) PaintNow();
@@ -43,18 +48,20 @@ bool TResultsPane::Fits(QStringView text, qsizetype lines) const {
   return lines_.Count() + lines <= capacity_.Lines && characters <= capacity_.Characters;
 }
 
-bool TResultsPane::AppendLine(QStringView text, const LineSource& source) {
+bool TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
   const bool oneLine = IsOneLine(text);
   if (!Fits(text, oneLine ? 1 : CountLines(text))) return false;
-  Insert(text, source, oneLine);
+  Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
   PaintIfDue();
   return true;
 }
 
-void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, IsOneLine(text)); }
+void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
 
-void TResultsPane::Insert(QStringView text, const LineSource& source, bool oneLine) {
+void TResultsPane::Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits,
+                          bool oneLine) {
   sources_.Add(lines_.Count(), source);
+  hits_.Add(lines_.Count(), hits);
   if (oneLine) {
     lines_.Append(text);
   } else {
@@ -66,7 +73,16 @@ void TResultsPane::Insert(QStringView text, const LineSource& source, bool oneLi
 
 void TResultsPane::ClearLines() {
   const bool hadSelection = HasSelection();
+  const bool announce = TResultsPaneAccessible::Listening() && announcedLines_ > 0;
+  const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
   lines_.Clear();
+  hits_.Clear();
+  ++clearCount_;
+  announcedLines_ = announcedLength_ = 0;
+  if (announce) {
+    QAccessibleTextRemoveEvent event(this, 0, removed);
+    TResultsPaneAccessible::Notify(event);
+  }
   sources_.Clear();
   anchor_ = caret_ = {};
   selecting_ = false;
@@ -113,6 +129,20 @@ void TResultsPane::PaintNow() {
   viewport()->repaint();
   bar->repaint();
   pacer_.Painted();
+  AnnounceNewLines();
+}
+
+// One notice for all the lines of a paint, not one per line.
+void TResultsPane::AnnounceNewLines() {
+  if (announcedLines_ == lines_.Count()) return;
+  if (TResultsPaneAccessible::Listening()) {
+    QString added = lines_.Joined(announcedLines_, lines_.Count() - 1);
+    if (announcedLines_ > 0) added.prepend(u'\n');
+    QAccessibleTextInsertEvent event(this, int(announcedLength_), added);
+    TResultsPaneAccessible::Notify(event);
+  }
+  announcedLines_ = lines_.Count();
+  announcedLength_ = TextLength();
 }
 
 // Lines appended outside a search, or in a lull of one, are painted when the
@@ -136,10 +166,18 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   QTextLayout::FormatRange selected;
   selected.format.setBackground(palette().brush(QPalette::Highlight));
   selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+  QTextLayout::FormatRange hit;
+  hit.format.setBackground(QColor::fromRgb(HitBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
     const std::unique_ptr<QTextLayout> layout = LayOut(i);
     QList<QTextLayout::FormatRange> selections;
+    for (const HitRange& range : hits_.At(i)) {
+      hit.start = range.Start;
+      hit.length = range.Length;
+      selections << hit;
+    }
+    // The selection comes last, so that it is drawn over the hits.
     if (HasSelection() && from.Line <= i && i <= to.Line) {
       selected.start = int(i == from.Line ? from.Column : 0);
       selected.length = int((i == to.Line ? to.Column : LineLength(i) + 1) - selected.start);
@@ -227,6 +265,23 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
     y += height;
   }
   return {lines_.Count() - 1, LineLength(lines_.Count() - 1)};
+}
+
+QRect TResultsPane::CharacterRect(Position position) const {
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    if (i == position.Line) {
+      const int column = int(std::clamp<qsizetype>(position.Column, 0, LineLength(i)));
+      const QTextLine row = layout->lineForTextPosition(column);
+      if (!row.isValid()) return QRect();
+      const qreal x = row.cursorToX(column);
+      const qreal next = column < LineLength(i) ? row.cursorToX(column + 1) : x + fontMetrics().averageCharWidth();
+      return QRectF(Margin + x, y + row.y(), std::max<qreal>(1, next - x), row.height()).toAlignedRect();
+    }
+    y += layout->boundingRect().height();
+  }
+  return QRect();
 }
 
 qsizetype TResultsPane::LineAt(QPoint point) const {

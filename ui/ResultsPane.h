@@ -8,8 +8,11 @@
 
 #include <QAbstractScrollArea>
 #include <QTextOption>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "ui/LineHits.h"
 #include "ui/LineSources.h"
 #include "ui/LineStore.h"
 #include "ui/PaintPacer.h"
@@ -41,7 +44,8 @@ class TResultsPane : public QAbstractScrollArea {
 
   // Appends the text as the pane's new last line; each line break in it
   // starts a further line. False when the pane cannot take it.
-  bool AppendLine(QStringView text, const LineSource& source = {});
+  // hits: where the search strings occur in it, drawn highlighted.
+  bool AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
   // Appends a line whatever the capacity, painted with the next paint: for
   // the pane's own notice, written just after the pane was emptied.
   void AppendNoticeLine(QStringView text);
@@ -50,6 +54,10 @@ class TResultsPane : public QAbstractScrollArea {
   bool IsEmpty() const { return lines_.Count() == 0; }
   qsizetype LineCount() const { return lines_.Count(); }
   qsizetype CharacterCount() const;  // line ends included, as for the capacity
+  // The length of the text as its lines joined by line feeds.
+  qsizetype TextLength() const { return IsEmpty() ? 0 : CharacterCount() - 1; }
+  // How often the pane was emptied: a change tells that offsets start anew.
+  quint64 ClearCount() const { return clearCount_; }
   QString Line(qsizetype index) const { return lines_.Line(index); }
   qsizetype LineLength(qsizetype index) const { return lines_.LineLength(index); }
   QString PlainText() const { return lines_.Joined(0, lines_.Count() - 1); }
@@ -61,6 +69,9 @@ class TResultsPane : public QAbstractScrollArea {
   // The file a line leads to, if any.
   ListedFile ListedFileAt(qsizetype line) const;
   qsizetype SourceBytesHeld() const { return sources_.BytesHeld(); }
+  // Where a line's hits are; none for most lines.
+  std::span<const HitRange> HitsAt(qsizetype line) const { return hits_.At(line); }
+  qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
   Capacity GetCapacity() const { return capacity_; }
@@ -69,12 +80,20 @@ class TResultsPane : public QAbstractScrollArea {
   bool HasSelection() const { return anchor_ != caret_; }
   QString SelectedText() const;
   Position Caret() const { return caret_; }
+  // The selection's ends in text order.
+  std::pair<Position, Position> SelectionRange() const { return std::minmax(anchor_, caret_); }
   void SetCaret(Position caret, bool extendSelection = false);
   void SelectAll();
   void Copy() const;
 
   // The line at a point of the viewport, or -1 below the last line.
   qsizetype LineAt(QPoint viewportPoint) const;
+  // The place in the text nearest to a point of the viewport.
+  Position PositionAt(QPoint viewportPoint) const;
+  // A character's box in the viewport; null when it is not on screen.
+  QRect CharacterRect(Position position) const;
+  // Puts the caret at the line's start and scrolls it into view.
+  void ScrollToLine(qsizetype line);
   qsizetype FirstVisibleLine() const;
 
   // Paints what changed when the last paint is a frame old, or at once.
@@ -102,7 +121,7 @@ class TResultsPane : public QAbstractScrollArea {
 
  private:
   bool Fits(QStringView text, qsizetype lines) const;
-  void Insert(QStringView text, const LineSource& source, bool oneLine);
+  void Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits, bool oneLine);
   void PaintNow();
   void ScheduleSync();
   void SyncScrollRange();
@@ -111,13 +130,17 @@ class TResultsPane : public QAbstractScrollArea {
   qreal LineHeight(qsizetype line) const;
   qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
   qsizetype TopLine() const;
-  Position PositionAt(QPoint viewportPoint) const;
   void EnsureCaretVisible();
+  // Tells assistive technology of lines added since it was last told, and of
+  // the caret and the selection.
+  void AnnounceNewLines();
+  void AnnounceCaret();
   bool HandleMoveKey(QKeyEvent* event);
   qsizetype LinesPerPage() const;
 
   TLineStore lines_;
   TLineSources sources_;
+  TLineHits hits_;
   Capacity capacity_ = DefaultCapacity;
   TPaintPacer pacer_;
   QTimer* syncTimer_ = nullptr;  // paints pending lines once the event loop runs
@@ -125,4 +148,7 @@ class TResultsPane : public QAbstractScrollArea {
   Position anchor_;
   Position caret_;
   bool selecting_ = false;  // a mouse drag is under way
+  quint64 clearCount_ = 0;
+  qsizetype announcedLines_ = 0;  // lines that assistive technology was told of
+  qsizetype announcedLength_ = 0;
 };

@@ -1,5 +1,6 @@
 // The results pane's selection, mouse, keyboard and context menu: the user
 // selects and copies text and moves through the lines; nothing can be typed.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/ResultsPane.h"
+#include "ui/ResultsPaneAccessible.h"
 
 QString TResultsPane::SelectedText() const {
   if (!HasSelection()) return QString();
@@ -31,7 +33,31 @@ void TResultsPane::SetCaret(Position caret, bool extendSelection) {
   caret_ = caret;
   if (!extendSelection) anchor_ = caret;
   viewport()->update();
+  AnnounceCaret();
   if (hadSelection || HasSelection()) emit SelectionChanged();
+}
+
+void TResultsPane::AnnounceCaret() {
+  if (!TResultsPaneAccessible::Listening()) return;
+  AnnounceNewLines();  // the offsets below count every line
+  QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
+  QAccessibleTextInterface* text = self ? self->textInterface() : nullptr;
+  if (!text) return;
+  if (HasSelection()) {
+    int from = 0, to = 0;
+    text->selection(0, &from, &to);
+    QAccessibleTextSelectionEvent selection(this, from, to);
+    selection.setCursorPosition(text->cursorPosition());
+    TResultsPaneAccessible::Notify(selection);
+  } else {
+    QAccessibleTextCursorEvent cursor(this, text->cursorPosition());
+    TResultsPaneAccessible::Notify(cursor);
+  }
+}
+
+void TResultsPane::ScrollToLine(qsizetype line) {
+  SetCaret({line, 0});
+  EnsureCaretVisible();
 }
 
 void TResultsPane::SelectAll() {

@@ -2,6 +2,7 @@
 // under ":/styles/<name>.qss".
 #pragma once
 
+#include <QPalette>
 #include <QString>
 
 class TStyleManager {
@@ -11,6 +12,8 @@ class TStyleManager {
   // "Style '<name>' not found" is shown once.
   static bool TrySetStyle(const QString& name, bool showErrorDialog = true);
   static QString ActiveStyleName();
+  // The complete palette of the light style: every role of every group.
+  static QPalette ClearDayPalette();
 
  private:
   static QString activeName_;

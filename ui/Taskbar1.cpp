@@ -16,19 +16,20 @@ TTaskbar::TTaskbar(QString desktopEntry, QObject* parent)
     : QObject(parent), desktopEntry_(std::move(desktopEntry)) {}
 
 void TTaskbar::SetProgressState(trovask::ProgressState state) {
-  if (state_ == state) return;
+  const bool changed = state_ != state;
   state_ = state;
   Announce();
-  emit ProgressStateChanged(state);
+  if (changed) emit ProgressStateChanged(state);
 }
 
-void TTaskbar::Announce() const {
-  if (!SessionBusNamed()) return;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return;
+void TTaskbar::Announce() {
   // The launcher entry has no endless animation: busy shows as a progress bar
   // at its start, None hides the bar.
   const bool busy = state_ == trovask::ProgressState::Indeterminate;
+  if (announcedBusy_ == busy || !SessionBusNamed()) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  announcedBusy_ = busy;
   QVariantMap properties{{QStringLiteral("progress-visible"), busy},
                          {QStringLiteral("progress"), 0.0}};
   QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/trovask/LauncherEntry"),

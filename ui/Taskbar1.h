@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "engine/ResultSink.h"
 
@@ -23,8 +24,12 @@ class TTaskbar : public QObject {
   void ProgressStateChanged(trovask::ProgressState state);
 
  private:
-  void Announce() const;
+  void Announce();
 
   QString desktopEntry_;
+  // What the launcher was last told; nothing until the first change. The
+  // state that the window starts in is never announced, so a run that starts
+  // before the window was ever activated is still shown.
+  std::optional<bool> announcedBusy_;
   trovask::ProgressState state_ = trovask::ProgressState::Indeterminate;  // until first activation
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWindow>
@@ -56,9 +57,6 @@ TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
       commandLine_(std::move(commandLine)),
       folderPicker_(ShowFolderDialog),
       printDialog_(ShowPrintDialog),
-      urlOpener_(OpenWithDesktop),
-      messageBox_(ShowMessageBox),
-      saveFileDialog_(AskSaveFileName),
       fileSystem_(std::make_unique<trovask::PosixFileSystem>()) {
   CreateControls();
   sink_ = std::make_unique<TWindowSink>(
@@ -99,6 +97,11 @@ void TTrovaskForm::ConnectHandlers() {
     if (window) lastFocusWindow_ = window;
   });
   ConnectResultsActions();
+  // F1 is the desktop's key for help; it works while the Help button does.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [this] {
+    if (HelpBtn->isEnabled()) HelpBtnClick();
+  });
 }
 
 // ---- Creation ----
@@ -238,9 +241,6 @@ void TTrovaskForm::SetHelpWindow(QWidget* helpWindow) { helpWindow_ = helpWindow
 void TTrovaskForm::SetOkCancelBox(TWindowSink::OkCancelBox box) { sink_->SetOkCancelBox(std::move(box)); }
 
 void TTrovaskForm::SetPrintDialog(PrintDialog dialog) { printDialog_ = std::move(dialog); }
-void TTrovaskForm::SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
-void TTrovaskForm::SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
-void TTrovaskForm::SetSaveFileDialog(SaveFileDialog dialog) { saveFileDialog_ = std::move(dialog); }
 
 void TTrovaskForm::SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem) {
   fileSystem_ = std::move(fileSystem);

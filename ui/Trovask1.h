@@ -31,6 +31,7 @@ class QToolButton;
 class QUrl;
 class QWindow;
 class TPathComboBox;
+class TResultsActions;
 class TResultsPane;
 class TTaskbar;
 
@@ -69,6 +70,8 @@ class TTrovaskForm : public QWidget {
   void SetUrlOpener(UrlOpener opener);
   void SetMessageBox(MessageBox box);
   void SetSaveFileDialog(SaveFileDialog dialog);
+  // What opens listed files and chooses the editor.
+  TResultsActions& ResultsActions() { return *actions_; }
   // The file system that searches read; the real one unless replaced.
   void SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem);
   bool Searching() const { return searching_; }
@@ -144,15 +147,11 @@ class TTrovaskForm : public QWidget {
   void EndSearch(const QString* statusText);
   void CloseIfAskedDuringSearch();
 
-  // Acting on the listing: open a listed file, copy and save the listing.
+  // The results pane's double click, Enter and context menu.
   void ConnectResultsActions();
   void RichEditSearchResultsLineActivated(qsizetype line);
   void RichEditSearchResultsContextPopup(QPoint viewportPoint);
-  void OpenListedFile(qsizetype line);
-  void OpenContainingFolder(qsizetype line);
-  void CopyFilePath(qsizetype line);
   void SaveListingAs();
-  void OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption);
 
   QGroupBox* SearchResultsGroupBox = nullptr;
   QToolButton* StopBtn = nullptr;
@@ -182,11 +181,9 @@ class TTrovaskForm : public QWidget {
   QPointer<QWidget> helpWindow_;
   FolderPicker folderPicker_;
   PrintDialog printDialog_;
-  UrlOpener urlOpener_;
-  MessageBox messageBox_;
-  SaveFileDialog saveFileDialog_;
   std::unique_ptr<trovask::FileSystem> fileSystem_;
   std::unique_ptr<TWindowSink> sink_;
+  TResultsActions* actions_ = nullptr;  // a child of the window
   OptionSnapshot optionSnapshot_{};
   bool searching_ = false;
   bool closeAfterSearch_ = false;  // the window was closed while a search ran

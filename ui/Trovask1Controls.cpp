@@ -83,6 +83,7 @@ void TTrovaskForm::CreateControls() {
   setFont(NamedFont(QStringLiteral("MS Sans Serif"), QFont::SansSerif, 8, false));
   CreateResultsGroup();
   StatusBar = Make<QStatusBar>(this, "StatusBar", 0, 441, 652, 19);
+  StatusBar->setAccessibleName(QStringLiteral("Status"));
   CreateControlPanel();
   Taskbar1 = new TTaskbar(QStringLiteral("io.github.trovask.trovask.desktop"), this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
@@ -98,11 +99,12 @@ void TTrovaskForm::CreateResultsGroup() {
     int Top;
     const char* Picture;
     const char* Hint;
+    const char* AccessibleName;  // a picture has no caption to read
   } speedButtons[] = {
-      {StopBtn, "StopBtn", 36, ":/images/stop.svg", "Stop searching"},
-      {ClearButton, "ClearButton", 84, ":/images/clear.svg", "Clear the search results"},
+      {StopBtn, "StopBtn", 36, ":/images/stop.svg", "Stop searching", "Stop"},
+      {ClearButton, "ClearButton", 84, ":/images/clear.svg", "Clear the search results", "Clear"},
       {PrintResultsButton, "PrintResultsButton", 132, ":/images/print.svg",
-       "Print the search results"},
+       "Print the search results", "Print"},
   };
   for (const auto& s : speedButtons) {
     s.Button = Make<QToolButton>(SearchResultsGroupBox, s.Name, 10, s.Top, 23, 22);
@@ -111,15 +113,19 @@ void TTrovaskForm::CreateResultsGroup() {
     s.Button->setIcon(QIcon(QLatin1String(s.Picture)));  // greyed by Qt while disabled
     s.Button->setIconSize(QSize(16, 16));
     SetHint(s.Button, QLatin1String(s.Hint));
+    s.Button->setAccessibleName(QLatin1String(s.AccessibleName));
+    s.Button->setAccessibleDescription(QLatin1String(s.Hint));
     s.Button->setEnabled(false);
   }
   // Read-only, both scroll bars, word wrap on; the window's font.
   RichEditSearchResults =
       Make<TResultsPane>(SearchResultsGroupBox, "RichEditSearchResults", 39, 20, 599, 156);
+  RichEditSearchResults->setAccessibleName(QStringLiteral("Search Results"));
 }
 
 void TTrovaskForm::CreateControlPanel() {
   ControlPanel = Make<QFrame>(this, "ControlPanel", 8, 199, 649, 240);
+  ControlPanel->setAccessibleName(QStringLiteral("Search"));
   CreateInputGroups();
   CreateOptionBoxes();
   CreateButtons();
@@ -128,17 +134,22 @@ void TTrovaskForm::CreateControlPanel() {
 void TTrovaskForm::CreateInputGroups() {
   PathGroupBox = MakeGroup(ControlPanel, "PathGroupBox", QStringLiteral("Path Only"), 8, 8, 630, 49);
   PathComboBox = Make<TPathComboBox>(PathGroupBox, "PathComboBox", 7, 20, 615, 21);
+  // Each input is read by its group's caption, which a screen reader does not
+  // tie to it by itself.
+  PathComboBox->setAccessibleName(PathGroupBox->title());
   SetHint(PathComboBox,
           QStringLiteral("Use the drop down arrow to select a path (without a file name)"));
 
   FileGroupBox = MakeGroup(ControlPanel, "FileGroupBox", QStringLiteral("File Name Only"), 8, 62, 154, 49);
   FileEdit = Make<QLineEdit>(FileGroupBox, "FileEdit", 7, 20, 138, 21);
+  FileEdit->setAccessibleName(FileGroupBox->title());
   SetHint(FileEdit, QStringLiteral("Enter a file name or use wild cards -- TROVASK will append "
                                    "this to the selected path"));
 
   SearchStringGroupBox =
       MakeGroup(ControlPanel, "SearchStringGroupBox", QStringLiteral("Search Strings"), 168, 62, 470, 49);
   SearchString = Make<QLineEdit>(SearchStringGroupBox, "SearchString", 7, 20, 455, 21);
+  SearchString->setAccessibleName(SearchStringGroupBox->title());
   SetHint(SearchString, QStringLiteral("Enter multiple search strings separated by spaces"));
 }
 
@@ -176,6 +187,7 @@ void TTrovaskForm::CreateButtons() {
     blue.setColor(group, QPalette::ButtonText, Qt::blue);
   SearchButton->setPalette(blue);
   SetHint(SearchButton, QStringLiteral("Begin searching"));
+  SearchButton->setAccessibleName(QStringLiteral("Search"));  // not spelt out letter by letter
   SearchButton->setEnabled(false);
 
   HelpBtn = Make<QPushButton>(ControlPanel, "HelpBtn", 482, 206, 75, 25);

@@ -64,6 +64,7 @@ void TTrovaskForm::SearchButtonClick() {
     const trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
                                          FileEdit->text().toStdU16String(),
                                          SearchString->text().toStdU16String(), options};
+    sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
     TSearchThread search(*sink_, *RichEditSearchResults, state_);
     status = QString::fromStdU16String(search.Run(request, *fileSystem_));

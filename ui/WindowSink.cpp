@@ -55,16 +55,23 @@ void TWindowSink::AddListed(const trovask::Fact& fact, Text& text) {
     source.Path = fileText_;
     source.Number = fact.LineNumber;
   }
-  Append(text, source);
+  if (fact.Kind != trovask::FactKind::Match) {
+    Append(text, source);
+    return;
+  }
+  const qsizetype listed = qsizetype(text.size());
+  const std::vector<HitRange> hits = HitsInListedLine(
+      fact.Bytes, terms_, options_, listed, std::min<qsizetype>(listed, qsizetype(trovask::ListingLimit)));
+  Append(text, source, hits);
 }
 
 void TWindowSink::BetweenReads() { parts_.Pane.PaintIfDue(); }
 
-void TWindowSink::Append(Text& text, const LineSource& source) {
+void TWindowSink::Append(Text& text, const LineSource& source, std::span<const HitRange> hits) {
   trovask::CutToListingLimit(text, parts_.State);  // in the caller's text
   bool added = false;
   try {
-    added = parts_.Pane.AppendLine(QStringView(text.data(), qsizetype(text.size())), source);
+    added = parts_.Pane.AppendLine(QStringView(text.data(), qsizetype(text.size())), source, hits);
   } catch (...) {
     // Any failure to append, running out of memory included, ends in the
     // notice below; nothing reaches the engine.

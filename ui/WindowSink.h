@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/ResultSink.h"
+#include "engine/SearchTerms.h"
+#include "ui/LineHits.h"
 #include "ui/LineSources.h"
 
 class QStatusBar;
@@ -45,12 +47,19 @@ class TWindowSink : public trovask::ResultSink {
 
   void SetOkCancelBox(OkCancelBox box) { box_ = std::move(box); }
 
+  // For one run: the strings and options whose occurrences are highlighted
+  // in the listed lines.
+  void SetHighlighting(trovask::SearchTerms terms, trovask::SearchOptions options) {
+    terms_ = std::move(terms);
+    options_ = options;
+  }
+
   // While the window waits to close, no box is shown and every question is
   // answered Cancel: the user has asked for the search to end.
   void SetClosing(bool closing) { closing_ = closing; }
 
  private:
-  void Append(trovask::Text& text, const LineSource& source);
+  void Append(trovask::Text& text, const LineSource& source, std::span<const HitRange> hits = {});
   void ListingFailed();
 
   Parts parts_;
@@ -60,6 +69,8 @@ class TWindowSink : public trovask::ResultSink {
   std::string filePath_;
   QString fileText_;
   std::uint32_t file_ = 0;
+  trovask::SearchTerms terms_;
+  trovask::SearchOptions options_;
 };
 
 // What the pane shows after it could not take a line: seven lines, the

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "ui/AboutBox1.h"
@@ -58,6 +59,9 @@ class HelpWindowTest : public QObject {
   void shouldCloseOnEscapeRelease();
   void shouldKeepScrollAndDropSelectionWhenReopened();
   void shouldShowAboutBoxModallyAndCloseOnlyItOnEscape();
+  void shouldCloseOnlyTheFindDialogOnEscapeInIt_data();
+  void shouldCloseOnlyTheFindDialogOnEscapeInIt();
+  void shouldGiveActivationBackToItselfAfterTheAboutBox();
   void shouldLetProgramEndWhenMainWindowClosesWhileOpen();
 
  private:
@@ -387,6 +391,46 @@ void HelpWindowTest::shouldShowAboutBoxModallyAndCloseOnlyItOnEscape() {
   QVERIFY(wasModal);
   QVERIFY(!About->isVisible());
   QVERIFY(Help->isVisible());
+}
+
+// The window system sends the release of an Escape to the window that is
+// active then: the dialog's, or the help window's once the dialog is gone.
+void HelpWindowTest::shouldCloseOnlyTheFindDialogOnEscapeInIt_data() {
+  QTest::addColumn<bool>("releasedInHelpWindow");
+  QTest::newRow("released in the dialog") << false;
+  QTest::newRow("released in the help window") << true;
+}
+
+void HelpWindowTest::shouldCloseOnlyTheFindDialogOnEscapeInIt() {
+  QFETCH(bool, releasedInHelpWindow);
+  ShowHelp();
+  QTest::mouseClick(Button("SearchButton"), Qt::LeftButton);
+  QVERIFY(Dialog()->isVisible());
+  QTest::keyPress(FindEdit(), Qt::Key_Escape);
+  if (releasedInHelpWindow) {
+    Dialog()->close();  // as a dialog that closes when the key goes down would
+    QTest::keyRelease(Text(), Qt::Key_Escape);
+  } else {
+    QTest::keyRelease(FindEdit(), Qt::Key_Escape);
+  }
+  QVERIFY(!Dialog()->isVisible());
+  QVERIFY(Help->isVisible());
+  // An Escape of the help window's own still closes it.
+  QTest::keyPress(Text(), Qt::Key_Escape);
+  QTest::keyRelease(Text(), Qt::Key_Escape);
+  QVERIFY(!Help->isVisible());
+}
+
+void HelpWindowTest::shouldGiveActivationBackToItselfAfterTheAboutBox() {
+  ShowHelp();
+  QWindow* boxParent = nullptr;
+  QTimer::singleShot(0, this, [&] {
+    boxParent = About->windowHandle()->transientParent();
+    About->accept();
+  });
+  QTest::mouseClick(Button("AboutButton"), Qt::LeftButton);
+  QCOMPARE(boxParent, Help->windowHandle());
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Help.get()));
 }
 
 void HelpWindowTest::shouldLetProgramEndWhenMainWindowClosesWhileOpen() {

@@ -1,0 +1,337 @@
+// Opening a listed line in the user's editor: the template split into
+// arguments without a shell, the file and line put into each, the editor
+// started with the name's true bytes, the editors offered on PATH, the
+// setting kept in trovask.conf, the menu, double click and Enter; and the
+// copied path of a name that is not UTF-8.
+#include "FindControl.h"
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Text.h"
+#include "ui/ChooseEditorDialog.h"
+#include "ui/EditorCommand.h"
+#include "ui/ResultsActions.h"
+#include "ui/ResultsPane.h"
+#include "ui/Trovask1.h"
+
+namespace {
+
+QString FromBytes(const std::string& bytes) { return QString::fromStdU16String(trovask::FromUtf8(bytes)); }
+
+void WriteBytes(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+}  // namespace
+
+class TestEditor : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void shouldSplitTheTemplateAndFillEachArgument_data();
+  void shouldSplitTheTemplateAndFillEachArgument();
+  void shouldStartTheEditorWithTheNamesTrueBytes();
+  void shouldTellWhenTheEditorCannotStart();
+  void shouldOfferTheKnownEditorsFoundOnPath();
+  void shouldKeepTheChosenEditorInTheConfigurationFile();
+
+  void shouldOpenAtTheListedLineInTheEditor_data();
+  void shouldOpenAtTheListedLineInTheEditor();
+  void shouldOpenWithTheDesktopUntilAnEditorIsChosen();
+  void shouldAskForAnEditorWhenNoneIsChosen();
+
+  void shouldQuoteOnlyPathsThatAShellWouldMisread_data();
+  void shouldQuoteOnlyPathsThatAShellWouldMisread();
+  void shouldCopyTheFileWithItsTrueBytes();
+
+ private:
+  template <typename T = QWidget>
+  T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
+  TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
+  void Search(const QString& strings);
+  qsizetype LineStartingWith(const QString& text) const;
+  QPoint PointOf(qsizetype line) const;
+
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<QTemporaryDir> tree_;
+  std::unique_ptr<TTrovaskForm> form_;
+  QList<QStringList> started_;
+  QStringList opened_;
+  QStringList messages_;
+  int chooserCalls_ = 0;
+  std::optional<QString> chooserAnswer_;
+};
+
+void TestEditor::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+  tree_ = std::make_unique<QTemporaryDir>();
+  WriteBytes(tree_->filePath("plain.txt").toStdString(), "one\ntwo needle\nthree\nfour needle\n");
+  form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
+  started_.clear();
+  opened_.clear();
+  messages_.clear();
+  chooserCalls_ = 0;
+  chooserAnswer_.reset();
+  form_->SetOkCancelBox([](QWidget*, const QString&, const QString&) { return trovask::DialogAnswer::Ok; });
+  form_->SetUrlOpener([this](const QUrl& url) {
+    opened_ << url.toString();
+    return true;
+  });
+  form_->SetMessageBox([this](QWidget*, const QString& text, const QString&) { messages_ << text; });
+  TResultsActions& actions = form_->ResultsActions();
+  actions.SetProgramStarter([this](const QStringList& arguments, QString*) {
+    started_ << arguments;
+    return true;
+  });
+  actions.SetEditorChooser([this](QWidget*, const QString&) {
+    ++chooserCalls_;
+    return chooserAnswer_;
+  });
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestEditor::cleanup() {
+  form_.reset();
+  // Qt cannot name files whose names are not UTF-8; the standard library can.
+  std::filesystem::remove_all(tree_->path().toStdString());
+  tree_.reset();
+  config_.reset();
+}
+
+void TestEditor::Search(const QString& strings) {
+  Child<QComboBox>("PathComboBox")->setEditText(tree_->path());
+  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
+  Child<QLineEdit>("SearchString")->setText(strings);
+  Child<QPushButton>("SearchButton")->click();
+}
+
+qsizetype TestEditor::LineStartingWith(const QString& text) const {
+  for (qsizetype i = 0; i < Pane()->LineCount(); ++i)
+    if (Pane()->Line(i).startsWith(text)) return i;
+  return -1;
+}
+
+QPoint TestEditor::PointOf(qsizetype line) const {
+  Pane()->verticalScrollBar()->setValue(int(line));
+  for (int y = 0; y < Pane()->viewport()->height(); ++y)
+    if (Pane()->LineAt(QPoint(5, y)) == line) return QPoint(5, y + 2);
+  qFatal("line %lld is not on screen", static_cast<long long>(line));
+}
+
+void TestEditor::shouldSplitTheTemplateAndFillEachArgument_data() {
+  QTest::addColumn<QString>("commandTemplate");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<qint64>("line");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("spaces in the path") << "kate --line {line} {file}" << "/home/u/my notes/a b.txt" << qint64(12)
+                                      << QStringList{"kate", "--line", "12", "/home/u/my notes/a b.txt"};
+  QTest::newRow("quoted program and joined argument")
+      << R"("/opt/My Editor/ed" --goto "{file}:{line}")" << R"(/tmp/it's "x".txt)" << qint64(7)
+      << QStringList{"/opt/My Editor/ed", "--goto", R"(/tmp/it's "x".txt:7)"};
+  QTest::newRow("semicolon") << "code --goto {file}:{line}" << "/tmp/a;rm -rf ~;.txt" << qint64(3)
+                             << QStringList{"code", "--goto", "/tmp/a;rm -rf ~;.txt:3"};
+  QTest::newRow("command substitution") << "gedit +{line} {file}" << "/tmp/$(touch pwned)`id`.txt" << qint64(1)
+                                        << QStringList{"gedit", "+1", "/tmp/$(touch pwned)`id`.txt"};
+  QTest::newRow("line feed") << "gvim +{line} {file}" << "/tmp/two\nlines.txt" << qint64(40)
+                             << QStringList{"gvim", "+40", "/tmp/two\nlines.txt"};
+  QTest::newRow("placeholders in the path stay") << "subl {file}:{line}" << "/tmp/{line}{file}.txt" << qint64(5)
+                                                 << QStringList{"subl", "/tmp/{line}{file}.txt:5"};
+  QTest::newRow("no file placeholder: the file comes last")
+      << "myeditor -n" << "/tmp/x.txt" << qint64(9) << QStringList{"myeditor", "-n", "/tmp/x.txt"};
+  QTest::newRow("no line number: the first line") << "emacs +{line} {file}" << "/tmp/x.txt" << qint64(-1)
+                                                  << QStringList{"emacs", "+1", "/tmp/x.txt"};
+  QTest::newRow("single quotes are no quotes") << "ed '{file}'" << "/tmp/x.txt" << qint64(2)
+                                              << QStringList{"ed", "'/tmp/x.txt'"};
+}
+
+void TestEditor::shouldSplitTheTemplateAndFillEachArgument() {
+  QFETCH(QString, commandTemplate);
+  QFETCH(QString, path);
+  QFETCH(qint64, line);
+  QFETCH(QStringList, arguments);
+  QCOMPARE(EditorArguments(commandTemplate, path, line), arguments);
+}
+
+// A real start: cp copies the file whose name holds a byte that is not
+// UTF-8, a semicolon, a command substitution and a line feed; the copy
+// proves that the name arrived byte for byte, and nothing else ran.
+void TestEditor::shouldStartTheEditorWithTheNamesTrueBytes() {
+  const std::string folder = tree_->path().toStdString();
+  const std::string name = folder + "/caf\xE9;$(touch pwned)\nx.txt";
+  WriteBytes(name, "the content\n");
+  const QString copy = tree_->filePath("copy");
+  QString error;
+  const QDir before = QDir::current();
+  QDir::setCurrent(tree_->path());
+  const bool started = StartDetached(EditorArguments("cp {file} \"" + copy + "\"", FromBytes(name), 1), &error);
+  QDir::setCurrent(before.path());
+  QVERIFY2(started, qPrintable(error));
+  const auto copied = [&copy] {
+    QFile file(copy);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QTRY_COMPARE(copied(), QByteArray("the content\n"));
+  QVERIFY(!QFile::exists(tree_->filePath("pwned")));
+}
+
+void TestEditor::shouldTellWhenTheEditorCannotStart() {
+  QString error;
+  QVERIFY(!StartDetached({"trovask-no-such-editor-here", "/tmp/x"}, &error));
+  QVERIFY(!error.isEmpty());
+  QVERIFY(!StartDetached({}, &error));
+}
+
+void TestEditor::shouldOfferTheKnownEditorsFoundOnPath() {
+  QTemporaryDir bin;
+  for (const char* program : {"gvim", "kate", "not-an-editor"}) {
+    QFile file(bin.filePath(QLatin1String(program)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.path().toLocal8Bit());
+  TChooseEditorDialog dialog(QStringLiteral("my-editor {file}"));
+  qputenv("PATH", path);
+
+  auto* list = dialog.findChild<QListWidget*>("EditorList");
+  auto* command = dialog.findChild<QLineEdit*>("CommandEdit");
+  QStringList offered;
+  for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+  QCOMPARE(offered.mid(1), (QStringList{"Kate", "gVim"}));  // the known ones, in the list's order
+  QCOMPARE(dialog.Command(), QStringLiteral("my-editor {file}"));
+  list->setCurrentRow(2);
+  QCOMPARE(command->text(), QStringLiteral("gvim +{line} {file}"));
+  list->setCurrentRow(0);
+  QCOMPARE(dialog.Command(), QString());  // the desktop's application
+  QCOMPARE(KnownEditors().size(), 10);
+}
+
+void TestEditor::shouldKeepTheChosenEditorInTheConfigurationFile() {
+  QCOMPARE(TEditorSettings::FilePath(), config_->filePath("trovask/trovask.conf"));
+  chooserAnswer_ = QStringLiteral("kate --line {line} {file}");
+  form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("ChooseEditorItem")->trigger();
+  QCOMPARE(chooserCalls_, 1);
+  QFile file(config_->filePath("trovask/trovask.conf"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray content = file.readAll();
+  QVERIFY2(content.contains("[Editor]") && content.contains("Command=kate --line {line} {file}"),
+           content.constData());
+  QCOMPARE(TEditorSettings::Command(), *chooserAnswer_);
+  // The twelve-line settings file is another file.
+  QVERIFY(!file.fileName().endsWith("Trovask.ini"));
+  chooserAnswer_ = QString();
+  form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("ChooseEditorItem")->trigger();
+  QCOMPARE(TEditorSettings::Command(), QString());
+}
+
+void TestEditor::shouldOpenAtTheListedLineInTheEditor_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("lineNumbers");
+  QTest::newRow("menu") << "menu" << true;
+  QTest::newRow("double click") << "double click" << true;
+  QTest::newRow("Enter") << "Enter" << true;
+  // The number comes from the search, not from the listed text.
+  QTest::newRow("menu, no numbers listed") << "menu" << false;
+}
+
+void TestEditor::shouldOpenAtTheListedLineInTheEditor() {
+  QFETCH(QString, how);
+  QFETCH(bool, lineNumbers);
+  TEditorSettings::SetCommand(QStringLiteral("gedit +{line} {file}"));
+  Child<QAbstractButton>("LineNumbersBox")->setChecked(lineNumbers);
+  Search(QStringLiteral("needle"));
+  const QString file = tree_->filePath("plain.txt");
+  const QString four = lineNumbers ? "00004: " : "four";
+  const QString two = lineNumbers ? "00002: " : "two";
+  const struct {
+    QString Starts;
+    QString Line;
+  } cases[] = {{four, "+4"}, {two, "+2"}, {"/", "+1"}};  // a heading opens at the top
+  for (const auto& c : cases) {
+    started_.clear();
+    const qsizetype line = LineStartingWith(c.Starts);
+    QVERIFY(line >= 0);
+    if (how == "menu") {
+      form_->CreateResultsMenu(PointOf(line))->findChild<QAction*>("OpenAtLineItem")->trigger();
+    } else if (how == "double click") {
+      QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(line));
+    } else {
+      Pane()->SetCaret({line, 0});
+      QTest::keyClick(Pane(), Qt::Key_Return);
+    }
+    QCOMPARE(started_, (QList<QStringList>{{"gedit", c.Line, file}}));
+  }
+  QVERIFY(opened_.isEmpty());
+}
+
+void TestEditor::shouldOpenWithTheDesktopUntilAnEditorIsChosen() {
+  Search(QStringLiteral("needle"));
+  const qsizetype line = LineStartingWith("00002: ");
+  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(line));
+  QCOMPARE(opened_, QStringList{QUrl::fromLocalFile(tree_->filePath("plain.txt")).toString()});
+  QVERIFY(started_.isEmpty());
+  QCOMPARE(chooserCalls_, 0);
+}
+
+void TestEditor::shouldAskForAnEditorWhenNoneIsChosen() {
+  Search(QStringLiteral("needle"));
+  const qsizetype line = LineStartingWith("00004: ");
+  form_->CreateResultsMenu(PointOf(line))->findChild<QAction*>("OpenAtLineItem")->trigger();
+  QCOMPARE(chooserCalls_, 1);  // cancelled: nothing starts
+  QVERIFY(started_.isEmpty());
+  chooserAnswer_ = QStringLiteral("geany --line {line} {file}");
+  form_->CreateResultsMenu(PointOf(line))->findChild<QAction*>("OpenAtLineItem")->trigger();
+  QCOMPARE(chooserCalls_, 2);
+  QCOMPARE(started_, (QList<QStringList>{{"geany", "--line", "4", tree_->filePath("plain.txt")}}));
+}
+
+void TestEditor::shouldQuoteOnlyPathsThatAShellWouldMisread_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("quoted");
+  QTest::newRow("plain") << "/home/u/notes/a b.txt" << "/home/u/notes/a b.txt";
+  QTest::newRow("UTF-8") << QString::fromUtf8("/tmp/café/日本.txt") << QString::fromUtf8("/tmp/café/日本.txt");
+  QTest::newRow("Latin-1 byte") << FromBytes("/tmp/caf\xE9.txt") << R"($'/tmp/caf\351.txt')";
+  QTest::newRow("byte with quote and backslash") << FromBytes("/tmp/it's\\\xFF") << R"($'/tmp/it\'s\\\377')";
+  QTest::newRow("line feed") << "/tmp/two\nlines" << R"($'/tmp/two\nlines')";
+  QTest::newRow("escape character") << QString("/tmp/a") + QChar(0x1B) + "b" << R"($'/tmp/a\033b')";
+}
+
+void TestEditor::shouldQuoteOnlyPathsThatAShellWouldMisread() {
+  QFETCH(QString, path);
+  QFETCH(QString, quoted);
+  QCOMPARE(ShellQuotedPath(path), quoted);
+}
+
+void TestEditor::shouldCopyTheFileWithItsTrueBytes() {
+  const std::string name = tree_->path().toStdString() + "/caf\xE9.txt";
+  WriteBytes(name, "a needle here\n");
+  Search(QStringLiteral("needle"));
+  const qsizetype heading = LineStartingWith(tree_->path().toUpper() + "/CAF");
+  QVERIFY(heading >= 0);
+  form_->CreateResultsMenu(PointOf(heading))->findChild<QAction*>("CopyPathItem")->trigger();
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  QCOMPARE(copied->text(), "$'" + tree_->path() + R"(/caf\351.txt')");
+  const QByteArray uri = "file://" + tree_->path().toUtf8() + "/caf%E9.txt\r\n";
+  QCOMPARE(copied->data("text/uri-list"), uri);
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

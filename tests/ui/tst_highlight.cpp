@@ -1,0 +1,143 @@
+// Hits drawn highlighted: where the search strings occur in a listed line's
+// bytes, mapped onto the pane's text of the line (line-number prefix, UTF-8
+// characters, bytes that are not UTF-8, the listing limit), and drawn behind
+// the text with the selection over them.
+#include "FindControl.h"
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "engine/Text.h"
+#include "ui/LineHits.h"
+#include "ui/ResultsPane.h"
+#include "ui/Trovask1.h"
+
+Q_DECLARE_METATYPE(std::vector<HitRange>)
+
+namespace {
+
+// Counts the pixels of one colour in the pane's viewport.
+int PixelsOf(QWidget* viewport, QRgb colour) {
+  const QImage image = viewport->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xffffff) == colour;
+  return count;
+}
+
+constexpr QRgb HitColour = 0xffe08a;
+
+}  // namespace
+
+class TestHighlight : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shouldMapEachOccurrenceOntoThePaneText_data();
+  void shouldMapEachOccurrenceOntoThePaneText();
+  void shouldHighlightOnlyListedLinesAfterASearch();
+  void shouldDrawHitsBehindTheTextAndTheSelectionOverThem();
+};
+
+void TestHighlight::shouldMapEachOccurrenceOntoThePaneText_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("strings");
+  QTest::addColumn<bool>("ignoreCase");
+  QTest::addColumn<bool>("wholeWords");
+  QTest::addColumn<int>("prefix");  // characters before the line's own text
+  QTest::addColumn<std::vector<HitRange>>("hits");
+  QTest::newRow("each occurrence, ignoring case, after the number")
+      << QByteArray("a needle and Needle") << "needle" << true << false << 7
+      << std::vector<HitRange>{{9, 6}, {20, 6}};
+  QTest::newRow("case counts") << QByteArray("a needle and Needle") << "Needle" << false << false << 0
+                               << std::vector<HitRange>{{13, 6}};
+  QTest::newRow("whole words: occurrences that begin a word")
+      << QByteArray("needles xneedle needle") << "needle" << false << true << 0
+      << std::vector<HitRange>{{0, 6}, {16, 6}};
+  QTest::newRow("any of the strings") << QByteArray("cd then ab") << "ab cd" << false << false << 0
+                                      << std::vector<HitRange>{{0, 2}, {8, 2}};
+  QTest::newRow("overlapping occurrences are one range") << QByteArray("xaaaax") << "aa aaa" << false << false
+                                                         << 0 << std::vector<HitRange>{{1, 4}};
+  QTest::newRow("a two-byte character is one") << QByteArray("caf\xC3\xA9 needle") << "needle" << false
+                                               << false << 0 << std::vector<HitRange>{{5, 6}};
+  QTest::newRow("a byte that is not UTF-8 is one") << QByteArray("caf\xE9 needle") << "needle" << false << false
+                                                   << 0 << std::vector<HitRange>{{5, 6}};
+  QTest::newRow("a string for a byte that is not UTF-8")
+      << QByteArray("caf\xE9 cafe") << QStringLiteral("caf") + QChar(0xDCE9) << false << false << 0
+      << std::vector<HitRange>{{0, 4}};
+  QTest::newRow("a character above U+FFFF is two") << QByteArray("\xF0\x9F\x98\x80needle") << "needle" << false
+                                                   << false << 7 << std::vector<HitRange>{{9, 6}};
+  QTest::newRow("UTF-8 search string") << QByteArray("\xD0\x94\xD0\xBE\xD0\xBA x") << QString::fromUtf8("Док")
+                                       << true << false << 0 << std::vector<HitRange>{{0, 3}};
+}
+
+void TestHighlight::shouldMapEachOccurrenceOntoThePaneText() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, strings);
+  QFETCH(bool, ignoreCase);
+  QFETCH(bool, wholeWords);
+  QFETCH(int, prefix);
+  QFETCH(std::vector<HitRange>, hits);
+  trovask::SearchOptions options;
+  options.IgnoreCase = ignoreCase;
+  options.WholeWord = wholeWords;
+  const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype listed = prefix + qsizetype(trovask::FromFileText(data, view.size()).size());
+  const auto found =
+      HitsInListedLine(view, trovask::SplitSearchText(strings.toStdU16String()), options, listed, listed);
+  QCOMPARE(found, hits);
+}
+
+void TestHighlight::shouldHighlightOnlyListedLinesAfterASearch() {
+  QTemporaryDir config, tree;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  QFile file(tree.filePath("notes.txt"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  // The second matching line is longer than the listing limit: its later
+  // occurrence is cut off, the one across the cut is shown in part.
+  file.write("Alpha beta ALPHA\nnothing\n" + QByteArray(297, 'x') + " alphabet alpha\n");
+  file.close();
+  TTrovaskForm form({"trovask"});
+  form.SetOkCancelBox([](QWidget*, const QString&, const QString&) { return trovask::DialogAnswer::Ok; });
+  FindControl<QComboBox>(&form, "PathComboBox")->setEditText(tree.path());
+  FindControl<QLineEdit>(&form, "FileEdit")->setText(QStringLiteral("*.txt"));
+  FindControl<QLineEdit>(&form, "SearchString")->setText(QStringLiteral("alpha"));
+  FindControl<QPushButton>(&form, "SearchButton")->click();
+
+  auto* pane = FindControl<TResultsPane>(&form, "RichEditSearchResults");
+  QStringList described;
+  for (qsizetype i = 0; i < pane->LineCount(); ++i) {
+    QStringList shown;
+    for (const HitRange& hit : pane->HitsAt(i)) shown << pane->Line(i).mid(hit.Start, hit.Length);
+    if (!shown.isEmpty()) described << pane->Line(i).left(7) + shown.join(u'|');
+  }
+  QCOMPARE(described, (QStringList{"00001: Alpha|ALPHA", "00003: alp"}));
+}
+
+void TestHighlight::shouldDrawHitsBehindTheTextAndTheSelectionOverThem() {
+  TResultsPane pane;
+  pane.resize(400, 120);
+  pane.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&pane));
+  const HitRange hits[] = {{4, 6}};
+  pane.AppendLine(u"the needle here", {}, hits);
+  pane.FlushPaint();
+  QVERIFY(PixelsOf(pane.viewport(), HitColour) > 20);
+  pane.SelectAll();
+  QCOMPARE(PixelsOf(pane.viewport(), HitColour), 0);
+  QCOMPARE(pane.SelectedText(), QStringLiteral("the needle here"));  // copied as plain text
+  pane.SetCaret({0, 0});
+  QVERIFY(PixelsOf(pane.viewport(), HitColour) > 20);
+  pane.ClearLines();
+  pane.AppendLine(u"the needle here");
+  pane.FlushPaint();
+  QCOMPARE(PixelsOf(pane.viewport(), HitColour), 0);
+}
+
+QTEST_MAIN(TestHighlight)
+#include "tst_highlight.moc"

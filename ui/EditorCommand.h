@@ -1,0 +1,43 @@
+// The user's editor: a command template with {file} and {line} placeholders,
+// kept in $XDG_CONFIG_HOME/trovask/trovask.conf, and how a listed line is
+// opened in it. The template is split into arguments the way a shell would
+// split it, but no shell runs: each placeholder is replaced inside its own
+// argument, so no name or text from a file can become a command.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct KnownEditor {
+  QString Name;      // as the user knows it
+  QString Program;   // looked for on PATH
+  QString Template;  // how it opens a file at a line
+};
+
+// The editors whose way of opening a file at a line is known.
+const QList<KnownEditor>& KnownEditors();
+// Those of them found on PATH, in the same order.
+QList<KnownEditor> EditorsOnPath();
+
+// The program and its arguments for a template, a file and a line number
+// (from 1). A template without {file} gets the file as its last argument.
+QStringList EditorArguments(const QString& commandTemplate, const QString& path, qint64 line);
+
+// Starts the program of arguments[0] (looked for on PATH) with the rest,
+// detached from this program: in its own session, never waited for by the
+// window. Texts are passed as the file system's bytes, so a name that is not
+// UTF-8 reaches the editor exactly. False, with the reason, when it cannot
+// be started.
+bool StartDetached(const QStringList& arguments, QString* error);
+
+// The editor setting.
+class TEditorSettings {
+ public:
+  // $XDG_CONFIG_HOME/trovask/trovask.conf (~/.config when unset).
+  static QString FilePath();
+
+  // The template; empty when no editor was chosen (the desktop opens files).
+  static QString Command();
+  static void SetCommand(const QString& commandTemplate);
+};

@@ -1,0 +1,44 @@
+// Where the search strings occur in the pane's listed lines, for drawing
+// them highlighted. Found in a matching line's bytes as the engine read
+// them, by the same rule as the console tool's submatches, and mapped onto
+// the pane's 16-bit text of the line: after the line-number prefix, each
+// valid UTF-8 sequence one character (two for one above U+FFFF), every other
+// byte one character, and nothing past the listing limit.
+#pragma once
+
+#include <QtGlobal>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/SearchRequest.h"
+#include "engine/SearchTerms.h"
+
+struct HitRange {
+  std::uint16_t Start = 0;  // in the pane line's characters
+  std::uint16_t Length = 0;
+  friend bool operator==(const HitRange&, const HitRange&) = default;
+};
+
+// The hits of one matching line. bytes: the line's bytes as read; listedLength:
+// the length of its text as formatted (prefix included) before the listing
+// limit cut it to shownLength. Overlapping occurrences merge into one range.
+std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SearchTerms& terms,
+                                       const trovask::SearchOptions& options, qsizetype listedLength,
+                                       qsizetype shownLength);
+
+// The hits of every pane line that has any, a few bytes per range.
+class TLineHits {
+ public:
+  // Lines are added in increasing order.
+  void Add(qsizetype line, std::span<const HitRange> hits);
+  void Clear();
+  std::span<const HitRange> At(qsizetype line) const;
+  qsizetype BytesHeld() const;
+
+ private:
+  std::vector<std::uint32_t> lines_;   // the lines that have hits, in order
+  std::vector<std::uint32_t> firsts_;  // each line's first range in ranges_
+  std::vector<HitRange> ranges_;
+};

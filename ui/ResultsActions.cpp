@@ -1,0 +1,160 @@
+#include "ui/ResultsActions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Text.h"
+#include "ui/ChooseEditorDialog.h"
+#include "ui/EditorCommand.h"
+#include "ui/ResultsPane.h"
+#include "ui/WindowDialogs.h"
+
+namespace {
+
+// Paths are the file system's bytes: a name that is not UTF-8 keeps them.
+std::filesystem::path BytePath(const QString& path) {
+  return std::filesystem::path(trovask::ToUtf8(path.toStdU16String()));
+}
+
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute;
+}
+
+QByteArray FileUrlBytes(const std::filesystem::path& path) {
+  return "file://" + QByteArray::fromStdString(Absolute(path).string()).toPercentEncoding("/");
+}
+
+// The same path as a text of the window, U+DC80.. for bytes that are not UTF-8.
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdU16String(trovask::FromUtf8(path.string()));
+}
+
+bool IsRawByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+}  // namespace
+
+QString ShellQuotedPath(const QString& path) {
+  if (std::none_of(path.begin(), path.end(), [](QChar c) { return IsRawByte(c) || IsControl(c); }))
+    return path;
+  QString quoted = QStringLiteral("$'");
+  for (const QChar c : path) {
+    if (c == u'\'' || c == u'\\') {
+      quoted += u'\\';
+      quoted += c;
+    } else if (c == u'\n') {
+      quoted += QStringLiteral("\\n");
+    } else if (c == u'\t') {
+      quoted += QStringLiteral("\\t");
+    } else if (IsRawByte(c) || IsControl(c)) {
+      const unsigned byte = IsRawByte(c) ? c.unicode() - 0xDC00 : c.unicode();
+      quoted += QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + u'\'';
+}
+
+QByteArray FileUriListEntry(const QString& path) { return FileUrlBytes(BytePath(path)) + "\r\n"; }
+
+TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window, std::function<bool()> busy)
+    : QObject(&window),
+      pane_(pane),
+      window_(window),
+      busy_(std::move(busy)),
+      urlOpener_(OpenWithDesktop),
+      messageBox_(ShowMessageBox),
+      saveFileDialog_(AskSaveFileName),
+      editorChooser_(AskForEditor),
+      programStarter_(StartDetached) {}
+
+bool TResultsActions::LeadsToFile(qsizetype line) const {
+  return !busy_() && pane_.ListedFileAt(line).IsFile();
+}
+
+void TResultsActions::ActivateLine(qsizetype line) {
+  if (TEditorSettings::Command().isEmpty()) OpenListedFile(line);
+  else OpenAtLineInEditor(line);
+}
+
+void TResultsActions::OpenListedFile(qsizetype line) {
+  if (!LeadsToFile(line)) return;
+  OpenLocal(pane_.ListedFileAt(line).Path, tr("The file %1 no longer exists."), tr("FILE NOT FOUND"));
+}
+
+void TResultsActions::OpenAtLineInEditor(qsizetype line) {
+  if (!LeadsToFile(line)) return;
+  if (TEditorSettings::Command().isEmpty() && (!ChooseEditor() || TEditorSettings::Command().isEmpty())) return;
+  const ListedFile file = pane_.ListedFileAt(line);
+  const std::filesystem::path bytes = Absolute(BytePath(file.Path));
+  std::error_code error;
+  if (!std::filesystem::exists(bytes, error)) {
+    messageBox_(&window_, tr("The file %1 no longer exists.").arg(file.Path), tr("FILE NOT FOUND"));
+    return;
+  }
+  // Headings and error lines open at the file's first line. The path is
+  // absolute, so it never reads as one of the editor's options.
+  const QStringList arguments = EditorArguments(TEditorSettings::Command(), PathText(bytes), file.Number);
+  QString reason;
+  if (!programStarter_(arguments, &reason))
+    messageBox_(&window_, tr("The editor %1 could not be started: %2").arg(arguments.value(0), reason),
+                tr("CANNOT OPEN"));
+}
+
+bool TResultsActions::ChooseEditor() {
+  const std::optional<QString> chosen = editorChooser_(&window_, TEditorSettings::Command());
+  if (!chosen) return false;
+  TEditorSettings::SetCommand(*chosen);
+  return true;
+}
+
+void TResultsActions::OpenContainingFolder(qsizetype line) {
+  if (!LeadsToFile(line)) return;
+  const QString path = pane_.ListedFileAt(line).Path;
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const QString folder = slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+  OpenLocal(folder, tr("The folder %1 no longer exists."), tr("FOLDER NOT FOUND"));
+}
+
+// A path that is gone gets a message and nothing else.
+void TResultsActions::OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption) {
+  const std::filesystem::path bytes = BytePath(path);
+  std::error_code error;
+  if (!std::filesystem::exists(bytes, error)) {
+    messageBox_(&window_, missingText.arg(path), missingCaption);
+    return;
+  }
+  if (!urlOpener_(QUrl::fromEncoded(FileUrlBytes(bytes), QUrl::StrictMode)))
+    messageBox_(&window_, tr("No application could open %1.").arg(path), tr("CANNOT OPEN"));
+}
+
+// The path as text, shell-quoted where plain text would name another file,
+// and the file itself for file managers, with its true bytes.
+void TResultsActions::CopyFilePath(qsizetype line) {
+  if (!LeadsToFile(line)) return;
+  const QString path = pane_.ListedFileAt(line).Path;
+  auto* data = new QMimeData;
+  data->setText(ShellQuotedPath(path));
+  data->setData(QStringLiteral("text/uri-list"), FileUriListEntry(path));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// The whole listing, as UTF-8 with LF line ends; the window offers it after
+// a search and before the pane is cleared.
+void TResultsActions::SaveListingAs() {
+  const QString name = saveFileDialog_(&window_, tr("Save Listing As"),
+                                       tr("Text, UTF-8 with LF line ends (*.txt);;All files (*)"));
+  if (name.isEmpty()) return;
+  QSaveFile file(name);  // written beside and renamed over: no half-written listing
+  const bool saved = file.open(QIODevice::WriteOnly) && file.write(pane_.ListingBytes()) >= 0 && file.commit();
+  if (!saved)
+    messageBox_(&window_, tr("The listing could not be saved to %1: %2").arg(name, file.errorString()), tr("ERROR"));
+}

@@ -1,0 +1,73 @@
+// Acting on the listing: a listed line leads to its file, which can be
+// opened with the desktop's application or at its line in the user's editor,
+// shown in its folder, or copied as a path; the listing can be saved. The
+// main window's context menu and double click call these.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QUrl;
+class QWidget;
+class TResultsPane;
+
+class TResultsActions : public QObject {
+  Q_OBJECT
+
+ public:
+  // Opens a file or folder with the desktop's application; false when none could.
+  using UrlOpener = std::function<bool(const QUrl& url)>;
+  using MessageBox = std::function<void(QWidget* parent, const QString& text, const QString& caption)>;
+  // Asks for a file name to save to; empty when the user cancels.
+  using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+  // Asks for an editor template; nothing when the user cancels.
+  using EditorChooser = std::function<std::optional<QString>(QWidget* parent, const QString& current)>;
+  // Starts a program with its arguments; false with the reason when it cannot.
+  using ProgramStarter = std::function<bool(const QStringList& arguments, QString* error)>;
+
+  // window: the dialogs' parent; busy: whether a search runs, when nothing
+  // leads to a file.
+  TResultsActions(TResultsPane& pane, QWidget& window, std::function<bool()> busy);
+
+  void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+  void SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
+  void SetSaveFileDialog(SaveFileDialog dialog) { saveFileDialog_ = std::move(dialog); }
+  void SetEditorChooser(EditorChooser chooser) { editorChooser_ = std::move(chooser); }
+  void SetProgramStarter(ProgramStarter starter) { programStarter_ = std::move(starter); }
+
+  // Whether the line leads to a file and nothing stands in the way.
+  bool LeadsToFile(qsizetype line) const;
+
+  // A double click or Enter: at the line in the editor when one is chosen,
+  // with the desktop's application otherwise.
+  void ActivateLine(qsizetype line);
+  void OpenListedFile(qsizetype line);
+  // Asks for an editor first when none is chosen.
+  void OpenAtLineInEditor(qsizetype line);
+  // False when the user cancelled.
+  bool ChooseEditor();
+  void OpenContainingFolder(qsizetype line);
+  void CopyFilePath(qsizetype line);
+  void SaveListingAs();
+
+ private:
+  void OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption);
+
+  TResultsPane& pane_;
+  QWidget& window_;
+  std::function<bool()> busy_;
+  UrlOpener urlOpener_;
+  MessageBox messageBox_;
+  SaveFileDialog saveFileDialog_;
+  EditorChooser editorChooser_;
+  ProgramStarter programStarter_;
+};
+
+// A path as a shell reads it back: as it is when it is plain text, in $'...'
+// with escapes when it holds bytes that are not UTF-8 or control characters.
+QString ShellQuotedPath(const QString& path);
+
+// The file's URL as text/uri-list carries it: its true bytes, percent-encoded.
+QByteArray FileUriListEntry(const QString& path);
