@@ -119,6 +119,9 @@ class TSearchThread::Relay : public trovask::ResultSink {
   // line end. When it does not fit, the pane will be emptied and hold its
   // notice, and the engine learns of the failure at once, as on one thread.
   void List(std::optional<OwnedFact> about, Text& text) {
+    // The window's sink gets the text whole (it places the hits by its
+    // length) and cuts it itself; the engine sees it cut at once.
+    Text whole = text;
     trovask::CutToListingLimit(text, state_);
     const QStringView view(text.data(), qsizetype(text.size()));
     const qsizetype lines = IsOneLine(view) ? 1 : CountLines(view);
@@ -134,7 +137,7 @@ class TSearchThread::Relay : public trovask::ResultSink {
         paneCharacters_ += line.size() + 1;
       }
     }
-    Queue({Listed{std::move(about), text}});
+    Queue({Listed{std::move(about), std::move(whole)}});
   }
 
   void Queue(Item item) {
