@@ -41,14 +41,18 @@ CASES = {
     "e": ("many matches, line numbers", "many", "many", ["--line-numbers"], ["-n"]),
 }
 
-# Ratio targets per case and peer column (trovask time / peer time).
+# Ratio targets per case and peer column (trovask time / peer time). Against
+# "rg -j1" the ratio is trovask -j1's time when trovask-cli has threads.
 TARGETS = {
-    "a": {"grep": 1.0, "rg -j1": 1.3},
-    "b": {"grep": 0.5, "rg -j1": 1.3},
-    "c": {"ugrep": 1.0, "rg -j1": 1.2},
-    "d": {"grep": 0.5, "rg -j1": 1.3},
-    "e": {"grep": 1.0},
+    "a": {"grep": 1.0, "rg -j1": 1.0, "rg": 1.0},
+    "b": {"grep": 0.5, "rg -j1": 1.0, "rg": 1.0},
+    "c": {"ugrep": 1.0, "rg -j1": 1.0, "rg": 1.0},
+    "d": {"grep": 0.5, "rg -j1": 1.0, "rg": 1.0},
+    "e": {"grep": 1.0, "rg -j1": 1.0, "rg": 1.0},
 }
+
+# The columns timed for reference only: no tool's ratio is taken against them.
+REFERENCES = ["wc -l", "read 1", "read 2"]
 
 
 def log(message):
@@ -72,8 +76,16 @@ def ensure_build(build_dir):
         run(["cmake", "-S", str(REPO), "-B", str(build_dir), "-G", "Ninja",
              "-DCMAKE_BUILD_TYPE=Release", "-DTROVASK_BENCH=ON", "-DTROVASK_GUI=OFF",
              "-DBUILD_TESTING=OFF"])
-    run(["cmake", "--build", str(build_dir), "-j2", "--target", "trovask-cli", "trovask-corpus-gen"])
-    return build_dir / "cli" / "trovask-cli", build_dir / "bench" / "trovask-corpus-gen"
+    run(["cmake", "--build", str(build_dir), "-j2", "--target", "trovask-cli", "trovask-corpus-gen",
+         "trovask-read-floor"])
+    return (build_dir / "cli" / "trovask-cli", build_dir / "bench" / "trovask-corpus-gen",
+            build_dir / "bench" / "trovask-read-floor")
+
+
+def has_threads(cli):
+    """Whether this trovask-cli takes -j N (an older one searches on one thread)."""
+    usage = subprocess.run([str(cli), "--help"], capture_output=True, text=True).stdout
+    return "--threads" in usage
 
 
 def ensure_corpus(generator, root, name, seed):
@@ -118,17 +130,27 @@ def peer_commands(case_id, manifest, corpus):
     return commands
 
 
-def trovask_command(cli, case_id, manifest, corpus):
+def trovask_command(cli, case_id, manifest, corpus, threads=None):
     _, trovask_case, _, flags, _ = CASES[case_id]
     strings = " ".join(manifest["cases"][trovask_case]["strings"])
-    return [str(cli), "--subfolders", *flags, str(corpus), "*", strings]
+    jobs = [f"-j{threads}"] if threads else []
+    return [str(cli), "--subfolders", *jobs, *flags, str(corpus), "*", strings]
+
+
+def trovask_commands(cli, case_id, manifest, corpus, threaded, baseline=None):
+    commands = {"trovask": trovask_command(cli, case_id, manifest, corpus)}
+    if threaded:
+        commands["trovask -j1"] = trovask_command(cli, case_id, manifest, corpus, 1)
+    if baseline:
+        commands["trovask before"] = trovask_command(baseline, case_id, manifest, corpus)
+    return commands
 
 
 def expected_lines(case_id, column, manifest):
     """What the corpus generator counted for this tool: in case (c) grep and
     rg search only the rarest string, so they find more lines."""
     _, trovask_case, peer_case, _, _ = CASES[case_id]
-    name = trovask_case if column in ("trovask", "ugrep") else peer_case
+    name = trovask_case if column.startswith("trovask") or column == "ugrep" else peer_case
     return manifest["cases"][name]["lines"]
 
 
@@ -148,7 +170,7 @@ def count_lines(argv, is_trovask):
 def check_counts(case_id, commands, manifest):
     ok = True
     for column, argv in commands.items():
-        found = count_lines(argv, column == "trovask")
+        found = count_lines(argv, column.startswith("trovask"))
         wanted = expected_lines(case_id, column, manifest)
         mark = "ok" if found == wanted else "WRONG"
         ok &= found == wanted
@@ -180,7 +202,7 @@ def count_instructions(commands):
     The multi-threaded rg column is left out."""
     counts = {}
     for column, argv in commands.items():
-        if column == "rg":
+        if column in ("rg", "trovask"):  # several threads
             continue
         result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -197,9 +219,10 @@ def instruction_table(counts):
     rows = ["| case | trovask | " + " | ".join(f"{c} | ratio" for c in columns) + " |",
             "|" + "---|" * (2 + 2 * len(columns))]
     for case_id, count in counts.items():
-        cells = [f"({case_id}) {CASES[case_id][0]}", f"{count['trovask'] / 1e6:.0f} M"]
+        ours = count.get("trovask -j1", count.get("trovask"))
+        cells = [f"({case_id}) {CASES[case_id][0]}", f"{ours / 1e6:.0f} M"]
         for column in columns:
-            cells += [f"{count[column] / 1e6:.0f} M", f"{count['trovask'] / count[column]:.2f}"]
+            cells += [f"{count[column] / 1e6:.0f} M", f"{ours / count[column]:.2f}"]
         rows.append("| " + " | ".join(cells) + " |")
     return "\n".join(rows)
 
@@ -219,34 +242,55 @@ def ratio_text(trovask, peer, target):
     return f"{ratio:.2f}" + ("" if ratio <= target else f" (target {target})")
 
 
+def ours_against(column, times):
+    """Trovask's time that a peer column is compared with: one thread against
+    rg -j1 when trovask-cli has threads, its default otherwise."""
+    if column == "rg -j1" and "trovask -j1" in times:
+        return times["trovask -j1"]
+    return times["trovask"]
+
+
 def table(measured, manifest):
     """Medians and their ratios, then the ratios of the fastest runs."""
     columns = ["grep", "rg -j1", "rg", "ugrep"]
-    names = {"rg": f"rg ({os.cpu_count()} threads)"}
-    head = ("| case | lines | trovask | "
-            + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " | wc -l |")
-    rows = [head, "|" + "---|" * (4 + 2 * len(columns))]
+    threaded = any("trovask -j1" in times for times in measured.values())
+    ours = ["trovask", "trovask -j1"] if threaded else ["trovask"]
+    if any("trovask before" in times for times in measured.values()):
+        ours.append("trovask before")
+    names = {"rg": f"rg ({os.cpu_count()} threads)", "read 1": "read() 1 thread",
+             "read 2": "read() 2 threads",
+             "trovask": f"trovask ({os.cpu_count()} threads)" if threaded else "trovask"}
+    head = ("| case | lines | " + " | ".join(names.get(c, c) for c in ours) + " | "
+            + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " | "
+            + " | ".join(names.get(c, c) for c in REFERENCES) + " |")
+    rows = [head, "|" + "---|" * (2 + len(ours) + 2 * len(columns) + len(REFERENCES))]
     for case_id, times in measured.items():
         median = {column: value[0] for column, value in times.items()}
         title, trovask_case = CASES[case_id][0], CASES[case_id][1]
-        cells = [f"({case_id}) {title}", str(manifest["cases"][trovask_case]["lines"]),
-                 f"{median['trovask']:.3f} s"]
+        cells = [f"({case_id}) {title}", str(manifest["cases"][trovask_case]["lines"])]
+        cells += [f"{median[c]:.3f} s" for c in ours]
         for column in columns:
             target = TARGETS[case_id].get(column)
-            cells += [f"{median[column]:.3f} s", ratio_text(median["trovask"], median[column], target)]
-        cells.append(f"{median['wc -l']:.3f} s")
+            cells += [f"{median[column]:.3f} s", ratio_text(ours_against(column, median), median[column], target)]
+        cells += [f"{median[c]:.3f} s" for c in REFERENCES]
         rows.append("| " + " | ".join(cells) + " |")
     if "c" in measured:
         rows += ["", "In (c) grep and rg search for the rarest string alone (a lower bound); "
                  "ugrep uses --and."]
+    if threaded:
+        rows += ["", "The rg -j1 ratio is trovask -j1's time over rg -j1's; every other ratio is "
+                 "trovask's with its default threads."]
     rows += ["", "wc -l: `find CORPUS -type f -exec wc -l {} +`, the time to read every byte "
              "and count the lines (a reference, not a floor: grep and rg count lines only with -n).",
+             "read(): `trovask-read-floor --threads N CORPUS`, every file read to its end with "
+             "read() into one 256 KiB buffer per thread and nothing else: the floor.",
              "", "Ratios of the fastest runs (less moved by the load of a shared machine):", "",
              "| case | " + " | ".join(names.get(c, c) for c in columns) + " |",
              "|" + "---|" * (1 + len(columns))]
     for case_id, times in measured.items():
         fastest = {column: value[1] for column, value in times.items()}
-        cells = [f"({case_id})"] + [ratio_text(fastest["trovask"], fastest[column], TARGETS[case_id].get(column))
+        cells = [f"({case_id})"] + [ratio_text(ours_against(column, fastest), fastest[column],
+                                               TARGETS[case_id].get(column))
                                     for column in columns]
         rows.append("| " + " | ".join(cells) + " |")
     return "\n".join(rows)
@@ -280,6 +324,8 @@ def main():
     parser.add_argument("--instructions", action="store_true",
                         help="count instructions with callgrind instead of timing (slow: use --size 100m)")
     parser.add_argument("--markdown", type=Path, help="also write the result to this file")
+    parser.add_argument("--baseline", type=Path,
+                        help="another trovask-cli (an earlier build) timed in the same rounds")
     args = parser.parse_args()
     case_ids = [c for c in args.cases.split(",") if c]
     unknown = [c for c in case_ids if c not in CASES]
@@ -287,7 +333,8 @@ def main():
         parser.error(f"unknown case(s): {', '.join(unknown)}")
 
     ensure_peers()
-    cli, generator = ensure_build(args.build)
+    cli, generator, floor = ensure_build(args.build)
+    threaded = has_threads(cli)
     log("checking trovask-cli's output on the small corpus of awkward files")
     if subprocess.run([sys.executable, str(REPO / "bench" / "check_corpus.py"), str(cli)],
                       stdout=sys.stderr).returncode != 0:
@@ -298,7 +345,7 @@ def main():
 
     measured = {}
     for case_id in case_ids:
-        commands = {"trovask": trovask_command(cli, case_id, manifest, corpus),
+        commands = {**trovask_commands(cli, case_id, manifest, corpus, threaded, args.baseline),
                     **peer_commands(case_id, manifest, corpus)}
         log(f"case ({case_id}) {CASES[case_id][0]}: checking the counts")
         if not check_counts(case_id, commands, manifest):
@@ -310,6 +357,8 @@ def main():
             # For reference: read each byte and count the line feeds, which
             # Trovask must do for its line numbers and grep without -n need not.
             commands["wc -l"] = ["find", str(corpus), "-type", "f", "-exec", "wc", "-l", "{}", "+"]
+            commands["read 1"] = [str(floor), "--threads", "1", str(corpus)]
+            commands["read 2"] = [str(floor), "--threads", "2", str(corpus)]
             measured[case_id] = time_case(commands, args.runs, args.warmup)
 
     how = ("user-space instructions counted by callgrind" if args.instructions else
@@ -321,12 +370,14 @@ def main():
               instruction_table(measured) if args.instructions else table(measured, manifest)]
 
     if not args.no_memory:
-        report += ["", "| corpus | case | trovask-cli peak RSS |", "|---|---|---|"]
+        report += ["", "| corpus | case | threads | trovask-cli peak RSS |", "|---|---|---|---|"]
         for size in sorted(CORPORA):
             folder, sized = ensure_corpus(generator, args.corpus_root, size, args.seed)
             for case_id in ("a", "e"):
-                kib = peak_rss_kib(trovask_command(cli, case_id, sized, folder))
-                report.append(f"| {size} | ({case_id}) | {kib / 1024:.1f} MiB |")
+                for threads in ([None, 1, 8] if threaded else [None]):
+                    kib = peak_rss_kib(trovask_command(cli, case_id, sized, folder, threads))
+                    shown = f"-j{threads}" if threads else "default"
+                    report.append(f"| {size} | ({case_id}) | {shown} | {kib / 1024:.1f} MiB |")
 
     text = "\n".join(report)
     print(text)

@@ -1,7 +1,8 @@
 // How fast the window lists a large result, against trovask-cli writing the
 // same listing to a file, and what the listing costs in memory.
 //
-//   trovask-gui-bench --cli PATH-OF-trovask-cli [--lines 100000] [--rounds 5] [--corpus long|short|both]
+//   trovask-gui-bench --cli PATH-OF-trovask-cli [--lines 100000] [--rounds 5]
+//                     [--corpus long|short|both|latency|all] [--big-mib 1024] [--walk-files 20000]
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Two
 // corpora are written to a temporary folder, in two folders each: 100 files
@@ -10,7 +11,14 @@
 // file each listed line came from is at its largest. Each round times one
 // window search (a fresh window each time) and one trovask-cli run with the
 // same options (-i -n -r); medians are reported.
+//
+// The latency corpus (--corpus latency or all) measures how long the window's
+// event loop can go without running: a timer ticks every millisecond while
+// the window searches one file of --big-mib MiB (a matching line in every
+// MiB) and a walk of --walk-files one-line files in 100 folders, and the
+// longest gap between two ticks is reported.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +28,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -34,7 +43,9 @@ struct Options {
   QString Cli;
   int Lines = 100000;
   int Rounds = 5;
-  QString Corpus = QStringLiteral("both");  // long, short or both
+  QString Corpus = QStringLiteral("both");  // long, short, both, latency or all
+  int BigMib = 1024;
+  int WalkFiles = 20000;
 };
 
 Options ParseOptions(const QStringList& args) {
@@ -44,6 +55,8 @@ Options ParseOptions(const QStringList& args) {
     if (args[i] == "--lines") options.Lines = args[i + 1].toInt();
     if (args[i] == "--rounds") options.Rounds = args[i + 1].toInt();
     if (args[i] == "--corpus") options.Corpus = args[i + 1];
+    if (args[i] == "--big-mib") options.BigMib = args[i + 1].toInt();
+    if (args[i] == "--walk-files") options.WalkFiles = args[i + 1].toInt();
   }
   return options;
 }
@@ -61,6 +74,18 @@ void WriteCorpus(const QString& root, int fileCount, int perFile) {
     }
     file.write(text);
   }
+}
+
+// One file of `mib` MiB of 60-byte lines, the last line of every MiB matching.
+void WriteBigFile(const QString& path, int mib) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the corpus");
+  QByteArray block;
+  const QByteArray filler = "  nothing to see on this line, just filler text for the scan\n";
+  const QByteArray match = "  result = lookup(table, key); // the Needle is on this line\n";
+  while (block.size() + filler.size() + match.size() <= 1024 * 1024) block += filler;
+  block += match;
+  for (int i = 0; i < mib; ++i) file.write(block);
 }
 
 // The process's resident memory, in bytes.
@@ -82,6 +107,22 @@ struct WindowRun {
   QString Status;
 };
 
+// Clicks Search and handles events until the run has ended, whether the
+// click returns at once or only when the search is done.
+void SearchAndWait(TTrovaskForm& form) {
+  auto* search = form.findChild<QPushButton*>(QStringLiteral("SearchButton"));
+  auto* stop = form.findChild<QWidget*>(QStringLiteral("StopBtn"));  // a tool button
+  search->click();
+  while (stop->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void FillSearch(TTrovaskForm& form, const QString& root, bool subfolders) {
+  form.findChild<QComboBox*>(QStringLiteral("PathComboBox"))->setEditText(root);
+  form.findChild<QLineEdit*>(QStringLiteral("FileEdit"))->setText(QStringLiteral("*.txt"));
+  form.findChild<QLineEdit*>(QStringLiteral("SearchString"))->setText(QStringLiteral("needle"));
+  form.findChild<QCheckBox*>(QStringLiteral("SearchSubsBox"))->setChecked(subfolders);
+}
+
 WindowRun RunWindow(const QString& root) {
   WindowRun run;
   {
@@ -89,13 +130,10 @@ WindowRun RunWindow(const QString& root) {
     form.show();
     QCoreApplication::processEvents();
     const qint64 residentIdle = ResidentBytes();
-    form.findChild<QComboBox*>(QStringLiteral("PathComboBox"))->setEditText(root);
-    form.findChild<QLineEdit*>(QStringLiteral("FileEdit"))->setText(QStringLiteral("*.txt"));
-    form.findChild<QLineEdit*>(QStringLiteral("SearchString"))->setText(QStringLiteral("needle"));
-    auto* search = form.findChild<QPushButton*>(QStringLiteral("SearchButton"));
+    FillSearch(form, root, true);
     QElapsedTimer timer;
     timer.start();
-    search->click();
+    SearchAndWait(form);
     run.Seconds = timer.nsecsElapsed() / 1e9;
     run.ResidentGrowth = ResidentBytes() - residentIdle;
     auto* pane = form.findChild<TResultsPane*>(QStringLiteral("RichEditSearchResults"));
@@ -152,6 +190,56 @@ void Measure(const Options& options, const QString& corpus, const QString& listi
               double(last.HitBytes) / lines);
 }
 
+struct Latency {
+  double Seconds = 0;
+  double LongestGapMs = 0;
+  int Ticks = 0;
+  QString Status;
+};
+
+// A search from a fresh window with a timer ticking every millisecond.
+Latency MeasureLatency(const QString& root, bool subfolders) {
+  Latency latency;
+  TTrovaskForm form(QStringList{QStringLiteral("trovask")});
+  form.show();
+  QCoreApplication::processEvents();
+  FillSearch(form, root, subfolders);
+  QElapsedTimer clock;
+  qint64 lastTick = 0, longest = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - lastTick);
+    lastTick = now;
+    ++latency.Ticks;
+  });
+  clock.start();
+  ticker.start();
+  SearchAndWait(form);
+  const qint64 end = clock.nsecsElapsed();
+  longest = std::max(longest, end - lastTick);
+  latency.Seconds = end / 1e9;
+  latency.LongestGapMs = longest / 1e6;
+  latency.Status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar"))->currentMessage();
+  return latency;
+}
+
+void MeasureLatencies(const Options& options) {
+  QTemporaryDir big, walk;
+  WriteBigFile(big.filePath(QStringLiteral("big.txt")), options.BigMib);
+  WriteCorpus(walk.path(), options.WalkFiles, 1);
+  for (int round = 0; round < options.Rounds; ++round) {
+    const Latency one = MeasureLatency(big.path(), false);
+    std::printf("one %d MiB file: search %.3f s, longest gap between ticks %.1f ms (%d ticks): %s\n",
+                options.BigMib, one.Seconds, one.LongestGapMs, one.Ticks, qPrintable(one.Status));
+    const Latency many = MeasureLatency(walk.path(), true);
+    std::printf("walk of %d files: search %.3f s, longest gap between ticks %.1f ms (%d ticks): %s\n",
+                options.WalkFiles, many.Seconds, many.LongestGapMs, many.Ticks, qPrintable(many.Status));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,14 +248,17 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const Options options = ParseOptions(app.arguments());
   if (options.Cli.isEmpty()) {
-    std::fprintf(stderr, "usage: trovask-gui-bench --cli PATH [--lines N] [--rounds N] [--corpus long|short|both]\n");
+    std::fprintf(stderr, "usage: trovask-gui-bench --cli PATH [--lines N] [--rounds N] [--corpus long|short|both|latency|all]\n"
+                 "       [--big-mib N] [--walk-files N]\n");
     return 2;
   }
   QTemporaryDir config, longFiles, shortFiles;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // the user's settings stay untouched
+  const QString listing = config.filePath(QStringLiteral("listing.txt"));
+  if (options.Corpus == "latency" || options.Corpus == "all") MeasureLatencies(options);
+  if (options.Corpus == "latency") return 0;
   WriteCorpus(longFiles.path(), 100, options.Lines / 100);
   WriteCorpus(shortFiles.path(), options.Lines / 10, 1);
-  const QString listing = config.filePath(QStringLiteral("listing.txt"));
   if (options.Corpus != "short") {
     std::printf("== %d files of %d matching lines\n", 100, options.Lines / 100);
     Measure(options, longFiles.path(), listing);

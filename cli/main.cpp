@@ -56,7 +56,9 @@ int Search(const ConsoleArguments& args) {
   struct stat stdoutInfo {};
   if (::fstat(STDOUT_FILENO, &stdoutInfo) == 0 && S_ISREG(stdoutInfo.st_mode))
     files.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
-  const Text status = RunSearch(args.Request, state, *sink, files);
+  SearchRequest request = args.Request;
+  request.Threads = args.Threads;  // 0: one per core
+  const Text status = RunSearch(request, state, *sink, files);
   const bool written = sink->Finish();
   if (args.Format == OutputFormat::Listing) {
     err.Write(ToUtf8(status) + "\n");

@@ -61,7 +61,8 @@ class FileSystem {
   // Yields every kind of entry that matches, "." and ".." included.
   virtual std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) = 0;
   // nullptr when the file cannot be opened; error then holds the system's
-  // reason (an errno value).
+  // reason (an errno value). Called on several threads at once, also while
+  // FindEntries runs on another; each reader is used on one thread.
   virtual std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) = 0;
   std::unique_ptr<FileReader> OpenRead(const Text& path) {
     int error = 0;

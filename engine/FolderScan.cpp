@@ -1,91 +1,103 @@
-#include <cerrno>
+// Listing one file of a scan: its heading, its matching lines and its errors,
+// from a search made on the engine's thread or found ahead by a worker.
+#include "engine/FolderScan.h"
 
-#include "engine/FileSearch.h"
-#include "engine/RunContext.h"
+#include <algorithm>
 
 namespace trovask {
 
-namespace {
+FileSearcher::FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock,
+                           std::int64_t& longest)
+    : files_(run.Files),
+      prefilter_(run.Terms, run.Options),
+      context_{run.Options, run.Terms, run.CountLines, run.ExactLongest, readBlock, longest} {}
 
-// One folder's scan: the folder's paths, and the file being read.
-class FolderScan : public MatchListener {
- public:
-  FolderScan(RunContext& run, const FolderPaths& folder)
-      : run_(run), state_(run.State), folder_(folder) {}
-  void Run();
-
- private:
-  bool ScanEntry(const DirEntry& entry, Prefilter& prefilter);  // false: the scan ends
-  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
-  bool ListHeading();
-  void EndFile();
-  void Report(FactKind kind, const char* format, const Text& shownPath, const char* caption,
-              int error);
-  std::string_view RealPathBytes();
-
-  RunContext& run_;
-  SearchState& state_;
-  const FolderPaths& folder_;
-  Text entryPath_;      // as shown: upper-cased folder, the name as it is
-  Text realEntryPath_;  // as reached
-  std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed
-  bool haveRealBytes_ = false;
-  std::int64_t fileMatches_ = 0;
-};
-
-void FolderScan::Run() {
-  run_.Sink.PumpEvents();
-  state_.FolderPath = folder_.Shown;
-  UpperCaseAZ(state_.FileMask);
-  // Without subfolders the error texts keep the folder as typed; only the
-  // status text shows it upper-cased.
-  const Text shownPattern = folder_.Shown + state_.FileMask;
-  if (!run_.Options.SearchSubs) {
-    UpperCaseAZ(state_.FolderPath);
-    run_.Sink.SetStatusText(ShownPath(state_.FolderPath));
+FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended) {
+  FileOutcome outcome;
+  int error = 0;
+  auto file = files_.OpenFile(path, error);
+  if (!file) {
+    outcome.OpenFailed = true;
+    outcome.Error = error;
+    return outcome;
   }
-  realEntryPath_ = folder_.Real + state_.FileMask;
-  haveRealBytes_ = false;
-  auto search = run_.Files.FindEntries(realEntryPath_);
-  auto entry = search->Next();
-  if (!entry) {
-    // The fact's path is the folder's true path with the upper-cased mask.
-    Report(FactKind::NoFileFound, "Cannot find file(s) named %s\n", shownPattern, "CANNOT FIND FILE",
-           ENOENT);
-    return;
+  ended = !FileSearch(context_, prefilter_, listener).Run(*file);
+  if (ended) return outcome;
+  if (file->ReadFailed()) {
+    outcome.ReadFailed = true;  // the file is closed without a further report
+    outcome.Error = file->Error();
+  } else if (!file->Close()) {
+    outcome.CloseFailed = true;
+    outcome.Error = file->Error();
   }
-  if (run_.Options.IgnoreCase) run_.Terms.UpperCaseAll();
-  Prefilter prefilter(run_.Terms, run_.Options);
-  for (; entry; entry = search->Next()) {
-    if (!ScanEntry(*entry, prefilter)) return;
-  }
+  return outcome;
 }
 
-bool FolderScan::ScanEntry(const DirEntry& entry, Prefilter& prefilter) {
-  // The recycle bin is passed over: neither searched nor entered.
-  if (entry.Name == u"RECYCLED") return true;
-  if (run_.Options.IgnoreAt && state_.FolderPath.find(u'@') != Text::npos) return false;
-  if (entry.IsDirectory) return true;
-  entryPath_ = folder_.Shown + entry.Name;
-  realEntryPath_ = folder_.Real + entry.Name;
+namespace {
+
+// A worker's side: its own buffers, and every matching piece handed back
+// with the file's longest line so far.
+class ReadAheadJob : public FileJob, private MatchListener {
+ public:
+  explicit ReadAheadJob(const RunContext& run) : searcher_(run, readBlock_, longest_) {}
+
+  FileOutcome Search(const Text& path, FoundPieces& found) override {
+    found_ = &found;
+    longest_ = 0;
+    bool ended = false;
+    FileOutcome outcome = searcher_.Search(path, *this, ended);
+    outcome.Longest = longest_;
+    return outcome;
+  }
+
+ private:
+  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override {
+    return found_->Add(line, length, lineNumber, longest_);
+  }
+  bool BetweenReads() override { return found_->BetweenReads(); }
+
+  std::vector<unsigned char> readBlock_;
+  std::int64_t longest_ = 0;
+  FileSearcher searcher_;
+  FoundPieces* found_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<FileJob> MakeReadAheadJob(const RunContext& run) {
+  return std::make_unique<ReadAheadJob>(run);
+}
+
+FileLister::FileLister(RunContext& run, ReadAhead* ahead)
+    : run_(run),
+      state_(run.State),
+      ahead_(ahead),
+      searcher_(run, run.ReadBlock, run.State.LongestLine) {}
+
+// False when the scan ends: the file could not be opened, read or closed, or
+// the listing failed.
+bool FileLister::List(const PlanStep& step) {
+  entryPath_ = step.Folder->Shown + step.Name;
+  realEntryPath_ = step.Folder->Real + step.Name;
   haveRealBytes_ = false;
-  int error = 0;
-  auto file = run_.Files.OpenFile(realEntryPath_, error);
-  if (!file) {
-    Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", error);
-    return false;
-  }
   fileMatches_ = 0;
-  if (!FileSearch(run_, prefilter, *this).Run(*file)) return false;
-  if (fileMatches_ > 0) EndFile();
-  if (file->ReadFailed()) {
-    run_.Sink.SetProgressState(ProgressState::None);
-    Report(FactKind::FileError, "Error reading from file %s\n", entryPath_, "ERROR", file->Error());
+  FileOutcome outcome;
+  if (step.Task) {
+    if (!TakeFound(*step.Task, outcome)) return false;
+  } else {
+    bool ended = false;
+    outcome = searcher_.Search(realEntryPath_, *this, ended);
+    if (ended) return false;
+  }
+  if (outcome.OpenFailed) {
+    Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", outcome.Error);
     return false;
   }
-  if (!file->Close()) {
+  if (fileMatches_ > 0) EndFile();
+  if (outcome.ReadFailed || outcome.CloseFailed) {
     run_.Sink.SetProgressState(ProgressState::None);
-    Report(FactKind::FileError, "Unable to close file %s\n", entryPath_, "ERROR", file->Error());
+    Report(FactKind::FileError, outcome.ReadFailed ? "Error reading from file %s\n" : "Unable to close file %s\n",
+           entryPath_, "ERROR", outcome.Error);
     return false;
   }
   if (fileMatches_ > 0 && !run_.Options.FileNameOnly) {
@@ -96,7 +108,40 @@ bool FolderScan::ScanEntry(const DirEntry& entry, Prefilter& prefilter) {
   return true;
 }
 
-std::string_view FolderScan::RealPathBytes() {
+// Lists what a worker found in the file, in order, as it comes.
+bool FileLister::TakeFound(FileTask& task, FileOutcome& outcome) {
+  FoundBatch batch;
+  while (ahead_->NextBatch(task, batch)) {
+    for (const FoundPiece& piece : batch.Pieces) {
+      state_.LongestLine = std::max(state_.LongestLine, piece.Longest);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(batch.Bytes.data()) + piece.Offset;
+      if (!OnMatch(bytes, piece.Length, piece.LineNumber)) {
+        ahead_->Release(task);
+        return false;
+      }
+    }
+    run_.Sink.BetweenReads();
+  }
+  outcome = ahead_->Outcome(task);
+  ahead_->Release(task);
+  state_.LongestLine = std::max(state_.LongestLine, outcome.Longest);
+  return true;
+}
+
+void FileLister::NoFileFound(const FolderPaths& folder) {
+  // The fact's path is the folder's true path with the upper-cased mask.
+  realEntryPath_ = folder.Real + state_.FileMask;
+  haveRealBytes_ = false;
+  Report(FactKind::NoFileFound, "Cannot find file(s) named %s\n", folder.Shown + state_.FileMask,
+         "CANNOT FIND FILE", ENOENT);
+}
+
+bool FileLister::BetweenReads() {
+  run_.Sink.BetweenReads();
+  return true;
+}
+
+std::string_view FileLister::RealPathBytes() {
   if (!haveRealBytes_) {
     realEntryBytes_ = ToUtf8(realEntryPath_);
     haveRealBytes_ = true;
@@ -104,7 +149,7 @@ std::string_view FolderScan::RealPathBytes() {
   return realEntryBytes_;
 }
 
-bool FolderScan::ListHeading() {
+bool FileLister::ListHeading() {
   Text heading = UpperCasedAZ(ShownPath(entryPath_));
   if (!run_.Options.FileNameOnly) heading += u":\n";
   ++state_.MatchingFiles;
@@ -114,14 +159,14 @@ bool FolderScan::ListHeading() {
   return !state_.OutputFailed;
 }
 
-void FolderScan::EndFile() {
+void FileLister::EndFile() {
   Fact fact(FactKind::FileEnd);
   fact.Path = RealPathBytes();
   fact.FileMatches = fileMatches_;
   run_.Sink.OnFact(fact);
 }
 
-bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
+bool FileLister::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
   if (fileMatches_ == 0 && !ListHeading()) return false;
   ++state_.MatchingLines;
   ++fileMatches_;
@@ -143,8 +188,8 @@ bool FolderScan::OnMatch(const unsigned char* line, std::size_t length, std::int
 
 // Lists the failure, shows it (as the listing may have cut it) and lets the
 // user stop the search.
-void FolderScan::Report(FactKind kind, const char* format, const Text& shownPath,
-                        const char* caption, int error) {
+void FileLister::Report(FactKind kind, const char* format, const Text& shownPath, const char* caption,
+                        int error) {
   Text message = Format(FromAscii(format), ShownPath(shownPath));
   Fact fact(kind);
   fact.Path = RealPathBytes();
@@ -153,9 +198,5 @@ void FolderScan::Report(FactKind kind, const char* format, const Text& shownPath
   if (run_.Sink.AskOkCancel(message, FromAscii(caption)) == DialogAnswer::Cancel)
     state_.StopRequested = true;
 }
-
-}  // namespace
-
-void ScanFolder(RunContext& run, const FolderPaths& folder) { FolderScan(run, folder).Run(); }
 
 }  // namespace trovask

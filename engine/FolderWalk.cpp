@@ -1,87 +1,81 @@
-#include <memory>
-#include <vector>
+// Carrying out a search's plan on the engine's thread: every call to the
+// sink, every count and every decision, in the order of the walk, while the
+// workers, when there are any, read the files planned ahead.
+#include <optional>
 
-#include "engine/RunContext.h"
+#include "engine/FolderScan.h"
 
 namespace trovask {
 
 namespace {
 
-// Files to scan: every entry but a plain (neither hidden nor system) folder.
-bool IsFileToScan(const DirEntry& e) { return !e.IsDirectory || e.Hidden || e.System; }
-
-// Entries to walk: every entry but a hidden or system file.
-bool IsEntryToWalk(const DirEntry& e) { return e.IsDirectory || !(e.Hidden || e.System); }
-
-// Folders whose names begin with a dot, and the one named exactly "RECYCLED",
-// are never entered. Links to folders are not followed, so no link can loop;
-// nor are the kernel's file systems, whose trees describe the running system.
-bool IsFolderToEnter(const DirEntry& e) {
-  return e.IsDirectory && !e.IsLink && !e.KernelMount && !e.Name.empty() && e.Name[0] != u'.' &&
-         e.Name != u"RECYCLED";
-}
-
-bool HasFileToScan(RunContext& run, const Text& pattern) {
-  auto search = run.Files.FindEntries(pattern);
-  while (auto entry = search->Next()) {
-    if (IsFileToScan(*entry)) return true;
-  }
-  return false;
-}
-
-FolderPaths Subfolder(const FolderPaths& parent, const Text& name, char16_t separator) {
-  FolderPaths child{parent.Shown + UpperCasedAZ(name), parent.Real + name};
-  child.Shown += separator;
-  child.Real += separator;
-  return child;
-}
-
-// Shows the folder, scans its files when the mask matches any, and returns
-// the search of its entries to walk; nullptr when an output failure ends the
-// walk.
-std::unique_ptr<DirectorySearch> EnterFolder(RunContext& run, const FolderPaths& folder,
-                                             const Text& mask) {
+// Carries out the plan until it is done or the search ends.
+void CarryOut(RunContext& run, WalkPlan& plan) {
   SearchState& state = run.State;
-  state.FolderPath = folder.Shown;
-  run.Sink.SetStatusText(ShownPath(folder.Shown));
-  if (HasFileToScan(run, folder.Real + mask)) {
-    ScanFolder(run, folder);
-    if (state.OutputFailed) return nullptr;
+  if (run.Options.IgnoreCase) run.Terms.UpperCaseAll();  // before any worker reads them
+  const unsigned workers = ReadAhead::WorkerCount(run.Threads);
+  std::optional<ReadAhead> ahead;  // its end stops the workers and waits for them
+  if (workers > 1) ahead.emplace(workers, [&run] { return MakeReadAheadJob(run); });
+  FileLister lister(run, ahead ? &*ahead : nullptr);
+  bool skipping = false;  // the scan ended early: its steps up to EndScan are passed over
+  PlanStep step;
+  for (;;) {
+    if (ahead) plan.PlanAhead(*ahead);
+    if (!plan.Next(step)) return;
+    if (skipping && step.Kind != StepKind::EndScan) {
+      if (step.Task) ahead->Release(*step.Task);
+      continue;
+    }
+    switch (step.Kind) {
+      case StepKind::EnterFolder:
+        state.FolderPath = step.Folder->Shown;
+        run.Sink.SetStatusText(ShownPath(state.FolderPath));
+        break;
+      case StepKind::StartScan:
+        run.Sink.PumpEvents();
+        state.FolderPath = step.Folder->Shown;
+        UpperCaseAZ(state.FileMask);
+        // Without subfolders the error texts keep the folder as typed; only
+        // the status text shows it upper-cased.
+        if (!run.Options.SearchSubs) {
+          UpperCaseAZ(state.FolderPath);
+          run.Sink.SetStatusText(ShownPath(state.FolderPath));
+        }
+        break;
+      case StepKind::NoFileFound:
+        lister.NoFileFound(*step.Folder);
+        break;
+      case StepKind::File:
+        skipping = !lister.List(step);
+        break;
+      case StepKind::EndScan:
+        skipping = false;
+        break;
+      case StepKind::AfterScan:
+        if (state.OutputFailed) return;
+        break;
+      case StepKind::WalkEntry:
+        run.Sink.PumpEvents();
+        if (state.StopRequested || state.OutputFailed) return;  // FolderPath is left as it is
+        break;
+    }
   }
-  return run.Files.FindEntries(folder.Real + u"*.*");
 }
-
-struct Level {
-  FolderPaths Folder;
-  std::unique_ptr<DirectorySearch> Entries;
-};
 
 }  // namespace
 
-// Depth first, a folder's files before its subfolders. The levels are kept in
-// a list rather than on the call stack, so no depth of tree can exhaust it.
+void ScanFolder(RunContext& run, const FolderPaths& folder) {
+  WalkPlan plan(run.Files, folder, Text(), UpperCasedAZ(run.State.FileMask), false,
+                run.Options.IgnoreAt, run.Style.Separator);
+  CarryOut(run, plan);
+}
+
+// Depth first, a folder's files before its subfolders.
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
-  SearchState& state = run.State;
-  std::vector<Level> levels;
   const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};  // the walk shows every path upper-cased
-  levels.push_back({first, EnterFolder(run, first, mask)});
-  if (!levels.back().Entries) return;
-  while (!levels.empty()) {
-    auto entry = levels.back().Entries->Next();
-    if (!entry) {
-      levels.pop_back();
-      continue;
-    }
-    if (!IsEntryToWalk(*entry)) continue;
-    run.Sink.PumpEvents();
-    if (state.StopRequested || state.OutputFailed) return;
-    if (IsFolderToEnter(*entry)) {
-      FolderPaths child = Subfolder(levels.back().Folder, entry->Name, run.Style.Separator);
-      auto entries = EnterFolder(run, child, mask);
-      if (!entries) return;
-      levels.push_back({std::move(child), std::move(entries)});
-    }
-  }
+  WalkPlan plan(run.Files, first, mask, UpperCasedAZ(run.State.FileMask), true, run.Options.IgnoreAt,
+                run.Style.Separator);
+  CarryOut(run, plan);
 }
 
 }  // namespace trovask

@@ -10,7 +10,7 @@ namespace trovask {
 
 class MemoryFileReader : public FileReader {
  public:
-  MemoryFileReader(int& openFiles, std::string content, MemoryEntryFlags flags)
+  MemoryFileReader(std::atomic<int>& openFiles, std::string content, MemoryEntryFlags flags)
       : openFiles_(openFiles), content_(std::move(content)), flags_(flags) {
     ++openFiles_;
   }
@@ -33,7 +33,7 @@ class MemoryFileReader : public FileReader {
   int Error() const override { return failed_ || flags_.FailClose ? EIO : 0; }
 
  private:
-  int& openFiles_;
+  std::atomic<int>& openFiles_;
   std::string content_;
   MemoryEntryFlags flags_;
   std::size_t offset_ = 0;
@@ -104,7 +104,10 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::FindEntries(const Text& patte
 }
 
 std::unique_ptr<FileReader> MemoryFileSystem::OpenFile(const Text& path, int& error) {
-  opened_.push_back(path);
+  {
+    std::lock_guard lock(openedMutex_);
+    opened_.push_back(path);
+  }
   auto [folder, name] = SplitAtLastSeparator(path, style_.Separator);
   const Node* node = Find(folder, name);
   error = !node ? ENOENT : node->IsFolder ? EISDIR : node->Flags.FailOpen ? EACCES : 0;

@@ -6,7 +6,9 @@
 //   fs.AddFolder(u"C:\\Src\\.git");
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
 
   // Files opened and not yet closed or destroyed: every way out must close.
+  // Files may be opened and read on several threads at once.
   int OpenFiles() const { return openFiles_; }
   // Every pattern asked for, in order.
   const std::vector<Text>& Patterns() const { return patterns_; }
@@ -53,9 +56,10 @@ class MemoryFileSystem : public FileSystem {
 
   PathStyle style_;
   std::map<Text, std::vector<Node>> folders_;  // key: folder path with its final separator
-  int openFiles_ = 0;
+  std::atomic<int> openFiles_{0};
   std::vector<Text> patterns_;
-  std::vector<Text> opened_;
+  std::mutex openedMutex_;
+  std::vector<Text> opened_;  // guarded by openedMutex_
   friend class MemoryFileReader;
 };
 

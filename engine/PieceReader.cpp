@@ -15,8 +15,8 @@ std::size_t CutPiece(const unsigned char* data, std::size_t size, bool& endsAtLi
 }
 
 PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block,
-                         std::function<void()> afterRead)
-    : file_(file), block_(block), afterRead_(std::move(afterRead)) {
+                         std::function<void()> betweenReads)
+    : file_(file), block_(block), betweenReads_(std::move(betweenReads)) {
   if (block_.size() < ReadBlockSize + PieceLimit) block_.resize(ReadBlockSize + PieceLimit);
 }
 
@@ -56,8 +56,9 @@ bool PieceReader::Refill() {
   zeroEnd_ = zeroEnd_ > begin_ ? zeroEnd_ - begin_ : 0;
   begin_ = 0;
   end_ = kept;
+  if (readBefore_ && betweenReads_) betweenReads_();
+  readBefore_ = true;
   const std::size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
-  if (afterRead_) afterRead_();
   if (got == 0) {
     atEnd_ = true;
     return end_ > 0;

@@ -25,9 +25,11 @@ std::size_t CutPiece(const unsigned char* data, std::size_t size, bool& endsAtLi
 class PieceReader {
  public:
   // The block buffer is the caller's so that one allocation serves a whole run.
-  // afterRead, when set, runs after every read of the file.
+  // betweenReads, when set, runs before every read of the file but the
+  // first: every piece the earlier reads gave but a partial line has then
+  // been handed out, so a caller can act on them before a read that may be slow.
   PieceReader(FileReader& file, std::vector<unsigned char>& block,
-              std::function<void()> afterRead = {});
+              std::function<void()> betweenReads = {});
 
   // The next piece, or false at the end of the file or after a read error.
   bool Next(Piece& piece);
@@ -45,7 +47,8 @@ class PieceReader {
 
   FileReader& file_;
   std::vector<unsigned char>& block_;
-  std::function<void()> afterRead_;
+  std::function<void()> betweenReads_;
+  bool readBefore_ = false;  // a read was made: the next one is "between reads"
   std::size_t begin_ = 0;  // first byte not yet handed out
   std::size_t end_ = 0;    // end of the cleaned bytes
   std::size_t zeroEnd_ = 0;  // just after the last zero byte in the cleaned bytes, or 0

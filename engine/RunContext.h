@@ -8,16 +8,9 @@
 #include "engine/SearchRequest.h"
 #include "engine/SearchState.h"
 #include "engine/SearchTerms.h"
+#include "engine/WalkPlan.h"
 
 namespace trovask {
-
-// One folder's path, each form ending with the separator. The shown path is
-// upper-cased (a-z) by the walk, but names are case-sensitive here, so files
-// are reached through the real one. Both always have the same length.
-struct FolderPaths {
-  Text Shown;
-  Text Real;
-};
 
 struct RunContext {
   SearchState& State;
@@ -28,6 +21,10 @@ struct RunContext {
   PathStyle Style;
   // Line numbers are counted when listed or when the sink asks for them.
   bool CountLines = false;
+  // The exact longest line is measured only when it is shown (see FileSearchContext).
+  bool ExactLongest = false;
+  // Threads that read and search files: 0 one per core, 1 the engine's own only.
+  unsigned Threads = 1;
   std::vector<unsigned char> ReadBlock;
 };
 

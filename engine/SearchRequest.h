@@ -28,6 +28,9 @@ struct SearchRequest {
   Text FileText;
   Text SearchText;  // at most SearchTextLimit characters; the window cuts it
   SearchOptions Options;
+  // Threads that read and search files: 0 one per core, 1 the engine's own
+  // thread only. The listing is the same whatever the count.
+  unsigned Threads = 0;
 };
 
 }  // namespace trovask

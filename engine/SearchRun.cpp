@@ -89,7 +89,8 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
   SearchTerms terms = SplitSearchText(request.SearchText);
 
   RunContext run{state, sink, fileSystem, request.Options, terms, style,
-                 request.Options.LineNumbers || sink.NeedsLineNumbers(), {}};
+                 request.Options.LineNumbers || sink.NeedsLineNumbers(), state.ShowLongest,
+                 request.Threads, {}};
   const FolderPaths top{composed.FolderPath, composed.FolderPath};
   if (request.Options.SearchSubs) {
     WalkFolder(run, top, composed.WalkMask);

@@ -148,7 +148,8 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   state.FileMask = u"a.txt";
   ListingSink sink(state);
   SearchTerms terms = SplitSearchText(searchText);
-  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, {}};
+  // The exact longest line, on the engine's thread alone.
+  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}};
   run.ReadBlock.swap(ReusedBlock());
   ScanFolder(run, FolderPaths{u"/F/", u"/f/"});
   run.ReadBlock.swap(ReusedBlock());

@@ -12,6 +12,7 @@
 #include "engine/SearchRun.h"
 #include "ui/PathComboBox.h"
 #include "ui/ResultsPane.h"
+#include "ui/SearchThread.h"
 #include "ui/Taskbar1.h"
 #include "ui/TextPrinter.h"
 #include "ui/Trovask1.h"
@@ -64,7 +65,9 @@ void TTrovaskForm::SearchButtonClick() {
                                          FileEdit->text().toStdU16String(),
                                          SearchString->text().toStdU16String(), options};
     sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
-    status = QString::fromStdU16String(trovask::RunSearch(request, state_, *sink_, *fileSystem_));
+    // The engine runs on a thread of its own while the window goes on handling its events.
+    TSearchThread search(*sink_, *RichEditSearchResults, state_);
+    status = QString::fromStdU16String(search.Run(request, *fileSystem_));
   } catch (...) {
     // The window does not stay locked; the error goes on to the error box.
     EndSearch(nullptr);

@@ -23,6 +23,7 @@ class EngineTest : public ::testing::Test {
  protected:
   RunResult Search(const char16_t* path, const char16_t* file, const char16_t* strings) {
     SearchRequest request{path, file, strings, options};
+    request.Threads = threads;
     const Text status = RunSearch(request, state, sink, fs);
     EXPECT_EQ(fs.OpenFiles(), 0) << "a file was left open";
     return {sink.calls, sink.lines, ToUtf8(status)};
@@ -42,6 +43,9 @@ class EngineTest : public ::testing::Test {
   SearchState state;
   RecordingSink sink{state};
   SearchOptions options;
+  // 0: one thread per core. 1 where a test looks at what the walk opens and
+  // lists, which read-ahead does sooner and in another order.
+  unsigned threads = 0;
 };
 
 inline const std::string ClosingRule = "____________________________________________________\n";

@@ -50,10 +50,12 @@ Expected PieceByPiece(const std::string& content, const Text& strings, const Sea
   return expected;
 }
 
-Expected Searched(const std::string& content, const Text& strings, SearchOptions options) {
+Expected Searched(const std::string& content, const Text& strings, SearchOptions options,
+                  bool showLongest) {
   MemoryFileSystem fs;
   fs.AddFile(u"C:\\W\\f.txt", content);
   SearchState state;
+  state.ShowLongest = showLongest;
   RecordingSink sink(state);
   RunSearch({u"C:\\W", u"f.txt", strings, options}, state, sink, fs);
   Expected got;
@@ -67,9 +69,14 @@ Expected Searched(const std::string& content, const Text& strings, SearchOptions
 void ExpectSame(const std::string& content, const Text& strings, SearchOptions options) {
   options.LineNumbers = true;
   const Expected want = PieceByPiece(content, strings, options);
-  const Expected got = Searched(content, strings, options);
+  const Expected got = Searched(content, strings, options, true);
   EXPECT_EQ(got.lines, want.lines) << "strings '" << ToUtf8(strings) << "', " << content.size() << " bytes";
   EXPECT_EQ(got.longest, want.longest);
+  // Unless it is shown, the longest line is only known to reach the piece limit or not.
+  const Expected quick = Searched(content, strings, options, false);
+  EXPECT_EQ(quick.lines, want.lines);
+  EXPECT_EQ(quick.longest, want.longest >= static_cast<std::int64_t>(PieceLimit) ? PieceLimit : 0)
+      << content.size() << " bytes";
 }
 
 TEST(FastPath, CasesWhereSkippingLinesCouldGoWrong) {
@@ -89,6 +96,13 @@ TEST(FastPath, CasesWhereSkippingLinesCouldGoWrong) {
     SearchOptions options;
     options.IgnoreCase = c.ignoreCase;
     ExpectSame(c.content, c.strings, options);
+  }
+  // A skipped line just short of, at, or just past the piece limit, wherever
+  // it starts in the text searched (which begins after the file's first piece).
+  for (const std::size_t before : {0u, 2u, 49999u, 50000u, 50001u, 99999u}) {
+    const std::string shortLines = "first\n" + (before ? std::string(before - 1, 'p') + "\n" : "");
+    for (const std::size_t length : {PieceLimit - 2, PieceLimit - 1, PieceLimit})
+      ExpectSame(shortLines + std::string(length, 'q') + "\nneedle\n", u"needle", {});
   }
 }
 

@@ -42,20 +42,27 @@ TEST_F(RunTest, CutLineAloneGivesItsStatusText) {
             "LONGEST LISTED LINE LIMITED TO 300 CHARACTERS - EACH LISTED LINE MAY NOT DISPLAY ALL STRINGS");
 }
 
+// The exact longest line is measured only when it is shown; otherwise only
+// whether a line reaches the limit, and LongestLine is then 0 or 100000.
 TEST_F(RunTest, BufferWarningStartsAtAMeasuredLengthOf100000) {
   struct Case { std::size_t characters; bool warned; };
   for (const Case c : {Case{99998, false}, Case{99999, true}, Case{100000, true}}) {
-    MemoryFileSystem files;
-    files.AddFile(u"C:\\W\\a.txt", std::string(c.characters, 'q') + "\n");  // the LF counts
-    SearchState s;
-    RecordingSink rec(s);
-    RunSearch({u"C:\\W", u"*.txt", u"zzz", options}, s, rec, files);
-    EXPECT_EQ(s.LongestLine, static_cast<std::int64_t>(std::min<std::size_t>(c.characters + 1, 100000)));
-    EXPECT_EQ(rec.lines.size(), c.warned ? 7u : 2u) << c.characters;
+    for (const bool showLongest : {false, true}) {
+      MemoryFileSystem files;
+      files.AddFile(u"C:\\W\\a.txt", std::string(c.characters, 'q') + "\n");  // the LF counts
+      SearchState s;
+      s.ShowLongest = showLongest;
+      RecordingSink rec(s);
+      RunSearch({u"C:\\W", u"*.txt", u"zzz", options}, s, rec, files);
+      const std::int64_t measured = std::min<std::int64_t>(c.characters + 1, 100000);
+      EXPECT_EQ(s.LongestLine, showLongest ? measured : c.warned ? 100000 : 0) << c.characters;
+      EXPECT_EQ(rec.lines.size(), c.warned ? 7u : 2u) << c.characters;
+    }
   }
 }
 
 TEST_F(RunTest, ZeroByteEndsTheMeasuredLine) {
+  state.ShowLongest = true;
   fs.AddFile(u"C:\\W\\a.txt", std::string(10, 'q') + std::string(1, '\0') + std::string(50000, 'q') + "\n");
   Search(u"C:\\W", u"*.txt", u"zzz");
   EXPECT_EQ(state.LongestLine, 10);

@@ -172,7 +172,9 @@ TEST_F(ScanTest, FileErrorsAreListedAskedAndEndTheFolder) {
       SearchState s;
       RecordingSink rec(s);
       rec.answers = {answer};
-      RunSearch({u"C:\\W", u"*.txt", u"hit", options}, s, rec, files);
+      SearchRequest request{u"C:\\W", u"*.txt", u"hit", options};
+      request.Threads = 1;  // the read-ahead would open c.txt before the walk comes to it
+      RunSearch(request, s, rec, files);
       EXPECT_EQ(files.OpenFiles(), 0);
       EXPECT_EQ(rec.Calls("ask"), (Lines{"ask " + c.caption + ": " + c.text +
                                           (answer == DialogAnswer::Ok ? " -> OK" : " -> Cancel")}));

@@ -10,7 +10,10 @@ using Lines = std::vector<std::string>;
 
 class WalkTest : public EngineTest {
  protected:
-  void SetUp() override { options.SearchSubs = true; }
+  void SetUp() override {
+    options.SearchSubs = true;
+    threads = 1;  // these tests look at what the walk opens and lists
+  }
 };
 
 TEST_F(WalkTest, ScansAFoldersFilesBeforeItsSubfoldersDepthFirst) {

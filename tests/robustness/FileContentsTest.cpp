@@ -62,7 +62,7 @@ TEST(FileContents, OddFilesGiveTheProgramsResults) {
     SearchOptions options;
     options.LineNumbers = true;
     options.StringsInOrder = c.strings.empty();
-    const RealRun run = SearchFiles(tree.Path(), "case.txt", c.strings, options);
+    const RealRun run = SearchFiles(tree.Path(), "case.txt", c.strings, options, nullptr, {}, true);
     EXPECT_EQ(Listed(run), c.listed) << c.what;
     EXPECT_EQ(run.LongestLine, c.longest) << c.what;
     EXPECT_TRUE(run.Only("ask").empty()) << c.what;

@@ -22,9 +22,11 @@ std::string RealRun::Transcript() const {
 }
 
 RealRun SearchFiles(const std::string& path, const std::string& file, const std::string& strings,
-                    SearchOptions options, FileSystem* files, std::function<void()> onPump) {
+                    SearchOptions options, FileSystem* files, std::function<void()> onPump,
+                    bool showLongest) {
   PosixFileSystem posix;
   SearchState state;
+  state.ShowLongest = showLongest;
   RecordingSink sink(state);
   sink.onPump = std::move(onPump);
   const SearchRequest request{FromUtf8(path), FromUtf8(file), FromUtf8(strings), options};

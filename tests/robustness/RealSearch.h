@@ -26,10 +26,11 @@ struct RealRun {
 };
 
 // Runs one search on the given file system (the real one by default);
-// onPump runs at every PumpEvents.
+// onPump runs at every PumpEvents. The longest line is measured exactly
+// only when it is shown (showLongest, as "-data" asks).
 RealRun SearchFiles(const std::string& path, const std::string& file, const std::string& strings,
                     SearchOptions options, FileSystem* files = nullptr,
-                    std::function<void()> onPump = {});
+                    std::function<void()> onPump = {}, bool showLongest = false);
 
 // The path as the program shows it: a-z upper-cased.
 std::string Shown(std::string path);

@@ -1,0 +1,67 @@
+// The scan's side of one file: searching it (on the engine's thread or on a
+// worker) and listing what was found, in the order of the walk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/FileSearch.h"
+#include "engine/ReadAhead.h"
+#include "engine/RunContext.h"
+#include "engine/WalkPlan.h"
+
+namespace trovask {
+
+// One thread's means to search files: its buffers and its prefilter.
+class FileSearcher {
+ public:
+  FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock, std::int64_t& longest);
+
+  // Opens, reads and closes the file. ended: the listener ended it, and
+  // nothing after the last piece it took counts.
+  FileOutcome Search(const Text& path, MatchListener& listener, bool& ended);
+
+ private:
+  FileSystem& files_;
+  Prefilter prefilter_;
+  FileSearchContext context_;
+};
+
+// A worker's job for the read-ahead.
+std::unique_ptr<FileJob> MakeReadAheadJob(const RunContext& run);
+
+// Lists files as the walk reaches them; ahead is null when files are
+// searched on the engine's thread.
+class FileLister : private MatchListener {
+ public:
+  FileLister(RunContext& run, ReadAhead* ahead);
+
+  // False when the scan ends: the file could not be opened, read or closed,
+  // or the listing failed.
+  bool List(const PlanStep& step);
+  // Reports a mask that matches nothing in the folder.
+  void NoFileFound(const FolderPaths& folder);
+
+ private:
+  bool TakeFound(FileTask& task, FileOutcome& outcome);
+  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
+  bool BetweenReads() override;
+  bool ListHeading();
+  void EndFile();
+  void Report(FactKind kind, const char* format, const Text& shownPath, const char* caption, int error);
+  std::string_view RealPathBytes();
+
+  RunContext& run_;
+  SearchState& state_;
+  ReadAhead* ahead_;
+  FileSearcher searcher_;
+  Text entryPath_;      // as shown: upper-cased folder, the name as it is
+  Text realEntryPath_;  // as reached
+  std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed
+  bool haveRealBytes_ = false;
+  std::int64_t fileMatches_ = 0;
+};
+
+}  // namespace trovask

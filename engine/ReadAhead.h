@@ -1,0 +1,121 @@
+// Worker threads that read and search files ahead of the walk. The engine's
+// own thread walks, submits each file it will come to in walk order, and
+// later takes each file's findings in that same order; the workers only
+// read, search and hand back. Nothing they find reaches the listing unless
+// the engine's thread takes it, so work beyond a Stop or a Cancel is dropped.
+//
+// Read-ahead is bounded twice: at most MaxInFlight files submitted and not
+// yet released, and at most TaskByteCap bytes of found lines held per file
+// (a worker waits for the engine's thread to take them before it reads on).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Text.h"
+
+namespace trovask {
+
+// One matching piece as a worker found it: its bytes lie in the batch.
+struct FoundPiece {
+  std::size_t Offset = 0;  // into FoundBatch::Bytes
+  std::size_t Length = 0;  // the bytes before the piece's first zero byte, its LF included
+  std::int64_t LineNumber = 0;
+  std::int64_t Longest = 0;  // the file's longest line up to and with this piece
+};
+
+struct FoundBatch {
+  std::vector<FoundPiece> Pieces;
+  std::string Bytes;
+};
+
+// How reading a file ended, as the engine's thread reports it.
+struct FileOutcome {
+  bool OpenFailed = false;
+  bool ReadFailed = false;
+  bool CloseFailed = false;
+  int Error = 0;  // the system's reason for the failure (errno), 0 when none is known
+  std::int64_t Longest = 0;  // the file's longest line, as far as it was read
+};
+
+// Where a worker's search puts what it finds.
+class FoundPieces {
+ public:
+  virtual ~FoundPieces() = default;
+  // False: the file is no longer wanted; the search ends.
+  virtual bool Add(const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
+                   std::int64_t longest) = 0;
+  // Between two reads of the file: hands what was found so far to the engine's thread.
+  virtual bool BetweenReads() = 0;
+};
+
+// What a worker does with one file; each worker has its own.
+class FileJob {
+ public:
+  virtual ~FileJob() = default;
+  virtual FileOutcome Search(const Text& path, FoundPieces& found) = 0;
+};
+
+class FileTask;
+
+class ReadAhead {
+ public:
+  using JobFactory = std::function<std::unique_ptr<FileJob>()>;
+
+  // workers >= 1; the threads start with the first submitted file.
+  ReadAhead(unsigned workers, JobFactory makeJob);
+  ~ReadAhead();  // stops every worker at its next read and waits for it
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The engine's thread, planning: whether another file may be submitted.
+  bool HasRoom() const;
+  std::shared_ptr<FileTask> Submit(Text path);
+
+  // The engine's thread, consuming, in submission order: waits for the next
+  // batch of the file's pieces; false when there are no more, and then the
+  // outcome is known. Throws what the file's search threw.
+  bool NextBatch(FileTask& task, FoundBatch& batch);
+  FileOutcome Outcome(FileTask& task);
+  // The file is done with (taken whole, or no longer wanted): its worker
+  // stops at its next read and what it holds is freed.
+  void Release(FileTask& task);
+
+  std::size_t MaxInFlight() const { return maxInFlight_; }
+  std::size_t TaskByteCap() const { return taskByteCap_; }
+  // How many threads a run uses when asked for `requested` (0: one per core).
+  static unsigned WorkerCount(unsigned requested);
+
+ private:
+  class Worker;
+  void Start();
+  void Work();
+  std::shared_ptr<FileTask> TakeTask();
+
+  const unsigned workers_;
+  JobFactory makeJob_;
+  std::size_t maxInFlight_;
+  std::size_t taskByteCap_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable taskReady_;     // a task was submitted, or stopping
+  std::condition_variable foundReady_;    // a worker handed something back
+  std::condition_variable batchTaken_;    // the engine's thread took or dropped something
+  std::deque<std::shared_ptr<FileTask>> waiting_;  // submitted, not yet taken by a worker
+  std::size_t inFlight_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> threads_;
+
+  friend class FileTaskFound;
+};
+
+}  // namespace trovask

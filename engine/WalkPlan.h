@@ -1,0 +1,88 @@
+// What the engine's thread does for one search, as a list of steps in the
+// order of the walk. Steps are planned ahead of the listing, so that files
+// can be read ahead, and carried out in order (see WalkFolder, ScanFolder):
+// planning only lists folders, and every outcome that can end a scan or the
+// walk (a file error, Stop, Cancel, a failed listing) is decided when its
+// step is carried out. The plan holds every rule for what is scanned and
+// what is entered.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/FileSystem.h"
+#include "engine/ReadAhead.h"
+
+namespace trovask {
+
+// One folder's path, each form ending with the separator. The shown path is
+// upper-cased (a-z) by the walk, but names are case-sensitive here, so files
+// are reached through the real one. Both always have the same length.
+struct FolderPaths {
+  Text Shown;
+  Text Real;
+};
+
+enum class StepKind : std::uint8_t {
+  EnterFolder,  // the walk shows a folder
+  StartScan,    // a folder's scan begins (PumpEvents; without subfolders, the folder is shown)
+  NoFileFound,  // the scan's mask matches nothing
+  File,         // a file to read and list
+  EndScan,      // the scan's end: a file error or a failed listing skips to here
+  AfterScan,    // the walk after a folder's scan: a failed listing ends it
+  WalkEntry,    // an entry of a folder's listing: PumpEvents, then Stop or a failed listing end the walk
+};
+
+struct PlanStep {
+  StepKind Kind = StepKind::EndScan;
+  std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry
+  Text Name;                                  // File: the entry's name
+  std::shared_ptr<FileTask> Task;             // File, when it is read ahead
+};
+
+class WalkPlan {
+ public:
+  // A walk of `top` and the folders below it, scanning with `fileMask` (upper-cased)
+  // where the walk's `walkMask` matches a file to scan; or (walk false) the
+  // scan of `top` alone.
+  WalkPlan(FileSystem& files, const FolderPaths& top, const Text& walkMask, const Text& fileMask,
+           bool walk, bool ignoreAt, char16_t separator);
+
+  // The next step, planned now if none is waiting; false when the plan is done.
+  bool Next(PlanStep& step);
+  // Plans ahead while the read-ahead has room for more files, submitting
+  // each file planned; stops early after a bounded number of steps.
+  void PlanAhead(ReadAhead& ahead);
+
+ private:
+  enum class Phase {
+    EnterFolder, CheckFiles, StartScan, OpenScan, ScanEntries, AfterScan, ListEntries, WalkEntries, Done
+  };
+  struct Level {
+    std::shared_ptr<const FolderPaths> Folder;
+    std::unique_ptr<DirectorySearch> Entries;
+  };
+
+  bool PlanSome(ReadAhead* ahead);  // adds at least one step unless the plan is done
+  void Add(StepKind kind, ReadAhead* ahead, Text name = Text());
+  void ScanEntry(const DirEntry& entry, ReadAhead* ahead);
+  void WalkEntry();
+
+  FileSystem& files_;
+  const Text walkMask_;
+  const Text fileMask_;
+  const bool walk_;
+  const bool ignoreAt_;
+  const char16_t separator_;
+  Phase phase_;
+  std::shared_ptr<const FolderPaths> folder_;  // the folder being entered or scanned
+  std::unique_ptr<DirectorySearch> scan_;
+  std::vector<Level> levels_;
+  std::deque<PlanStep> steps_;
+};
+
+}  // namespace trovask

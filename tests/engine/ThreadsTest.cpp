@@ -1,0 +1,216 @@
+// Searching with worker threads lists, asks, counts and warns exactly as the
+// single-threaded run does: random trees (files that cannot be opened, read
+// or closed, long lines, CR, 0x1A and zero bytes, hidden files, "@" and
+// RECYCLED folders), random options and strings, boxes answered OK or
+// Cancel, Stop at a random pump and the listing failing at a random line.
+// Every call the sink receives is compared, in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RecordingSink.h"
+#include "engine/MemoryFileSystem.h"
+#include "engine/SearchRun.h"
+
+namespace trovask::testing {
+namespace {
+
+const char* const Words[] = {"alpha", "Beta", "gamma", "delta", "ALPHA", "beta", "eps", "a", "be", "@"};
+
+class TreeMaker {
+ public:
+  explicit TreeMaker(std::uint32_t seed) : random_(seed) {}
+
+  void Fill(MemoryFileSystem& fs, const Text& folder, int depth) {
+    const int files = Below(6);
+    for (int i = 0; i < files; ++i) fs.AddFile(folder + u"\\" + FileName(i), Content(), FileFlags());
+    if (depth == 0) return;
+    const int folders = Below(4);
+    for (int i = 0; i < folders; ++i) {
+      const Text name = FolderName(i);
+      fs.AddFolder(folder + u"\\" + name, {.Hidden = OneIn(8), .Unlistable = OneIn(15)});
+      Fill(fs, folder + u"\\" + name, depth - 1);
+    }
+  }
+
+  SearchOptions Options() {
+    SearchOptions o;
+    o.IgnoreCase = OneIn(2);
+    o.LineNumbers = OneIn(2);
+    o.SearchSubs = !OneIn(5);
+    o.StringsInOrder = OneIn(4);
+    o.ORedStrings = OneIn(3);
+    o.WholeWord = OneIn(4);
+    o.FileNameOnly = OneIn(5);
+    o.DirectOrder = OneIn(6);
+    o.IgnoreAt = OneIn(3);
+    return o;
+  }
+
+  Text Strings() {
+    std::string s;
+    const int count = 1 + Below(3);
+    for (int i = 0; i < count; ++i) s += std::string(i ? " " : "") + Word();
+    return FromAscii(s.c_str());
+  }
+
+  int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+  bool OneIn(int n) { return Below(n) == 0; }
+
+ private:
+  std::string Word() { return Words[Below(static_cast<int>(std::size(Words)))]; }
+
+  Text FileName(int i) {
+    static const char16_t* const special[] = {u"RECYCLED", u"x@y.txt", u"noext"};
+    if (OneIn(12)) return special[Below(3)];
+    return u"f" + FromAscii(std::to_string(i).c_str()) + (OneIn(6) ? u".log" : u".txt");
+  }
+
+  Text FolderName(int i) {
+    static const char16_t* const special[] = {u"RECYCLED", u".git", u"at@home", u"Recycled"};
+    if (OneIn(6)) return special[Below(4)];
+    return u"d" + FromAscii(std::to_string(i).c_str());
+  }
+
+  MemoryEntryFlags FileFlags() {
+    return {.Hidden = OneIn(10), .FailOpen = OneIn(12), .FailRead = OneIn(12), .FailClose = OneIn(12)};
+  }
+
+  std::string Line() {
+    std::string line;
+    const int words = Below(8);
+    for (int i = 0; i < words; ++i) {
+      line += Word();
+      line += OneIn(4) ? "" : " ";
+    }
+    switch (Below(40)) {
+      case 0: line += '\r'; break;
+      case 1: line.insert(line.size() / 2, 1, '\0'); break;
+      case 2:
+        if (OneIn(8)) line += std::string(60000 + Below(90000), 'q') + Word();
+        break;
+      case 3: line += "\x1A" + Word(); break;
+      default: break;
+    }
+    return line;
+  }
+
+  std::string Content() {
+    std::string content;
+    const int lines = Below(30);
+    for (int i = 0; i < lines; ++i) content += Line() + (OneIn(10) ? "\r\n" : "\n");
+    if (OneIn(4)) content += Line();  // no LF at the end
+    return content;
+  }
+
+  std::mt19937 random_;
+};
+
+// Records every fact beside the calls of the listing.
+class FactSink : public RecordingSink {
+ public:
+  using RecordingSink::RecordingSink;
+  void AddListed(const Fact& fact, Text& text) override {
+    Record("fact", fact);
+    RecordingSink::AddListed(fact, text);
+  }
+  void OnFact(const Fact& fact) override { Record("end", fact); }
+
+ private:
+  void Record(const char* what, const Fact& fact) {
+    calls.push_back(std::string(what) + " " + std::to_string(static_cast<int>(fact.Kind)) + " " +
+                    std::string(fact.Path) + " [" + std::string(fact.Bytes) + "] " +
+                    std::to_string(fact.LineNumber) + " " + std::to_string(fact.FileMatches) + " " +
+                    std::to_string(fact.Error));
+  }
+};
+
+struct Behaviour {
+  std::deque<DialogAnswer> Answers;
+  std::size_t StopAtPump = static_cast<std::size_t>(-1);
+  std::size_t FailFromLine = static_cast<std::size_t>(-1);
+};
+
+struct Outcome {
+  std::vector<std::string> Calls;
+  std::string Status;
+  std::int64_t MatchingLines = 0, MatchingFiles = 0, LongestLine = 0;
+  bool StopRequested = false, OutputFailed = false, LineCut = false;
+  int OpenFilesAfter = 0;
+};
+
+Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Behaviour& behaviour,
+            bool showLongest) {
+  SearchState state;
+  state.ShowLongest = showLongest;
+  FactSink sink(state);
+  sink.answers = behaviour.Answers;
+  sink.failFrom = behaviour.FailFromLine;
+  std::size_t pumps = 0;
+  sink.onPump = [&] {
+    if (++pumps == behaviour.StopAtPump) state.StopRequested = true;
+  };
+  Outcome out;
+  out.Status = ToUtf8(RunSearch(request, state, sink, fs));
+  out.Calls = sink.calls;
+  out.MatchingLines = state.MatchingLines;
+  out.MatchingFiles = state.MatchingFiles;
+  out.LongestLine = state.LongestLine;
+  out.StopRequested = state.StopRequested;
+  out.OutputFailed = state.OutputFailed;
+  out.LineCut = state.LineCut;
+  out.OpenFilesAfter = fs.OpenFiles();
+  return out;
+}
+
+void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
+  ASSERT_EQ(one.Calls.size(), many.Calls.size()) << "seed " << seed;
+  for (std::size_t i = 0; i < one.Calls.size(); ++i)
+    ASSERT_EQ(one.Calls[i], many.Calls[i]) << "seed " << seed << ", call " << i;
+  EXPECT_EQ(one.Status, many.Status) << "seed " << seed;
+  EXPECT_EQ(one.MatchingLines, many.MatchingLines) << "seed " << seed;
+  EXPECT_EQ(one.MatchingFiles, many.MatchingFiles) << "seed " << seed;
+  EXPECT_EQ(one.LongestLine, many.LongestLine) << "seed " << seed;
+  EXPECT_EQ(one.StopRequested, many.StopRequested) << "seed " << seed;
+  EXPECT_EQ(one.OutputFailed, many.OutputFailed) << "seed " << seed;
+  EXPECT_EQ(one.LineCut, many.LineCut) << "seed " << seed;
+  EXPECT_EQ(many.OpenFilesAfter, 0) << "seed " << seed << ": a worker left a file open";
+}
+
+TEST(Threads, FourThreadsListAskCountAndWarnAsOneDoes) {
+  int interrupted = 0, failed = 0, cancelled = 0;
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    TreeMaker maker(seed);
+    MemoryFileSystem fs;
+    maker.Fill(fs, u"C:\\T", 3);
+    SearchRequest request{u"C:\\T", maker.OneIn(3) ? u"*.*" : u"*.txt", maker.Strings(), maker.Options()};
+    Behaviour behaviour;
+    for (int i = 0; i < 8; ++i) behaviour.Answers.push_back(maker.OneIn(5) ? DialogAnswer::Cancel : DialogAnswer::Ok);
+    if (maker.OneIn(3)) behaviour.StopAtPump = static_cast<std::size_t>(1 + maker.Below(40));
+    if (maker.OneIn(4)) behaviour.FailFromLine = static_cast<std::size_t>(maker.Below(30));
+    const bool showLongest = maker.OneIn(2);
+
+    request.Threads = 1;
+    const Outcome one = SearchOnce(fs, request, behaviour, showLongest);
+    request.Threads = 4;
+    const Outcome many = SearchOnce(fs, request, behaviour, showLongest);
+    ExpectSame(one, many, seed);
+    if (HasFailure()) return;
+    interrupted += one.StopRequested;
+    failed += one.OutputFailed;
+    cancelled += std::count_if(one.Calls.begin(), one.Calls.end(),
+                               [](const std::string& c) { return c.ends_with("-> Cancel"); }) > 0;
+  }
+  // The random trees reach the ways a run can end early.
+  EXPECT_GT(interrupted, 20);
+  EXPECT_GT(failed, 20);
+  EXPECT_GT(cancelled, 10);
+}
+
+}  // namespace
+}  // namespace trovask::testing

@@ -1,0 +1,279 @@
+#include "ui/SearchThread.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "engine/SearchRun.h"
+#include "ui/LineStore.h"
+#include "ui/ResultsPane.h"
+#include "ui/WindowSink.h"
+
+using trovask::DialogAnswer;
+using trovask::Fact;
+using trovask::FactKind;
+using trovask::ProgressState;
+using trovask::Text;
+
+namespace {
+
+// So much may wait for the GUI thread before the engine's thread waits for it.
+constexpr std::size_t MostQueuedItems = 20000;
+constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
+constexpr int StopPollMs = 10;
+
+// A fact with its own copies of the texts it speaks of.
+struct OwnedFact {
+  explicit OwnedFact(const Fact& fact)
+      : Kind(fact.Kind), Path(fact.Path), Bytes(fact.Bytes), LineNumber(fact.LineNumber),
+        FileMatches(fact.FileMatches), Error(fact.Error) {}
+
+  Fact View() const {
+    Fact fact(Kind);
+    fact.Path = Path;
+    fact.Bytes = Bytes;
+    fact.LineNumber = LineNumber;
+    fact.FileMatches = FileMatches;
+    fact.Error = Error;
+    return fact;
+  }
+
+  FactKind Kind;
+  std::string Path;
+  std::string Bytes;
+  std::int64_t LineNumber;
+  std::int64_t FileMatches;
+  int Error;
+};
+
+struct Listed {
+  std::optional<OwnedFact> About;  // none: listed through AddResultLine
+  Text Line;
+};
+struct Status {
+  Text Line;
+};
+struct Progress {
+  ProgressState State;
+};
+struct FactAlone {
+  OwnedFact About;
+};
+// The engine waits at PumpEvents until the window has shown what was listed
+// and handled its pending events.
+struct Sync {};
+struct Question {
+  Text Message;
+  Text Caption;
+};
+
+}  // namespace
+
+struct TSearchThread::Item {
+  std::variant<Listed, Status, Progress, FactAlone, Sync, Question> Call;
+
+  std::size_t Bytes() const {
+    if (const auto* listed = std::get_if<Listed>(&Call)) {
+      return 64 + listed->Line.size() * 2 +
+             (listed->About ? listed->About->Path.size() + listed->About->Bytes.size() : 0);
+    }
+    return 64;
+  }
+};
+
+// The sink the engine's thread talks to.
+class TSearchThread::Relay : public trovask::ResultSink {
+ public:
+  Relay(TSearchThread& owner, trovask::SearchState& engineState)
+      : owner_(owner), state_(engineState), capacity_(owner.pane_.GetCapacity()),
+        paneLines_(owner.pane_.LineCount()), paneCharacters_(owner.pane_.CharacterCount()),
+        needsNumbers_(owner.windowSink_.NeedsLineNumbers()) {}
+
+  void AddResultLine(Text& text) override { List(std::nullopt, text); }
+  void AddListed(const Fact& fact, Text& text) override { List(OwnedFact(fact), text); }
+  void OnFact(const Fact& fact) override { Queue({FactAlone{OwnedFact(fact)}}); }
+  void SetStatusText(const Text& text) override { Queue({Status{text}}); }
+  void SetProgressState(ProgressState progress) override { Queue({Progress{progress}}); }
+  bool NeedsLineNumbers() const override { return needsNumbers_; }
+
+  void PumpEvents() override {
+    bool stop = owner_.stopAsked_;
+    if (listedSinceSync_) {
+      listedSinceSync_ = false;
+      stop = owner_.Ask({Sync{}}).Stop;
+    }
+    if (stop) state_.StopRequested = true;
+  }
+
+  DialogAnswer AskOkCancel(const Text& message, const Text& caption) override {
+    listedSinceSync_ = false;
+    return owner_.Ask({Question{message, caption}}).Answer;
+  }
+
+ private:
+  // The pane's rule: a text takes its lines and its characters with one
+  // line end. When it does not fit, the pane will be emptied and hold its
+  // notice, and the engine learns of the failure at once, as on one thread.
+  void List(std::optional<OwnedFact> about, Text& text) {
+    // The window's sink gets the text whole (it places the hits by its
+    // length) and cuts it itself; the engine sees it cut at once.
+    Text whole = text;
+    trovask::CutToListingLimit(text, state_);
+    const QStringView view(text.data(), qsizetype(text.size()));
+    const qsizetype lines = IsOneLine(view) ? 1 : CountLines(view);
+    const qsizetype characters = paneCharacters_ + view.size() + 1;
+    if (paneLines_ + lines <= capacity_.Lines && characters <= capacity_.Characters) {
+      paneLines_ += lines;
+      paneCharacters_ = characters;
+    } else {
+      state_.OutputFailed = true;
+      paneLines_ = paneCharacters_ = 0;
+      for (const QString& line : ListingFailureNotice()) {
+        ++paneLines_;
+        paneCharacters_ += line.size() + 1;
+      }
+    }
+    Queue({Listed{std::move(about), std::move(whole)}});
+  }
+
+  void Queue(Item item) {
+    listedSinceSync_ = true;
+    owner_.Post(std::move(item));
+  }
+
+  TSearchThread& owner_;
+  trovask::SearchState& state_;
+  const TResultsPane::Capacity capacity_;
+  qsizetype paneLines_;
+  qsizetype paneCharacters_;
+  const bool needsNumbers_;
+  bool listedSinceSync_ = false;
+};
+
+TSearchThread::TSearchThread(trovask::ResultSink& windowSink, TResultsPane& pane,
+                             trovask::SearchState& state)
+    : windowSink_(windowSink), pane_(pane), windowState_(state) {}
+
+TSearchThread::~TSearchThread() = default;
+
+Text TSearchThread::Run(const trovask::SearchRequest& request, trovask::FileSystem& files) {
+  trovask::SearchState engineState;
+  engineState.ShowLongest = windowState_.ShowLongest;
+  engineState.OutputFailed = windowState_.OutputFailed;
+  engineState.StopRequested = windowState_.StopRequested;
+  stopAsked_ = false;
+  Relay relay(*this, engineState);
+
+  QEventLoop loop;
+  QTimer stopPoll;
+  stopPoll.setInterval(StopPollMs);
+  connect(&stopPoll, &QTimer::timeout, this, [this] { TakeStopFromWindow(); });
+  stopPoll.start();
+
+  Text status;
+  std::exception_ptr failure;
+  std::thread engine([&] {
+    try {
+      status = trovask::RunSearch(request, engineState, relay, files);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+  });
+  loop.exec();
+  engine.join();
+  Drain();
+
+  windowState_.MatchingLines = engineState.MatchingLines;
+  windowState_.MatchingFiles = engineState.MatchingFiles;
+  windowState_.LongestLine = engineState.LongestLine;
+  windowState_.LineCut = engineState.LineCut;
+  windowState_.OutputFailed = windowState_.OutputFailed || engineState.OutputFailed;
+  windowState_.StopRequested = windowState_.StopRequested || engineState.StopRequested;
+  if (failure) std::rethrow_exception(failure);
+  return status;
+}
+
+// The GUI thread is woken by name, through Qt's event queue; what it is to
+// do always passes through mutex_.
+void TSearchThread::Post(Item item) {
+  std::unique_lock lock(mutex_);
+  drained_.wait(lock, [this] { return queue_.size() < MostQueuedItems && queuedBytes_ < MostQueuedBytes; });
+  queuedBytes_ += item.Bytes();
+  queue_.push_back(std::move(item));
+  lock.unlock();
+  if (!drainPosted_.exchange(true)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+}
+
+TSearchThread::Reply TSearchThread::Ask(Item item) {
+  {
+    std::lock_guard lock(mutex_);
+    replied_ = false;
+  }
+  Post(std::move(item));
+  std::unique_lock lock(mutex_);
+  answered_.wait(lock, [this] { return replied_; });
+  return reply_;
+}
+
+void TSearchThread::Answer(Reply reply) {
+  {
+    std::lock_guard lock(mutex_);
+    reply_ = reply;
+    replied_ = true;
+  }
+  answered_.notify_all();
+}
+
+// A box or PumpEvents below handles events, and so may call Drain again:
+// that call does nothing, and this one goes on in order. The engine's
+// thread waits meanwhile, so nothing is queued behind the question.
+void TSearchThread::Drain() {
+  if (draining_) return;
+  draining_ = true;
+  for (;;) {
+    std::deque<Item> items;
+    {
+      std::lock_guard lock(mutex_);
+      items.swap(queue_);
+      queuedBytes_ = 0;
+      drainPosted_ = false;
+    }
+    drained_.notify_all();
+    if (items.empty()) break;
+    for (Item& item : items) Handle(item);
+  }
+  draining_ = false;
+  TakeStopFromWindow();
+}
+
+void TSearchThread::Handle(Item& item) {
+  if (auto* listed = std::get_if<Listed>(&item.Call)) {
+    if (listed->About) {
+      windowSink_.AddListed(listed->About->View(), listed->Line);
+    } else {
+      windowSink_.AddResultLine(listed->Line);
+    }
+  } else if (const auto* status = std::get_if<Status>(&item.Call)) {
+    windowSink_.SetStatusText(status->Line);
+  } else if (const auto* progress = std::get_if<Progress>(&item.Call)) {
+    windowSink_.SetProgressState(progress->State);
+  } else if (const auto* alone = std::get_if<FactAlone>(&item.Call)) {
+    windowSink_.OnFact(alone->About.View());
+  } else if (std::holds_alternative<Sync>(item.Call)) {
+    windowSink_.PumpEvents();
+    TakeStopFromWindow();
+    Answer({stopAsked_, DialogAnswer::Ok});
+  } else {
+    const auto& question = std::get<Question>(item.Call);
+    Answer({false, windowSink_.AskOkCancel(question.Message, question.Caption)});
+  }
+}
+
+void TSearchThread::TakeStopFromWindow() {
+  if (windowState_.StopRequested) stopAsked_ = true;
+}

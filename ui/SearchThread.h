@@ -1,0 +1,74 @@
+// Runs one search on a thread of its own while the window's event loop goes
+// on, so that the window paints, takes Stop and stays responsive even while
+// one huge file is read.
+//
+// The engine's calls reach the window's sink on the GUI thread in their
+// order: listed lines, status texts and progress are queued and handed over
+// in batches; a question blocks the engine's thread while the GUI thread
+// shows the box. Whether the pane can take a line is decided on the engine's
+// thread by the pane's own rule, so the run ends at the same line as it
+// would on one thread. At each PumpEvents the engine's thread waits for the
+// window to show what was listed since the last one and to handle its
+// events, as the single-threaded window did, and takes Stop from there.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "engine/FileSystem.h"
+#include "engine/ResultSink.h"
+#include "engine/SearchRequest.h"
+#include "engine/SearchState.h"
+
+class TResultsPane;
+
+class TSearchThread : public QObject {
+  Q_OBJECT
+
+ public:
+  // The window's sink, pane and state; all live on the GUI thread.
+  TSearchThread(trovask::ResultSink& windowSink, TResultsPane& pane, trovask::SearchState& state);
+  ~TSearchThread() override;
+
+  // Runs the search to its end, handling the window's events meanwhile, and
+  // returns the final status text; rethrows whatever the run threw. The
+  // window's state then holds the run's counters and flags.
+  trovask::Text Run(const trovask::SearchRequest& request, trovask::FileSystem& files);
+
+ private:
+  class Relay;
+  struct Item;
+  struct Reply {
+    bool Stop = false;
+    trovask::DialogAnswer Answer = trovask::DialogAnswer::Ok;
+  };
+
+  // The engine's thread: queues a call, or queues one and waits for the window's reply.
+  void Post(Item item);
+  Reply Ask(Item item);
+  // The GUI thread: hands every queued call to the window's sink, in order.
+  Q_INVOKABLE void Drain();
+  void Handle(Item& item);
+  void Answer(Reply reply);
+  void TakeStopFromWindow();
+
+  trovask::ResultSink& windowSink_;
+  TResultsPane& pane_;
+  trovask::SearchState& windowState_;
+
+  // Every hand-over between the two threads goes through this mutex (none
+  // through Qt's own), so that a race checker sees each one.
+  std::mutex mutex_;
+  std::condition_variable drained_;
+  std::condition_variable answered_;
+  std::deque<Item> queue_;       // guarded by mutex_
+  std::size_t queuedBytes_ = 0;  // guarded by mutex_
+  bool replied_ = false;         // guarded by mutex_
+  Reply reply_;                  // guarded by mutex_
+  std::atomic<bool> drainPosted_{false};
+  std::atomic<bool> stopAsked_{false};
+  bool draining_ = false;        // GUI thread
+};
