@@ -48,7 +48,9 @@ int Search(const ConsoleArguments& args) {
   InstallInterruptHandler();
 
   SearchState state;
-  state.ShowLongest = args.ShowLongest;
+  // The JSON summary reports the longest line, so it is measured exactly there
+  // (its status text, the only other thing ShowLongest changes, is not printed).
+  state.ShowLongest = args.ShowLongest || args.Format == OutputFormat::Json;
   const auto sink = MakeSink(args, state, out, err);
   PosixFileSystem files;
   // Output sent to a file in the searched tree would be read back and listed
