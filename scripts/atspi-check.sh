@@ -14,24 +14,8 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} || -z ${ATSPI_INNER:-} ]]; then
   exec env ATSPI_INNER=1 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pids=()
-linked=
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-  if [[ -n $linked ]]; then rm -f /tmp/examples; fi
-}
-trap cleanup EXIT
-
-# The examples under a short path of their own, as the listing shows it.
-examples=/tmp/examples
-[[ -e $examples ]] || { ln -s "$PWD/examples" "$examples"; linked=1; }
-mkdir -p "$work/config/trovask"
-printf '%s\r\n' "PATH: $examples" "FILE NAME: *.txt" "STRINGS: needle haystack" \
-  "IGNORE CASE: YES" "LINE NUMBERS: YES" "SEARCH SUBDIRECTORIES: YES" \
-  "STRINGS IN GIVEN ORDER: NO" "LOGICALLY OR STRINGS: NO" "WHOLE WORDS ONLY: NO" \
-  "FILE NAMES ONLY: NO" "DIRECT ORDER: NO" "IGNORE '@': YES" >"$work/config/trovask/Trovask.ini"
+# A temporary settings folder that opens the examples, cleaned up on exit.
+source scripts/example-settings.sh
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 pids+=($!)
