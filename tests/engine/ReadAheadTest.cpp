@@ -20,18 +20,18 @@ class CountingJob : public FileJob {
   explicit CountingJob(std::atomic<int>& reads) : reads_(reads) {}
 
   FileOutcome Search(const Text& path, FoundPieces& found) override {
-    const std::string spec = ToUtf8(path);
+    const std::string recipe = ToUtf8(path);
     FileOutcome outcome;
-    if (spec.rfind("fail", 0) == 0) {
+    if (recipe.rfind("fail", 0) == 0) {
       outcome.OpenFailed = true;
       outcome.Error = 2;
       return outcome;
     }
-    const auto first = spec.find(':'), second = spec.find(':', first + 1);
-    const int pieces = std::stoi(spec.substr(first + 1, second - first - 1));
-    const std::size_t length = std::stoul(spec.substr(second + 1));
+    const auto first = recipe.find(':'), second = recipe.find(':', first + 1);
+    const int pieces = std::stoi(recipe.substr(first + 1, second - first - 1));
+    const std::size_t length = std::stoul(recipe.substr(second + 1));
     std::string bytes;
-    while (bytes.size() < length) bytes += spec.substr(0, first);
+    while (bytes.size() < length) bytes += recipe.substr(0, first);
     bytes.resize(length);
     for (int i = 0; i < pieces; ++i) {
       ++reads_;
