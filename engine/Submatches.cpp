@@ -2,37 +2,38 @@
 
 #include <algorithm>
 
+#include "engine/ByteSearch.h"
+
 namespace trovask {
 
 namespace {
 
-bool SameAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreCase) {
-  for (std::size_t i = 0; i < needle.size(); ++i) {
-    auto a = static_cast<unsigned char>(text[at + i]);
-    auto b = static_cast<unsigned char>(needle[i]);
-    if (ignoreCase) {
-      a = UpperAZ(a);
-      b = UpperAZ(b);
-    }
-    if (a != b) return false;
-  }
-  return true;
-}
-
 bool BeginsWord(std::string_view text, std::size_t at) { return at == 0 || text[at - 1] == ' '; }
+
+// The block search the engine uses, folding a-z itself under Ignore Case
+// (the strings may come upper-cased or as typed).
+ByteSearcher FinderFor(const SearchString& s, bool ignoreCase) {
+  if (!ignoreCase) return ByteSearcher(s.Bytes, false);
+  std::string upper = s.Bytes;
+  UpperCaseAZ(reinterpret_cast<unsigned char*>(upper.data()), upper.size());
+  return ByteSearcher(upper, true);
+}
 
 }  // namespace
 
 std::vector<Submatch> FindSubmatches(std::string_view text, const SearchTerms& terms,
                                      const SearchOptions& options) {
   std::vector<Submatch> found;
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   for (const SearchString& s : terms.Strings) {
-    const std::string_view needle = s.Bytes;
-    if (needle.empty() || needle.size() > text.size()) continue;
-    for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
-      if (!SameAt(text, at, needle, options.IgnoreCase)) continue;
-      if (options.WholeWord && !BeginsWord(text, at)) continue;
-      found.push_back({at, at + needle.size()});
+    if (s.Bytes.empty() || s.Bytes.size() > text.size()) continue;
+    const ByteSearcher finder = FinderFor(s, options.IgnoreCase);
+    for (std::size_t from = 0; from + s.Bytes.size() <= text.size();) {
+      const std::size_t hit = finder.Find(data + from, text.size() - from);
+      if (hit == ByteSearcher::npos) break;
+      const std::size_t at = from + hit;
+      if (!options.WholeWord || BeginsWord(text, at)) found.push_back({at, at + s.Bytes.size()});
+      from = at + 1;  // overlapping occurrences count too
     }
   }
   std::sort(found.begin(), found.end(), [](const Submatch& a, const Submatch& b) {

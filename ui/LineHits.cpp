@@ -7,32 +7,34 @@
 
 namespace {
 
-// The characters of the pane's text that the bytes before each byte offset
-// make, for every offset from 0 to the end.
-std::vector<std::uint32_t> CharacterOffsets(std::string_view bytes) {
-  std::vector<std::uint32_t> offsets(bytes.size() + 1);
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::uint32_t characters = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = std::max<std::size_t>(1, trovask::Utf8SequenceLength(data + at, bytes.size() - at));
-    for (std::size_t i = 0; i < length; ++i) offsets[at + i] = characters;
-    characters += length == 4 ? 2 : 1;  // a sequence above U+FFFF is a surrogate pair
-    at += length;
-  }
-  offsets[bytes.size()] = characters;
-  return offsets;
-}
-
-// The characters that the bytes make.
-qsizetype CharacterCount(std::string_view bytes) {
+// Calls visit(byteOffset, sequenceLength, charactersBefore) for each UTF-8
+// sequence or undecodable byte, and returns the characters of the pane's
+// text that the bytes make (a sequence above U+FFFF is a surrogate pair).
+template <typename Visit>
+qsizetype WalkCharacters(std::string_view bytes, Visit visit) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   qsizetype characters = 0;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = std::max<std::size_t>(1, trovask::Utf8SequenceLength(data + at, bytes.size() - at));
+    visit(at, length, characters);
     characters += length == 4 ? 2 : 1;
     at += length;
   }
   return characters;
+}
+
+// The characters that the bytes before each byte offset make, for every
+// offset from 0 to the end.
+std::vector<std::uint32_t> CharacterOffsets(std::string_view bytes) {
+  std::vector<std::uint32_t> offsets(bytes.size() + 1);
+  offsets[bytes.size()] = std::uint32_t(WalkCharacters(bytes, [&](std::size_t at, std::size_t length, qsizetype before) {
+    std::fill_n(offsets.begin() + std::ptrdiff_t(at), length, std::uint32_t(before));
+  }));
+  return offsets;
+}
+
+qsizetype CharacterCount(std::string_view bytes) {
+  return WalkCharacters(bytes, [](std::size_t, std::size_t, qsizetype) {});
 }
 
 bool IsAscii(std::string_view bytes) {
