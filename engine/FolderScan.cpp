@@ -82,11 +82,13 @@ bool FileLister::List(const PlanStep& step) {
   haveRealBytes_ = false;
   fileMatches_ = 0;
   FileOutcome outcome;
-  if (step.Task) {
+  if (step.Task && !ahead_->ClaimUnstarted(*step.Task)) {
     if (!TakeFound(*step.Task, outcome)) return false;
   } else {
+    // No worker has begun the file: the engine's thread lists it as it reads.
     bool ended = false;
     outcome = searcher_.Search(realEntryPath_, *this, ended);
+    if (step.Task) ahead_->Release(*step.Task);
     if (ended) return false;
   }
   if (outcome.OpenFailed) {

@@ -13,9 +13,9 @@ namespace {
 void CarryOut(RunContext& run, WalkPlan& plan) {
   SearchState& state = run.State;
   if (run.Options.IgnoreCase) run.Terms.UpperCaseAll();  // before any worker reads them
-  const unsigned workers = ReadAhead::WorkerCount(run.Threads);
+  const unsigned threads = ReadAhead::ThreadCount(run.Threads);
   std::optional<ReadAhead> ahead;  // its end stops the workers and waits for them
-  if (workers > 1) ahead.emplace(workers, [&run] { return MakeReadAheadJob(run); });
+  if (threads > 1) ahead.emplace(threads - 1, [&run] { return MakeReadAheadJob(run); });
   FileLister lister(run, ahead ? &*ahead : nullptr);
   bool skipping = false;  // the scan ended early: its steps up to EndScan are passed over
   PlanStep step;

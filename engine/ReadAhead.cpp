@@ -11,8 +11,11 @@ namespace {
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // found lines held, all files together
 constexpr std::size_t LeastTaskByteCap = 256 * 1024;        // more than one piece of 100000 bytes
 constexpr std::size_t BatchBytes = 64 * 1024;               // handed back at least this often
-constexpr unsigned MostWorkers = 64;
-constexpr unsigned MostDefaultWorkers = 16;
+constexpr unsigned MostThreads = 64;
+constexpr unsigned MostDefaultThreads = 16;
+// The engine's thread helps only with files it reads in so many reads: a
+// large file would keep it from listing what the workers found meanwhile.
+constexpr int MostHelpingReads = 4;
 
 std::size_t HeldBy(const FoundBatch& batch) {
   return batch.Bytes.size() + batch.Pieces.size() * sizeof(FoundPiece);
@@ -30,38 +33,42 @@ class FileTask {
   std::deque<FoundBatch> Ready;
   std::size_t Held = 0;
   bool Finished = false;
+  bool Helpable = true;  // false once the engine's thread gave it back
   FileOutcome Outcome;
   std::exception_ptr Failure;  // what the search threw (running out of memory)
 };
 
 // A worker's side of one file: pieces gather in a batch that is handed to
 // the engine's thread between reads, or sooner when it grows large.
+//
+// The engine's thread, helping, never waits for itself: it gives up after
+// MostHelpingReads reads, or when the file holds its share of found lines.
 class FileTaskFound : public FoundPieces {
  public:
-  FileTaskFound(ReadAhead& owner, FileTask& task) : owner_(owner), task_(task) {}
+  FileTaskFound(ReadAhead& owner, FileTask& task, bool helping = false)
+      : owner_(owner), task_(task), helping_(helping) {}
 
   bool Add(const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
            std::int64_t longest) override {
     batch_.Pieces.push_back({batch_.Bytes.size(), length, lineNumber, longest});
     batch_.Bytes.append(reinterpret_cast<const char*>(bytes), length);
-    if (batch_.Bytes.size() >= BatchBytes) return BetweenReads();
+    if (batch_.Bytes.size() >= BatchBytes) return HandOver();
     return Wanted();
   }
 
   bool BetweenReads() override {
-    std::unique_lock lock(owner_.mutex_);
-    Publish();
-    // Too much held for this file: wait until the engine's thread takes it.
-    owner_.batchTaken_.wait(lock, [this] {
-      return task_.Held < owner_.taskByteCap_ || !Wanted();
-    });
-    return Wanted();
+    ++reads_;
+    return HandOver();
   }
 
   void Finish(const FileOutcome& outcome, std::exception_ptr failure = nullptr) {
     {
       std::lock_guard lock(owner_.mutex_);
-      if (!failure) Publish();
+      if (!failure) {
+        if (helping_ && OverShare()) gaveUp_ = true;
+        if (gaveUp_) return;  // the caller gives the file back
+        Publish();
+      }
       task_.Outcome = outcome;
       task_.Failure = failure;
       task_.Finished = true;
@@ -69,8 +76,30 @@ class FileTaskFound : public FoundPieces {
     owner_.foundReady_.notify_all();
   }
 
+  bool GaveUp() const { return gaveUp_; }
+
  private:
-  bool Wanted() const { return !task_.Released.load(std::memory_order_relaxed) && !owner_.stopping_; }
+  bool Wanted() const {
+    return !gaveUp_ && !task_.Released.load(std::memory_order_relaxed) && !owner_.stopping_;
+  }
+
+  // Hands what was found so far to the engine's thread; a worker holding too
+  // much for this file waits until the engine's thread takes it.
+  bool HandOver() {
+    std::unique_lock lock(owner_.mutex_);
+    if (helping_) {
+      gaveUp_ = gaveUp_ || reads_ >= MostHelpingReads || OverShare();
+      if (gaveUp_) return false;
+    }
+    Publish();
+    owner_.batchTaken_.wait(lock, [this] {
+      return task_.Held < owner_.taskByteCap_ || !Wanted();
+    });
+    return Wanted();
+  }
+
+  // With the mutex held.
+  bool OverShare() const { return task_.Held + HeldBy(batch_) >= owner_.taskByteCap_; }
 
   // With the mutex held.
   void Publish() {
@@ -85,18 +114,22 @@ class FileTaskFound : public FoundPieces {
 
   ReadAhead& owner_;
   FileTask& task_;
+  const bool helping_;
+  bool gaveUp_ = false;
+  int reads_ = 0;
   FoundBatch batch_;
 };
 
-unsigned ReadAhead::WorkerCount(unsigned requested) {
-  if (requested != 0) return std::min(requested, MostWorkers);
-  return std::clamp(std::thread::hardware_concurrency(), 1u, MostDefaultWorkers);
+unsigned ReadAhead::ThreadCount(unsigned requested) {
+  if (requested != 0) return std::min(requested, MostThreads);
+  return std::clamp(std::thread::hardware_concurrency(), 1u, MostDefaultThreads);
 }
 
 ReadAhead::ReadAhead(unsigned workers, JobFactory makeJob)
     : workers_(std::max(workers, 1u)),
       makeJob_(std::move(makeJob)),
-      maxInFlight_(std::max<std::size_t>(4, 4 * std::size_t{workers_})),
+      // Enough files ahead that the engine's thread finds one to help with.
+      maxInFlight_(std::max<std::size_t>(16, 8 * std::size_t{workers_})),
       taskByteCap_(std::max(LeastTaskByteCap, HeldBytesBudget / maxInFlight_)) {}
 
 ReadAhead::~ReadAhead() {
@@ -160,7 +193,15 @@ void ReadAhead::Work() {
 
 bool ReadAhead::NextBatch(FileTask& task, FoundBatch& batch) {
   std::unique_lock lock(mutex_);
-  foundReady_.wait(lock, [&task] { return !task.Ready.empty() || task.Finished; });
+  while (task.Ready.empty() && !task.Finished) {
+    if (auto other = ClaimHelpable()) {
+      lock.unlock();
+      Help(other);
+      lock.lock();
+    } else {
+      foundReady_.wait(lock);
+    }
+  }
   if (task.Ready.empty()) {
     if (task.Failure) std::rethrow_exception(task.Failure);
     return false;
@@ -171,6 +212,53 @@ bool ReadAhead::NextBatch(FileTask& task, FoundBatch& batch) {
   lock.unlock();
   batchTaken_.notify_all();
   return true;
+}
+
+bool ReadAhead::ClaimUnstarted(FileTask& task) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                  [&task](const auto& waiting) { return waiting.get() == &task; });
+  if (found == waiting_.end()) return false;
+  waiting_.erase(found);
+  return true;
+}
+
+// The first waiting file the engine's thread may help with.
+std::shared_ptr<FileTask> ReadAhead::ClaimHelpable() {
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if ((*it)->Helpable && !(*it)->Released) {
+      auto task = std::move(*it);
+      waiting_.erase(it);
+      return task;
+    }
+  }
+  return nullptr;
+}
+
+// Searches a later file on the engine's thread; one it gives up on goes back
+// to the workers, first in line, its findings dropped.
+void ReadAhead::Help(const std::shared_ptr<FileTask>& task) {
+  FileTaskFound found(*this, *task, true);
+  try {
+    if (!helperJob_) helperJob_ = makeJob_();
+    found.Finish(helperJob_->Search(task->Path, found));
+    if (!found.GaveUp()) return;
+  } catch (...) {
+    found.Finish({}, std::current_exception());
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    task->Ready.clear();
+    task->Held = 0;
+    task->Helpable = false;
+    if (task->Released) {
+      task->Finished = true;
+      return;
+    }
+    waiting_.push_front(task);
+  }
+  taskReady_.notify_one();
 }
 
 FileOutcome ReadAhead::Outcome(FileTask& task) {

@@ -7,6 +7,13 @@
 // Read-ahead is bounded twice: at most MaxInFlight files submitted and not
 // yet released, and at most TaskByteCap bytes of found lines held per file
 // (a worker waits for the engine's thread to take them before it reads on).
+//
+// The engine's thread searches too, so that it seldom sleeps while a worker
+// finishes the file it waits for (each such wake costs the system more than
+// a small file's search): it lists a file that no worker has begun itself
+// (ClaimUnstarted), and while it waits it searches a later small file for
+// the workers. A file that turns out to be large, or to hold more found
+// lines than a file may, goes back to the workers and is read again there.
 #pragma once
 
 #include <atomic>
@@ -85,6 +92,9 @@ class ReadAhead {
   // batch of the file's pieces; false when there are no more, and then the
   // outcome is known. Throws what the file's search threw.
   bool NextBatch(FileTask& task, FoundBatch& batch);
+  // The engine's thread: true when no worker has begun the file; it is then
+  // the caller's to search, and to Release when done.
+  bool ClaimUnstarted(FileTask& task);
   FileOutcome Outcome(FileTask& task);
   // The file is done with (taken whole, or no longer wanted): its worker
   // stops at its next read and what it holds is freed.
@@ -92,17 +102,21 @@ class ReadAhead {
 
   std::size_t MaxInFlight() const { return maxInFlight_; }
   std::size_t TaskByteCap() const { return taskByteCap_; }
-  // How many threads a run uses when asked for `requested` (0: one per core).
-  static unsigned WorkerCount(unsigned requested);
+  // How many threads search in a run asked for `requested` (0: one per
+  // core), the engine's own among them: a run of N has N - 1 workers.
+  static unsigned ThreadCount(unsigned requested);
 
  private:
   class Worker;
   void Start();
   void Work();
   std::shared_ptr<FileTask> TakeTask();
+  std::shared_ptr<FileTask> ClaimHelpable();  // with the mutex held
+  void Help(const std::shared_ptr<FileTask>& task);
 
   const unsigned workers_;
   JobFactory makeJob_;
+  std::unique_ptr<FileJob> helperJob_;  // the engine's thread's own, made when it first helps
   std::size_t maxInFlight_;
   std::size_t taskByteCap_;
 

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -13,14 +16,36 @@
 namespace trovask {
 namespace {
 
+// Which thread searched each file, and a file that waits for another.
+struct Searches {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::map<std::string, std::vector<std::thread::id>> By;  // every search begun, per file
+
+  void Began(const std::string& name) {
+    {
+      std::lock_guard lock(Mutex);
+      By[name].push_back(std::this_thread::get_id());
+    }
+    Changed.notify_all();
+  }
+  bool WaitFor(const std::string& name) {
+    std::unique_lock lock(Mutex);
+    return Changed.wait_for(lock, std::chrono::seconds(5), [&] { return By.count(name) > 0; });
+  }
+};
+
 // A fake search: the file "name:N:L" yields N pieces of L bytes each, one
-// per read, each piece's bytes the name repeated; "fail:..." fails to open.
+// per read, each piece's bytes the name repeated; "fail:..." fails to open;
+// "hold-X:..." first waits until the file "X:..." has been begun.
 class CountingJob : public FileJob {
  public:
-  explicit CountingJob(std::atomic<int>& reads) : reads_(reads) {}
+  CountingJob(std::atomic<int>& reads, Searches& searches) : reads_(reads), searches_(searches) {}
 
   FileOutcome Search(const Text& path, FoundPieces& found) override {
     const std::string recipe = ToUtf8(path);
+    searches_.Began(recipe.substr(0, recipe.find(':')));
+    if (recipe.rfind("hold-", 0) == 0) searches_.WaitFor(recipe.substr(5, recipe.find(':') - 5));
     FileOutcome outcome;
     if (recipe.rfind("fail", 0) == 0) {
       outcome.OpenFailed = true;
@@ -45,12 +70,14 @@ class CountingJob : public FileJob {
 
  private:
   std::atomic<int>& reads_;
+  Searches& searches_;
 };
 
 struct Fixture {
   std::atomic<int> reads{0};
+  Searches searches;
   ReadAhead::JobFactory Factory() {
-    return [this] { return std::make_unique<CountingJob>(reads); };
+    return [this] { return std::make_unique<CountingJob>(reads, searches); };
   }
 };
 
@@ -93,6 +120,34 @@ TEST(ReadAhead, HandsBackEveryFilesPiecesInOrderWhateverTheThreadCount) {
   }
 }
 
+// While the first file's worker holds it, the engine's thread searches the
+// later small files itself; the large one it gives back, and the worker
+// reads it again whole: every file's pieces come back once, in order.
+TEST(ReadAhead, TheEngineThreadHelpsWhileItWaitsAndGivesLargeFilesBack) {
+  Fixture f;
+  ReadAhead ahead(1, f.Factory());
+  std::vector<std::shared_ptr<FileTask>> tasks{ahead.Submit(u"hold-last:1:4")};
+  ASSERT_TRUE(f.searches.WaitFor("hold-last")) << "the worker has begun the first file";
+  for (const char16_t* name : {u"small:2:3", u"large:9:3", u"last:1:3"}) tasks.push_back(ahead.Submit(name));
+
+  std::vector<std::vector<std::string>> got;
+  for (auto& task : tasks) {
+    got.push_back(TakeAll(ahead, *task));
+    ahead.Release(*task);
+  }
+  const std::vector<std::vector<std::string>> want{
+      {"1:hold"}, {"1:sma", "2:sma"}, {"1:lar", "2:lar", "3:lar", "4:lar", "5:lar", "6:lar", "7:lar", "8:lar", "9:lar"},
+      {"1:las"}};
+  EXPECT_EQ(got, want);
+  const auto engine = std::this_thread::get_id();
+  std::lock_guard lock(f.searches.Mutex);
+  EXPECT_EQ(f.searches.By["small"], std::vector<std::thread::id>{engine});
+  EXPECT_EQ(f.searches.By["last"], std::vector<std::thread::id>{engine});
+  ASSERT_EQ(f.searches.By["large"].size(), 2u) << "begun by the engine's thread, then by the worker";
+  EXPECT_EQ(f.searches.By["large"][0], engine);
+  EXPECT_NE(f.searches.By["large"][1], engine);
+}
+
 TEST(ReadAhead, KeepsFilesInFlightAndHeldBytesWithinBounds) {
   Fixture f;
   ReadAhead ahead(2, f.Factory());
@@ -121,11 +176,11 @@ TEST(ReadAhead, EndsPromptlyWithFilesStillBeingRead) {
   EXPECT_LT(f.reads, 100000000);
 }
 
-TEST(ReadAhead, WorkerCountFollowsTheRequestOrTheCores) {
-  EXPECT_EQ(ReadAhead::WorkerCount(3), 3u);
-  EXPECT_EQ(ReadAhead::WorkerCount(1000), 64u);
-  EXPECT_GE(ReadAhead::WorkerCount(0), 1u);
-  EXPECT_LE(ReadAhead::WorkerCount(0), 16u);
+TEST(ReadAhead, ThreadCountFollowsTheRequestOrTheCores) {
+  EXPECT_EQ(ReadAhead::ThreadCount(3), 3u);
+  EXPECT_EQ(ReadAhead::ThreadCount(1000), 64u);
+  EXPECT_GE(ReadAhead::ThreadCount(0), 1u);
+  EXPECT_LE(ReadAhead::ThreadCount(0), 16u);
 }
 
 }  // namespace
