@@ -1,12 +1,15 @@
 #include "ui/SearchThread.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "engine/SearchRun.h"
 #include "ui/LineStore.h"
@@ -23,18 +26,25 @@ namespace {
 
 // So much may wait for the GUI thread before the engine's thread waits for it.
 constexpr std::size_t MostQueuedItems = 20000;
+// The engine's thread hands its calls over so many at a time, and at every
+// read, event pump and question, so that a line waits no longer than that.
+constexpr std::size_t HandOverItems = 256;
 constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 constexpr int StopPollMs = 10;
+// The GUI thread hands queued calls to the window for so long at most before
+// it lets the event loop run (paint, input, timers).
+constexpr qint64 DrainSliceNs = 8'000'000;
 
-// A fact with its own copies of the texts it speaks of.
+// A fact with its own copies of the texts it speaks of; the lines of one
+// file share one copy of its path.
 struct OwnedFact {
-  explicit OwnedFact(const Fact& fact)
-      : Kind(fact.Kind), Path(fact.Path), Bytes(fact.Bytes), LineNumber(fact.LineNumber),
+  OwnedFact(const Fact& fact, std::shared_ptr<const std::string> path)
+      : Kind(fact.Kind), Path(std::move(path)), Bytes(fact.Bytes), LineNumber(fact.LineNumber),
         FileMatches(fact.FileMatches), Error(fact.Error) {}
 
   Fact View() const {
     Fact fact(Kind);
-    fact.Path = Path;
+    fact.Path = *Path;
     fact.Bytes = Bytes;
     fact.LineNumber = LineNumber;
     fact.FileMatches = FileMatches;
@@ -43,7 +53,7 @@ struct OwnedFact {
   }
 
   FactKind Kind;
-  std::string Path;
+  std::shared_ptr<const std::string> Path;
   std::string Bytes;
   std::int64_t LineNumber;
   std::int64_t FileMatches;
@@ -63,9 +73,6 @@ struct Progress {
 struct FactAlone {
   OwnedFact About;
 };
-// The engine waits at PumpEvents until the window has shown what was listed
-// and handled its pending events.
-struct Sync {};
 struct Question {
   Text Message;
   Text Caption;
@@ -74,12 +81,12 @@ struct Question {
 }  // namespace
 
 struct TSearchThread::Item {
-  std::variant<Listed, Status, Progress, FactAlone, Sync, Question> Call;
+  std::variant<Listed, Status, Progress, FactAlone, Question> Call;
 
   std::size_t Bytes() const {
     if (const auto* listed = std::get_if<Listed>(&Call)) {
       return 64 + listed->Line.size() * 2 +
-             (listed->About ? listed->About->Path.size() + listed->About->Bytes.size() : 0);
+             (listed->About ? listed->About->Bytes.size() : 0);
     }
     return 64;
   }
@@ -94,27 +101,37 @@ class TSearchThread::Relay : public trovask::ResultSink {
         needsNumbers_(owner.windowSink_.NeedsLineNumbers()) {}
 
   void AddResultLine(Text& text) override { List(std::nullopt, text); }
-  void AddListed(const Fact& fact, Text& text) override { List(OwnedFact(fact), text); }
-  void OnFact(const Fact& fact) override { Queue({FactAlone{OwnedFact(fact)}}); }
+  void AddListed(const Fact& fact, Text& text) override { List(Own(fact), text); }
+  void OnFact(const Fact& fact) override { Queue({FactAlone{Own(fact)}}); }
   void SetStatusText(const Text& text) override { Queue({Status{text}}); }
   void SetProgressState(ProgressState progress) override { Queue({Progress{progress}}); }
   bool NeedsLineNumbers() const override { return needsNumbers_; }
 
+  void BetweenReads() override { HandOver(); }
+
+  // The window paints and takes input on its own thread meanwhile.
   void PumpEvents() override {
-    bool stop = owner_.stopAsked_;
-    if (listedSinceSync_) {
-      listedSinceSync_ = false;
-      stop = owner_.Ask({Sync{}}).Stop;
-    }
-    if (stop) state_.StopRequested = true;
+    HandOver();
+    if (owner_.stopAsked_) state_.StopRequested = true;
   }
 
   DialogAnswer AskOkCancel(const Text& message, const Text& caption) override {
-    listedSinceSync_ = false;
-    return owner_.Ask({Question{message, caption}}).Answer;
+    HandOver();
+    return owner_.Ask({Question{message, caption}});
+  }
+
+  void HandOver() {
+    if (held_.empty()) return;
+    owner_.Post(held_);
+    held_.clear();
   }
 
  private:
+  OwnedFact Own(const Fact& fact) {
+    if (!path_ || *path_ != fact.Path) path_ = std::make_shared<const std::string>(fact.Path);
+    return OwnedFact(fact, path_);
+  }
+
   // The pane's rule: a text takes its lines and its characters with one
   // line end. When it does not fit, the pane will be emptied and hold its
   // notice, and the engine learns of the failure at once, as on one thread.
@@ -141,8 +158,8 @@ class TSearchThread::Relay : public trovask::ResultSink {
   }
 
   void Queue(Item item) {
-    listedSinceSync_ = true;
-    owner_.Post(std::move(item));
+    held_.push_back(std::move(item));
+    if (held_.size() >= HandOverItems) HandOver();
   }
 
   TSearchThread& owner_;
@@ -151,7 +168,8 @@ class TSearchThread::Relay : public trovask::ResultSink {
   qsizetype paneLines_;
   qsizetype paneCharacters_;
   const bool needsNumbers_;
-  bool listedSinceSync_ = false;
+  std::shared_ptr<const std::string> path_;  // the last fact's path
+  std::vector<Item> held_;  // not yet handed over
 };
 
 TSearchThread::TSearchThread(trovask::ResultSink& windowSink, TResultsPane& pane,
@@ -182,11 +200,16 @@ Text TSearchThread::Run(const trovask::SearchRequest& request, trovask::FileSyst
     } catch (...) {
       failure = std::current_exception();
     }
+    try {
+      relay.HandOver();  // what was listed before a failure too
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   loop.exec();
   engine.join();
-  Drain();
+  DrainAll();
 
   windowState_.MatchingLines = engineState.MatchingLines;
   windowState_.MatchingFiles = engineState.MatchingFiles;
@@ -200,55 +223,80 @@ Text TSearchThread::Run(const trovask::SearchRequest& request, trovask::FileSyst
 
 // The GUI thread is woken by name, through Qt's event queue; what it is to
 // do always passes through mutex_.
-void TSearchThread::Post(Item item) {
+void TSearchThread::Post(std::vector<Item>& items) {
   std::unique_lock lock(mutex_);
   drained_.wait(lock, [this] { return queue_.size() < MostQueuedItems && queuedBytes_ < MostQueuedBytes; });
-  queuedBytes_ += item.Bytes();
-  queue_.push_back(std::move(item));
+  for (Item& item : items) {
+    queuedBytes_ += item.Bytes();
+    queue_.push_back(std::move(item));
+  }
   lock.unlock();
   if (!drainPosted_.exchange(true)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
 }
 
-TSearchThread::Reply TSearchThread::Ask(Item item) {
+DialogAnswer TSearchThread::Ask(Item item) {
   {
     std::lock_guard lock(mutex_);
     replied_ = false;
   }
-  Post(std::move(item));
+  std::vector<Item> question;
+  question.push_back(std::move(item));
+  Post(question);
   std::unique_lock lock(mutex_);
   answered_.wait(lock, [this] { return replied_; });
-  return reply_;
+  return answer_;
 }
 
-void TSearchThread::Answer(Reply reply) {
+void TSearchThread::Answer(DialogAnswer answer) {
   {
     std::lock_guard lock(mutex_);
-    reply_ = reply;
+    answer_ = answer;
     replied_ = true;
   }
   answered_.notify_all();
 }
 
-// A box or PumpEvents below handles events, and so may call Drain again:
-// that call does nothing, and this one goes on in order. The engine's
-// thread waits meanwhile, so nothing is queued behind the question.
 void TSearchThread::Drain() {
-  if (draining_) return;
+  if (!DrainFor(DrainSliceNs)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+}
+
+void TSearchThread::DrainAll() {
+  while (!DrainFor(-1)) {
+  }
+}
+
+// Hands queued calls to the window until none is left (true) or the time is
+// up (false). A box below handles events, and so may call Drain again: that
+// call does nothing, and this one goes on in order. The engine's thread
+// waits meanwhile, so nothing is queued behind the question.
+bool TSearchThread::DrainFor(qint64 nanoseconds) {
+  if (draining_) return true;
   draining_ = true;
+  QElapsedTimer clock;
+  clock.start();
+  bool done = false;
   for (;;) {
-    std::deque<Item> items;
-    {
-      std::lock_guard lock(mutex_);
-      items.swap(queue_);
-      queuedBytes_ = 0;
-      drainPosted_ = false;
+    if (taken_.empty()) {
+      {
+        std::lock_guard lock(mutex_);
+        taken_.swap(queue_);
+        queuedBytes_ = 0;
+        drainPosted_ = false;
+      }
+      drained_.notify_all();
+      if (taken_.empty()) {
+        done = true;
+        break;
+      }
     }
-    drained_.notify_all();
-    if (items.empty()) break;
-    for (Item& item : items) Handle(item);
+    Item item = std::move(taken_.front());
+    taken_.pop_front();
+    Handle(item);
+    if (nanoseconds >= 0 && clock.nsecsElapsed() >= nanoseconds) break;
   }
   draining_ = false;
   TakeStopFromWindow();
+  return done;
 }
 
 void TSearchThread::Handle(Item& item) {
@@ -264,13 +312,9 @@ void TSearchThread::Handle(Item& item) {
     windowSink_.SetProgressState(progress->State);
   } else if (const auto* alone = std::get_if<FactAlone>(&item.Call)) {
     windowSink_.OnFact(alone->About.View());
-  } else if (std::holds_alternative<Sync>(item.Call)) {
-    windowSink_.PumpEvents();
-    TakeStopFromWindow();
-    Answer({stopAsked_, DialogAnswer::Ok});
   } else {
     const auto& question = std::get<Question>(item.Call);
-    Answer({false, windowSink_.AskOkCancel(question.Message, question.Caption)});
+    Answer(windowSink_.AskOkCancel(question.Message, question.Caption));
   }
 }
 

@@ -4,12 +4,12 @@
 //
 // The engine's calls reach the window's sink on the GUI thread in their
 // order: listed lines, status texts and progress are queued and handed over
-// in batches; a question blocks the engine's thread while the GUI thread
-// shows the box. Whether the pane can take a line is decided on the engine's
-// thread by the pane's own rule, so the run ends at the same line as it
-// would on one thread. At each PumpEvents the engine's thread waits for the
-// window to show what was listed since the last one and to handle its
-// events, as the single-threaded window did, and takes Stop from there.
+// in batches, a slice of at most a few milliseconds at a time so that the
+// window never stops painting; a question blocks the engine's thread while
+// the GUI thread shows the box. Whether the pane can take a line is decided
+// on the engine's thread by the pane's own rule, so the run ends at the same
+// line as it would on one thread. Stop is a flag the engine's thread reads
+// at each PumpEvents; it never waits there for the window.
 #pragma once
 
 #include <QObject>
@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "engine/FileSystem.h"
 #include "engine/ResultSink.h"
@@ -37,23 +38,22 @@ class TSearchThread : public QObject {
   // returns the final status text; rethrows whatever the run threw. The
   // window's state then holds the run's counters and flags.
   trovask::Text Run(const trovask::SearchRequest& request, trovask::FileSystem& files);
+  // The GUI thread: passes the window's Stop on to the engine's thread at once.
+  void TakeStopFromWindow();
 
  private:
   class Relay;
   struct Item;
-  struct Reply {
-    bool Stop = false;
-    trovask::DialogAnswer Answer = trovask::DialogAnswer::Ok;
-  };
-
-  // The engine's thread: queues a call, or queues one and waits for the window's reply.
-  void Post(Item item);
-  Reply Ask(Item item);
-  // The GUI thread: hands every queued call to the window's sink, in order.
+  // The engine's thread: queues a call, or queues a question and waits for the window's answer.
+  void Post(std::vector<Item>& items);  // moves the items out
+  trovask::DialogAnswer Ask(Item item);
+  // The GUI thread: hands the queued calls to the window's sink, in order,
+  // for a slice of time (then it comes back through the event loop), or all.
   Q_INVOKABLE void Drain();
+  void DrainAll();
+  bool DrainFor(qint64 nanoseconds);
   void Handle(Item& item);
-  void Answer(Reply reply);
-  void TakeStopFromWindow();
+  void Answer(trovask::DialogAnswer answer);
 
   trovask::ResultSink& windowSink_;
   TResultsPane& pane_;
@@ -67,8 +67,9 @@ class TSearchThread : public QObject {
   std::deque<Item> queue_;       // guarded by mutex_
   std::size_t queuedBytes_ = 0;  // guarded by mutex_
   bool replied_ = false;         // guarded by mutex_
-  Reply reply_;                  // guarded by mutex_
+  trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
   std::atomic<bool> drainPosted_{false};
   std::atomic<bool> stopAsked_{false};
+  std::deque<Item> taken_;       // GUI thread: taken from the queue, not yet handled
   bool draining_ = false;        // GUI thread
 };

@@ -213,7 +213,7 @@ void TTrovaskForm::closeEvent(QCloseEvent* event) {
   if (searching_) {
     // A run cannot be left half-way: it is asked to stop, and the window
     // closes once it has ended (CloseIfAskedDuringSearch).
-    state_.StopRequested = true;
+    RequestStop();
     closeAfterSearch_ = true;
     sink_->SetClosing(true);
     event->ignore();

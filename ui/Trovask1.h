@@ -33,6 +33,7 @@ class QWindow;
 class TPathComboBox;
 class TResultsActions;
 class TResultsPane;
+class TSearchThread;
 class TTaskbar;
 
 class TTrovaskForm : public QWidget {
@@ -146,6 +147,7 @@ class TTrovaskForm : public QWidget {
   void AbandonSearch();
   void EndSearch(const QString* statusText);
   void CloseIfAskedDuringSearch();
+  void RequestStop();
 
   // The results pane's double click, Enter and context menu.
   void ConnectResultsActions();
@@ -187,6 +189,7 @@ class TTrovaskForm : public QWidget {
   OptionSnapshot optionSnapshot_{};
   bool searching_ = false;
   bool closeAfterSearch_ = false;  // the window was closed while a search ran
+  TSearchThread* search_ = nullptr;  // the run in progress
   QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
 
   trovask::MainWindowLayout createdLayout_;  // in device-independent pixels

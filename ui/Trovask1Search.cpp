@@ -67,8 +67,11 @@ void TTrovaskForm::SearchButtonClick() {
     sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
     TSearchThread search(*sink_, *RichEditSearchResults, state_);
+    search_ = &search;
     status = QString::fromStdU16String(search.Run(request, *fileSystem_));
+    search_ = nullptr;
   } catch (...) {
+    search_ = nullptr;
     // The window does not stay locked; the error goes on to the error box.
     EndSearch(nullptr);
     throw;
@@ -121,7 +124,12 @@ void TTrovaskForm::CloseIfAskedDuringSearch() {
   close();
 }
 
-void TTrovaskForm::StopBtnClick() { state_.StopRequested = true; }
+void TTrovaskForm::StopBtnClick() { RequestStop(); }
+
+void TTrovaskForm::RequestStop() {
+  state_.StopRequested = true;
+  if (search_) search_->TakeStopFromWindow();
+}
 
 // Sets the 21 controls in their fixed order, then handles pending events.
 void TTrovaskForm::LockControls(bool searching) {

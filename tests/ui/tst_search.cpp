@@ -17,10 +17,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "engine/MemoryFileSystem.h"
+#include "engine/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
 #include "ui/OptionRules.h"
 #include "ui/ResultsPane.h"
@@ -30,6 +34,52 @@
 using namespace trovask;
 
 namespace {
+
+// The real file system, but the search is held inside a.txt, before its
+// second read, until the test lets it go (or for a few seconds at most):
+// the window has then listed the file's lines and the engine is still in it.
+class HeldInFirstFile : public PosixFileSystem {
+ public:
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+    auto file = PosixFileSystem::OpenFile(path, error);
+    if (!file || !path.ends_with(u"/a.txt")) return file;
+    return std::make_unique<HeldReader>(std::move(file), *this);
+  }
+
+  void LetGo() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  class HeldReader : public FileReader {
+   public:
+    HeldReader(std::unique_ptr<FileReader> file, HeldInFirstFile& owner)
+        : file_(std::move(file)), owner_(owner) {}
+    std::size_t Read(unsigned char* buffer, std::size_t size) override {
+      if (reads_++ == 1) owner_.WaitUntilLetGo();
+      return file_->Read(buffer, size);
+    }
+    bool ReadFailed() const override { return file_->ReadFailed(); }
+    bool Close() override { return file_->Close(); }
+    int Error() const override { return file_->Error(); }
+
+   private:
+    std::unique_ptr<FileReader> file_;
+    HeldInFirstFile& owner_;
+    int reads_ = 0;
+  };
+
+  void WaitUntilLetGo() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(5), [this] { return !held_; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = true;
+};
 
 // The controls that a run locks, in their order, and the others of the window.
 const char* const LockedControls[] = {
@@ -96,7 +146,8 @@ class TestSearch : public QObject {
   void Search(const QString& strings = QStringLiteral("needle"));
   QString Shown(const QString& relativePath) const;
   QStringList TreeListing() const;
-  // Runs action at the first event pump after the pane's first heading.
+  // Runs action once the pane shows the first heading, the search being
+  // held inside that file until then.
   void AtFirstHeading(std::function<void()> action);
 
   std::unique_ptr<QTemporaryDir> config_;
@@ -174,12 +225,15 @@ QStringList TestSearch::TreeListing() const {
 }
 
 void TestSearch::AtFirstHeading(std::function<void()> action) {
-  // Looks at every event pump of the run.
+  auto files = std::make_unique<HeldInFirstFile>();
+  HeldInFirstFile* held = files.get();
+  form_->SetFileSystem(std::move(files));
   auto* watch = new QTimer(form_.get());
-  connect(watch, &QTimer::timeout, form_.get(), [this, watch, action] {
+  connect(watch, &QTimer::timeout, form_.get(), [this, watch, action, held] {
     if (Pane()->IsEmpty()) return;
     watch->stop();
     action();
+    held->LetGo();
   });
   watch->start(0);
 }
