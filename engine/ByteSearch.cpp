@@ -1,6 +1,7 @@
 #include "engine/ByteSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Text.h"
@@ -74,6 +75,15 @@ __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* d
   const __m256i eof = _mm256_set1_epi8(0x1A), cr = _mm256_set1_epi8('\r');
   const __m256i zero = _mm256_setzero_si256();
   __m256i crs = zero, zeros = zero;
+  // 64 bytes a time while no 0x1A is among them; the loop below finds it.
+  for (; i + 64 <= size; i += 64) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const __m256i eofs = _mm256_or_si256(_mm256_cmpeq_epi8(v, eof), _mm256_cmpeq_epi8(w, eof));
+    if (!_mm256_testz_si256(eofs, eofs)) break;
+    crs = _mm256_or_si256(crs, _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(w, cr)));
+    zeros = _mm256_or_si256(zeros, _mm256_or_si256(_mm256_cmpeq_epi8(v, zero), _mm256_cmpeq_epi8(w, zero)));
+  }
   for (; i + 32 <= size; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, eof))) break;
@@ -88,6 +98,62 @@ __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* d
 }  // namespace
 
 #if defined(TROVASK_WIDE_SEARCH)
+namespace {
+
+// Where 32 bytes equal a filter byte, or (folding) its small letter too.
+template <bool Fold>
+__attribute__((target("avx2"))) inline __m256i FilterHits(__m256i bytes, __m256i upper, __m256i lower) {
+  const __m256i hits = _mm256_cmpeq_epi8(bytes, upper);
+  if constexpr (Fold) return _mm256_or_si256(hits, _mm256_cmpeq_epi8(bytes, lower));
+  return hits;
+}
+
+struct WideFilter {
+  std::size_t First;  // offsets of the two filter bytes in the needle
+  std::size_t Last;
+  __m256i FirstU, FirstL, LastU, LastL;
+};
+
+// The candidate starts among the 32 from `at`: both filter bytes in place.
+template <bool Fold>
+__attribute__((target("avx2"))) inline __m256i Candidates(const unsigned char* at, const WideFilter& f) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.First));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.Last));
+  return _mm256_and_si256(FilterHits<Fold>(a, f.FirstU, f.FirstL), FilterHits<Fold>(b, f.LastU, f.LastL));
+}
+
+// Candidate starts below `end`, 64 then 32 at a time from `i` on; each is
+// checked whole by `same`. Leaves `i` where it stopped.
+template <bool Fold, class Same>
+__attribute__((target("avx2"))) std::size_t ScanWide(const unsigned char* data, std::size_t end, std::size_t& i,
+                                                     const WideFilter& filter, Same same) {
+  // One branch per 64 starts for the common case of no candidate.
+  for (; i + 64 <= end; i += 64) {
+    const __m256i low = Candidates<Fold>(data + i, filter);
+    const __m256i high = Candidates<Fold>(data + i + 32, filter);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+    while (mask) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(mask));
+      if (same(data + i + bit)) return i + bit;
+      mask &= mask - 1;
+    }
+  }
+  for (; i + 32 <= end; i += 32) {
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(Candidates<Fold>(data + i, filter)));
+    while (mask) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (same(data + i + bit)) return i + bit;
+      mask &= mask - 1;
+    }
+  }
+  return ByteSearcher::npos;
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigned char* data,
                                                                     std::size_t end,
                                                                     std::size_t& i) const {
@@ -98,23 +164,10 @@ __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigne
   const auto other = [this](unsigned char c) {
     return static_cast<char>((ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
   };
-  const __m256i firstU = _mm256_set1_epi8(static_cast<char>(first));
-  const __m256i firstL = _mm256_set1_epi8(other(first));
-  const __m256i lastU = _mm256_set1_epi8(static_cast<char>(final));
-  const __m256i lastL = _mm256_set1_epi8(other(final));
-  for (; i + 32 <= end; i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + rare_));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + last));
-    const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(a, firstU), _mm256_cmpeq_epi8(a, firstL));
-    const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(b, lastU), _mm256_cmpeq_epi8(b, lastL));
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
-    while (mask) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      if (SameAt(data + i + bit)) return i + bit;
-      mask &= mask - 1;
-    }
-  }
-  return npos;
+  const WideFilter filter{rare_, last, _mm256_set1_epi8(static_cast<char>(first)), _mm256_set1_epi8(other(first)),
+                          _mm256_set1_epi8(static_cast<char>(final)), _mm256_set1_epi8(other(final))};
+  const auto same = [this](const unsigned char* at) { return SameAt(at); };
+  return ignoreCase_ ? ScanWide<true>(data, end, i, filter, same) : ScanWide<false>(data, end, i, filter, same);
 }
 #else
 std::size_t ByteSearcher::FindWide(const unsigned char*, std::size_t, std::size_t&) const {

@@ -24,8 +24,8 @@ class ByteSearcher {
  private:
   bool SameAt(const unsigned char* at) const;
   std::size_t FindScalar(const unsigned char* data, std::size_t size) const;
-  // Filters 32 candidate starts below `end` at a time from `i` on, where the
-  // processor has AVX2; leaves `i` where it stopped.
+  // Filters 64, then 32 candidate starts below `end` at a time from `i` on,
+  // where the processor has AVX2; leaves `i` where it stopped.
   std::size_t FindWide(const unsigned char* data, std::size_t end, std::size_t& i) const;
 
   friend class AnyByteSearcher;

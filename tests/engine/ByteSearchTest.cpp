@@ -28,7 +28,7 @@ TEST(ByteSearcher, AgreesWithANaiveSearchAtEveryLengthAndOffset) {
   std::mt19937 random(7);
   const std::string alphabet = "aAbB@`[{\xE9\xC9\n ";
   for (int round = 0; round < 3000; ++round) {
-    std::string hay(random() % 70, ' ');
+    std::string hay(random() % 300, ' ');
     for (auto& c : hay) c = alphabet[random() % alphabet.size()];
     std::string needle(1 + random() % 4, ' ');
     for (auto& c : needle) c = alphabet[random() % alphabet.size()];
