@@ -1,6 +1,8 @@
 #include "engine/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,32 +81,40 @@ bool NarrowAscii(const char16_t* from, std::size_t size, char* to) {
 // Decodes UTF-8; each byte that is not part of a valid sequence becomes the
 // character invalidBase + byte.
 Text DecodeUtf8(std::string_view utf8, char16_t invalidBase) {
-  Text text;
-  text.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // runs of ASCII, the usual text
-      std::size_t end = i + 1;
-      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-      text.append(utf8.begin() + i, utf8.begin() + end);
-      i = end;
+  // Never more 16-bit units than bytes: the text is written in place, then cut to size.
+  Text text(utf8.size(), u'\0');
+  char16_t* out = text.data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  for (std::size_t i = 0; i < size;) {
+    // Runs of ASCII, the usual text, eight bytes at a time.
+    std::uint64_t eight;
+    while (i + 8 <= size && (std::memcpy(&eight, bytes + i, 8), (eight & 0x8080808080808080u) == 0)) {
+      for (int k = 0; k < 8; ++k) *out++ = bytes[i + k];
+      i += 8;
+    }
+    if (i == size) break;
+    if (bytes[i] < 0x80) {
+      *out++ = bytes[i++];
       continue;
     }
     char32_t code = 0;
     const std::size_t length = ValidSequenceLength(utf8, i, code);
     if (length == 0) {
-      text += static_cast<char16_t>(invalidBase + static_cast<unsigned char>(utf8[i]));
+      *out++ = static_cast<char16_t>(invalidBase + bytes[i]);
       ++i;
       continue;
     }
     if (code >= 0x10000) {
       code -= 0x10000;
-      text += static_cast<char16_t>(0xD800 + (code >> 10));
-      text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-      text += static_cast<char16_t>(code);
+      *out++ = static_cast<char16_t>(code);
     }
     i += length;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 
