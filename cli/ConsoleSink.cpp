@@ -38,8 +38,10 @@ std::string_view Reason(int error) { return std::strerror(error); }
 
 void ConsoleSink::AddResultLine(Text& text) {
   CutToListingLimit(text, state_);
-  Emit(ToUtf8(text));
-  Emit("\n");
+  line_.clear();
+  AppendToUtf8(text, line_);
+  line_ += '\n';
+  Emit(line_);
   EndLine();
 }
 

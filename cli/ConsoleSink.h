@@ -3,6 +3,7 @@
 // JsonSink print the engine's facts instead.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "cli/Output.h"
@@ -53,6 +54,7 @@ class ConsoleSink : public ResultSink {
   bool errorShown_ = false;
   bool failureReported_ = false;
   int lastFileError_ = 0;
+  std::string line_;  // the listed line being written, its room kept from line to line
 };
 
 // The system's message for an errno value.

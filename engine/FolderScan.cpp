@@ -173,13 +173,14 @@ bool FileLister::OnMatch(const unsigned char* line, std::size_t length, std::int
   ++state_.MatchingLines;
   ++fileMatches_;
   if (run_.Options.FileNameOnly) return true;
-  Text listed;
+  Text& listed = listed_;  // its room is kept from line to line
+  listed.clear();
   if (run_.Options.LineNumbers) {
-    listed = ZeroPadded(lineNumber, 5);
+    listed += ZeroPadded(lineNumber, 5);
     listed += u": ";
   }
   if (length > 0 && line[length - 1] == '\n') --length;
-  listed += FromFileText(line, length);
+  AppendFileText(line, length, listed);
   Fact fact(FactKind::Match);
   fact.Path = RealPathBytes();
   fact.Bytes = std::string_view(reinterpret_cast<const char*>(line), length);

@@ -62,6 +62,7 @@ class FileLister : private MatchListener {
   std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed
   bool haveRealBytes_ = false;
   std::int64_t fileMatches_ = 0;
+  Text listed_;  // the matching line being listed
 };
 
 }  // namespace trovask

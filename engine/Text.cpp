@@ -78,12 +78,13 @@ bool NarrowAscii(const char16_t* from, std::size_t size, char* to) {
   return seen < 0x80;
 }
 
-// Decodes UTF-8; each byte that is not part of a valid sequence becomes the
-// character invalidBase + byte.
-Text DecodeUtf8(std::string_view utf8, char16_t invalidBase) {
+// Appends the decoded UTF-8 to text; each byte that is not part of a valid
+// sequence becomes the character invalidBase + byte.
+void AppendDecodedUtf8(std::string_view utf8, char16_t invalidBase, Text& text) {
   // Never more 16-bit units than bytes: the text is written in place, then cut to size.
-  Text text(utf8.size(), u'\0');
-  char16_t* out = text.data();
+  const std::size_t start = text.size();
+  text.resize(start + utf8.size());
+  char16_t* out = text.data() + start;
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
   for (std::size_t i = 0; i < size;) {
@@ -115,15 +116,24 @@ Text DecodeUtf8(std::string_view utf8, char16_t invalidBase) {
     i += length;
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
-  return text;
 }
 
 }  // namespace
 
-Text FromUtf8(std::string_view utf8) { return DecodeUtf8(utf8, EscapeBase); }
+Text FromUtf8(std::string_view utf8) {
+  Text text;
+  AppendDecodedUtf8(utf8, EscapeBase, text);
+  return text;
+}
 
 Text FromFileText(const unsigned char* bytes, std::size_t size) {
-  return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size), 0);
+  Text text;
+  AppendFileText(bytes, size, text);
+  return text;
+}
+
+void AppendFileText(const unsigned char* bytes, std::size_t size, Text& text) {
+  AppendDecodedUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size), 0, text);
 }
 
 std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size) {
@@ -141,10 +151,17 @@ Text ShownPath(std::u16string_view path) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  AppendToUtf8(text, out);
+  return out;
+}
+
+void AppendToUtf8(std::u16string_view text, std::string& out) {
   // The usual case, plain ASCII, is narrowed in one pass.
-  std::string out(text.size(), '\0');
-  if (NarrowAscii(text.data(), text.size(), out.data())) return out;
-  out.clear();
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  if (NarrowAscii(text.data(), text.size(), out.data() + start)) return;
+  out.resize(start);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -159,7 +176,6 @@ std::string ToUtf8(std::u16string_view text) {
       AppendUtf8(out, c);
     }
   }
-  return out;
 }
 
 void UpperCaseAZ(Text& text) {

@@ -18,12 +18,15 @@ Text FromAscii(std::string_view ascii);
 // (file names on Linux are bytes, not text).
 Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
+// ToUtf8 appended to `out`, whose room a caller can keep from line to line.
+void AppendToUtf8(std::u16string_view text, std::string& out);
 
 // A file's text as listed: UTF-8, where each byte that is not part of a valid
 // sequence (stray continuation bytes, truncated or overlong sequences, encoded
 // surrogates, values above U+10FFFF) becomes the character of the same value,
 // U+0080..U+00FF, so Latin-1 text reads as before and no byte is lost.
 Text FromFileText(const unsigned char* bytes, std::size_t size);
+void AppendFileText(const unsigned char* bytes, std::size_t size, Text& text);
 
 // Length of the valid UTF-8 sequence that begins the bytes, 0 when none does.
 std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size);
