@@ -22,7 +22,7 @@ GrepSink::GrepSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
                    const SearchRequest& request, GrepChoices grep)
     : ConsoleSink(state, out, err, choices),
       options_(request.Options),
-      terms_(SplitSearchText(request.SearchText)),
+      finder_(SplitSearchText(request.SearchText), request.Options),
       grep_(grep) {}
 
 void GrepSink::AddListed(const Fact& fact, Text& text) {
@@ -78,7 +78,7 @@ void GrepSink::PrintText(std::string_view text) {
     return;
   }
   std::size_t done = 0;
-  const auto hits = FindSubmatches(text, terms_, options_);
+  const auto hits = finder_.Find(text);
   for (std::size_t i = 0; i < hits.size();) {
     const std::size_t start = std::max(hits[i].Start, done);
     std::size_t end = hits[i].End;

@@ -7,6 +7,7 @@
 #include "cli/ConsoleSink.h"
 #include "engine/SearchRequest.h"
 #include "engine/SearchTerms.h"
+#include "engine/Submatches.h"
 
 namespace trovask {
 
@@ -32,7 +33,7 @@ class GrepSink : public ConsoleSink {
   void PrintText(std::string_view text);
 
   SearchOptions options_;
-  SearchTerms terms_;
+  SubmatchFinder finder_;  // where the strings are in a matching line
   GrepChoices grep_;
 };
 

@@ -55,7 +55,7 @@ JsonSink::JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
                    const SearchRequest& request)
     : ConsoleSink(state, out, err, choices),
       options_(request.Options),
-      terms_(SplitSearchText(request.SearchText)) {}
+      finder_(SplitSearchText(request.SearchText), request.Options) {}
 
 // A file's path as JSON, made once for all of its matches.
 const Json& JsonSink::PathData(std::string_view path) {
@@ -86,7 +86,7 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
       match["line_number"] = fact.LineNumber;
       match["text"] = Data(fact.Bytes);
       Json& submatches = match["submatches"] = Json::array();
-      for (const Submatch& s : FindSubmatches(fact.Bytes, terms_, options_)) {
+      for (const Submatch& s : finder_.Find(fact.Bytes)) {
         Json& one = submatches.emplace_back(Json::value_t::object);
         one["start"] = s.Start;
         one["end"] = s.End;

@@ -15,6 +15,7 @@
 #include "cli/ConsoleSink.h"
 #include "engine/SearchRequest.h"
 #include "engine/SearchTerms.h"
+#include "engine/Submatches.h"
 
 namespace trovask {
 
@@ -38,7 +39,7 @@ class JsonSink : public ConsoleSink {
   void PrintSummary();
 
   SearchOptions options_;
-  SearchTerms terms_;
+  SubmatchFinder finder_;  // where the strings are in a matching line
   std::vector<std::string> warnings_;  // one per warning block: its two lines joined
   bool warningOpen_ = false;
   std::string pathBytes_;

@@ -23,16 +23,28 @@ ByteSearcher FinderFor(const SearchString& s, bool ignoreCase) {
 
 std::vector<Submatch> FindSubmatches(std::string_view text, const SearchTerms& terms,
                                      const SearchOptions& options) {
+  return SubmatchFinder(terms, options).Find(text);
+}
+
+SubmatchFinder::SubmatchFinder(const SearchTerms& terms, const SearchOptions& options)
+    : wholeWord_(options.WholeWord) {
+  for (const SearchString& s : terms.Strings) {
+    if (s.Bytes.empty()) continue;
+    finders_.push_back(FinderFor(s, options.IgnoreCase));
+    longest_ = std::max(longest_, s.Bytes.size());
+  }
+}
+
+std::vector<Submatch> SubmatchFinder::Find(std::string_view text) const {
   std::vector<Submatch> found;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  for (const SearchString& s : terms.Strings) {
-    if (s.Bytes.empty() || s.Bytes.size() > text.size()) continue;
-    const ByteSearcher finder = FinderFor(s, options.IgnoreCase);
-    for (std::size_t from = 0; from + s.Bytes.size() <= text.size();) {
+  for (const ByteSearcher& finder : finders_) {
+    const std::size_t length = finder.Length();
+    for (std::size_t from = 0; from + length <= text.size();) {
       const std::size_t hit = finder.Find(data + from, text.size() - from);
       if (hit == ByteSearcher::npos) break;
       const std::size_t at = from + hit;
-      if (!options.WholeWord || BeginsWord(text, at)) found.push_back({at, at + s.Bytes.size()});
+      if (!wholeWord_ || BeginsWord(text, at)) found.push_back({at, at + length});
       from = at + 1;  // overlapping occurrences count too
     }
   }

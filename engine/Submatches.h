@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ByteSearch.h"
 #include "engine/SearchRequest.h"
 #include "engine/SearchTerms.h"
 
@@ -23,5 +24,21 @@ struct Submatch {
 // line's start or after a space), the matcher's own start rule.
 std::vector<Submatch> FindSubmatches(std::string_view text, const SearchTerms& terms,
                                      const SearchOptions& options);
+
+// The same, for many lines of one search: the strings' block searches are
+// made once.
+class SubmatchFinder {
+ public:
+  SubmatchFinder() = default;
+  SubmatchFinder(const SearchTerms& terms, const SearchOptions& options);
+  std::vector<Submatch> Find(std::string_view text) const;
+  // The longest string's length in bytes.
+  std::size_t Longest() const { return longest_; }
+
+ private:
+  std::vector<ByteSearcher> finders_;
+  bool wholeWord_ = false;
+  std::size_t longest_ = 0;
+};
 
 }  // namespace trovask

@@ -43,15 +43,12 @@ bool IsAscii(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SearchTerms& terms,
-                                       const trovask::SearchOptions& options, qsizetype listedLength,
-                                       qsizetype shownLength) {
+std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
+                                       qsizetype listedLength, qsizetype shownLength) {
   // Only the bytes that can show are searched: a character is at most four
   // bytes, and an occurrence that starts on screen may end past it.
-  std::size_t longest = 0;
-  for (const trovask::SearchString& s : terms.Strings) longest = std::max(longest, s.Bytes.size());
-  const std::string_view shown = bytes.substr(0, std::size_t(shownLength) * 4 + longest);
-  const std::vector<trovask::Submatch> found = trovask::FindSubmatches(shown, terms, options);
+  const std::string_view shown = bytes.substr(0, std::size_t(shownLength) * 4 + finder.Longest());
+  const std::vector<trovask::Submatch> found = finder.Find(shown);
   if (found.empty()) return {};
   // Most lines are ASCII, where a byte is a character.
   const bool ascii = IsAscii(bytes);

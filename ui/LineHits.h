@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SearchRequest.h"
-#include "engine/SearchTerms.h"
+#include "engine/Submatches.h"
 
 struct HitRange {
   std::uint16_t Start = 0;  // in the pane line's characters
@@ -24,9 +23,8 @@ struct HitRange {
 // The hits of one matching line. bytes: the line's bytes as read; listedLength:
 // the length of its text as formatted (prefix included) before the listing
 // limit cut it to shownLength. Overlapping occurrences merge into one range.
-std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SearchTerms& terms,
-                                       const trovask::SearchOptions& options, qsizetype listedLength,
-                                       qsizetype shownLength);
+std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
+                                       qsizetype listedLength, qsizetype shownLength);
 
 // The hits of every pane line that has any, a few bytes per range.
 class TLineHits {

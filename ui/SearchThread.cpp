@@ -4,14 +4,11 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <exception>
-#include <memory>
-#include <optional>
-#include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "engine/SearchRun.h"
+#include "ui/CallBatch.h"
 #include "ui/LineStore.h"
 #include "ui/ResultsPane.h"
 #include "ui/WindowSink.h"
@@ -35,62 +32,7 @@ constexpr int StopPollMs = 10;
 // it lets the event loop run (paint, input, timers).
 constexpr qint64 DrainSliceNs = 8'000'000;
 
-// A fact with its own copies of the texts it speaks of; the lines of one
-// file share one copy of its path.
-struct OwnedFact {
-  OwnedFact(const Fact& fact, std::shared_ptr<const std::string> path)
-      : Kind(fact.Kind), Path(std::move(path)), Bytes(fact.Bytes), LineNumber(fact.LineNumber),
-        FileMatches(fact.FileMatches), Error(fact.Error) {}
-
-  Fact View() const {
-    Fact fact(Kind);
-    fact.Path = *Path;
-    fact.Bytes = Bytes;
-    fact.LineNumber = LineNumber;
-    fact.FileMatches = FileMatches;
-    fact.Error = Error;
-    return fact;
-  }
-
-  FactKind Kind;
-  std::shared_ptr<const std::string> Path;
-  std::string Bytes;
-  std::int64_t LineNumber;
-  std::int64_t FileMatches;
-  int Error;
-};
-
-struct Listed {
-  std::optional<OwnedFact> About;  // none: listed through AddResultLine
-  Text Line;
-};
-struct Status {
-  Text Line;
-};
-struct Progress {
-  ProgressState State;
-};
-struct FactAlone {
-  OwnedFact About;
-};
-struct Question {
-  Text Message;
-  Text Caption;
-};
-
 }  // namespace
-
-struct TSearchThread::Item {
-  std::variant<Listed, Status, Progress, FactAlone, Question> Call;
-
-  std::size_t Bytes() const {
-    if (const auto* listed = std::get_if<Listed>(&Call)) {
-      return 64 + listed->Line.size() * 2 +
-             (listed->About ? listed->About->Bytes.size() : 0);
-    }
-    return 64;
-  }
-};
 
 // The sink the engine's thread talks to.
 class TSearchThread::Relay : public trovask::ResultSink {
@@ -100,11 +42,20 @@ class TSearchThread::Relay : public trovask::ResultSink {
         paneLines_(owner.pane_.LineCount()), paneCharacters_(owner.pane_.CharacterCount()),
         needsNumbers_(owner.windowSink_.NeedsLineNumbers()) {}
 
-  void AddResultLine(Text& text) override { List(std::nullopt, text); }
-  void AddListed(const Fact& fact, Text& text) override { List(Own(fact), text); }
-  void OnFact(const Fact& fact) override { Queue({FactAlone{Own(fact)}}); }
-  void SetStatusText(const Text& text) override { Queue({Status{text}}); }
-  void SetProgressState(ProgressState progress) override { Queue({Progress{progress}}); }
+  void AddResultLine(Text& text) override { List(nullptr, text); }
+  void AddListed(const Fact& fact, Text& text) override { List(&fact, text); }
+  void OnFact(const Fact& fact) override {
+    held_.AddFact(fact);
+    Counted();
+  }
+  void SetStatusText(const Text& text) override {
+    held_.AddStatus(text);
+    Counted();
+  }
+  void SetProgressState(ProgressState progress) override {
+    held_.AddProgress(progress);
+    Counted();
+  }
   bool NeedsLineNumbers() const override { return needsNumbers_; }
 
   void BetweenReads() override { HandOver(); }
@@ -117,28 +68,25 @@ class TSearchThread::Relay : public trovask::ResultSink {
 
   DialogAnswer AskOkCancel(const Text& message, const Text& caption) override {
     HandOver();
-    return owner_.Ask({Question{message, caption}});
+    TCallBatch question;
+    question.AddQuestion(message, caption);
+    return owner_.Ask(std::move(question));
   }
 
   void HandOver() {
-    if (held_.empty()) return;
-    owner_.Post(held_);
-    held_.clear();
+    if (held_.Empty()) return;
+    owner_.Post(std::move(held_));
+    held_ = TCallBatch();
   }
 
  private:
-  OwnedFact Own(const Fact& fact) {
-    if (!path_ || *path_ != fact.Path) path_ = std::make_shared<const std::string>(fact.Path);
-    return OwnedFact(fact, path_);
-  }
-
   // The pane's rule: a text takes its lines and its characters with one
   // line end. When it does not fit, the pane will be emptied and hold its
   // notice, and the engine learns of the failure at once, as on one thread.
-  void List(std::optional<OwnedFact> about, Text& text) {
+  void List(const Fact* fact, Text& text) {
     // The window's sink gets the text whole (it places the hits by its
     // length) and cuts it itself; the engine sees it cut at once.
-    Text whole = text;
+    held_.AddListed(fact, text);
     trovask::CutToListingLimit(text, state_);
     const QStringView view(text.data(), qsizetype(text.size()));
     const qsizetype lines = IsOneLine(view) ? 1 : CountLines(view);
@@ -154,12 +102,11 @@ class TSearchThread::Relay : public trovask::ResultSink {
         paneCharacters_ += line.size() + 1;
       }
     }
-    Queue({Listed{std::move(about), std::move(whole)}});
+    Counted();
   }
 
-  void Queue(Item item) {
-    held_.push_back(std::move(item));
-    if (held_.size() >= HandOverItems) HandOver();
+  void Counted() {
+    if (held_.Size() >= HandOverItems) HandOver();
   }
 
   TSearchThread& owner_;
@@ -168,8 +115,7 @@ class TSearchThread::Relay : public trovask::ResultSink {
   qsizetype paneLines_;
   qsizetype paneCharacters_;
   const bool needsNumbers_;
-  std::shared_ptr<const std::string> path_;  // the last fact's path
-  std::vector<Item> held_;  // not yet handed over
+  TCallBatch held_;  // not yet handed over
 };
 
 TSearchThread::TSearchThread(trovask::ResultSink& windowSink, TResultsPane& pane,
@@ -223,25 +169,22 @@ Text TSearchThread::Run(const trovask::SearchRequest& request, trovask::FileSyst
 
 // The GUI thread is woken by name, through Qt's event queue; what it is to
 // do always passes through mutex_.
-void TSearchThread::Post(std::vector<Item>& items) {
+void TSearchThread::Post(TCallBatch batch) {
   std::unique_lock lock(mutex_);
-  drained_.wait(lock, [this] { return queue_.size() < MostQueuedItems && queuedBytes_ < MostQueuedBytes; });
-  for (Item& item : items) {
-    queuedBytes_ += item.Bytes();
-    queue_.push_back(std::move(item));
-  }
+  drained_.wait(lock, [this] { return queuedCalls_ < MostQueuedItems && queuedBytes_ < MostQueuedBytes; });
+  queuedCalls_ += batch.Size();
+  queuedBytes_ += batch.BytesHeld();
+  queue_.push_back(std::move(batch));
   lock.unlock();
   if (!drainPosted_.exchange(true)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
 }
 
-DialogAnswer TSearchThread::Ask(Item item) {
+DialogAnswer TSearchThread::Ask(TCallBatch question) {
   {
     std::lock_guard lock(mutex_);
     replied_ = false;
   }
-  std::vector<Item> question;
-  question.push_back(std::move(item));
-  Post(question);
+  Post(std::move(question));
   std::unique_lock lock(mutex_);
   answered_.wait(lock, [this] { return replied_; });
   return answer_;
@@ -280,42 +223,31 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
       {
         std::lock_guard lock(mutex_);
         taken_.swap(queue_);
-        queuedBytes_ = 0;
+        queuedCalls_ = queuedBytes_ = 0;
         drainPosted_ = false;
       }
       drained_.notify_all();
+      nextCall_ = 0;
       if (taken_.empty()) {
         done = true;
         break;
       }
     }
-    Item item = std::move(taken_.front());
-    taken_.pop_front();
-    Handle(item);
+    // The call is counted as handled first: a box below may drain again.
+    TCallBatch& batch = taken_.front();
+    const std::size_t call = nextCall_++;
+    const bool question = batch.IsQuestion(call);
+    const DialogAnswer answer = batch.Replay(call, windowSink_);
+    if (question) Answer(answer);
+    if (nextCall_ == batch.Size()) {
+      taken_.pop_front();
+      nextCall_ = 0;
+    }
     if (nanoseconds >= 0 && clock.nsecsElapsed() >= nanoseconds) break;
   }
   draining_ = false;
   TakeStopFromWindow();
   return done;
-}
-
-void TSearchThread::Handle(Item& item) {
-  if (auto* listed = std::get_if<Listed>(&item.Call)) {
-    if (listed->About) {
-      windowSink_.AddListed(listed->About->View(), listed->Line);
-    } else {
-      windowSink_.AddResultLine(listed->Line);
-    }
-  } else if (const auto* status = std::get_if<Status>(&item.Call)) {
-    windowSink_.SetStatusText(status->Line);
-  } else if (const auto* progress = std::get_if<Progress>(&item.Call)) {
-    windowSink_.SetProgressState(progress->State);
-  } else if (const auto* alone = std::get_if<FactAlone>(&item.Call)) {
-    windowSink_.OnFact(alone->About.View());
-  } else {
-    const auto& question = std::get<Question>(item.Call);
-    Answer(windowSink_.AskOkCancel(question.Message, question.Caption));
-  }
 }
 
 void TSearchThread::TakeStopFromWindow() {

@@ -17,12 +17,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <vector>
 
 #include "engine/FileSystem.h"
 #include "engine/ResultSink.h"
 #include "engine/SearchRequest.h"
 #include "engine/SearchState.h"
+#include "ui/CallBatch.h"
 
 class TResultsPane;
 
@@ -43,16 +43,14 @@ class TSearchThread : public QObject {
 
  private:
   class Relay;
-  struct Item;
-  // The engine's thread: queues a call, or queues a question and waits for the window's answer.
-  void Post(std::vector<Item>& items);  // moves the items out
-  trovask::DialogAnswer Ask(Item item);
+  // The engine's thread: queues calls, or queues a question and waits for the window's answer.
+  void Post(TCallBatch batch);
+  trovask::DialogAnswer Ask(TCallBatch question);
   // The GUI thread: hands the queued calls to the window's sink, in order,
   // for a slice of time (then it comes back through the event loop), or all.
   Q_INVOKABLE void Drain();
   void DrainAll();
   bool DrainFor(qint64 nanoseconds);
-  void Handle(Item& item);
   void Answer(trovask::DialogAnswer answer);
 
   trovask::ResultSink& windowSink_;
@@ -64,12 +62,14 @@ class TSearchThread : public QObject {
   std::mutex mutex_;
   std::condition_variable drained_;
   std::condition_variable answered_;
-  std::deque<Item> queue_;       // guarded by mutex_
-  std::size_t queuedBytes_ = 0;  // guarded by mutex_
+  std::deque<TCallBatch> queue_;  // guarded by mutex_
+  std::size_t queuedCalls_ = 0;   // guarded by mutex_
+  std::size_t queuedBytes_ = 0;   // guarded by mutex_
   bool replied_ = false;         // guarded by mutex_
   trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
   std::atomic<bool> drainPosted_{false};
   std::atomic<bool> stopAsked_{false};
-  std::deque<Item> taken_;       // GUI thread: taken from the queue, not yet handled
+  std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
+  std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
   bool draining_ = false;        // GUI thread
 };

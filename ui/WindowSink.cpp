@@ -61,7 +61,7 @@ void TWindowSink::AddListed(const trovask::Fact& fact, Text& text) {
   }
   const qsizetype listed = qsizetype(text.size());
   const std::vector<HitRange> hits = HitsInListedLine(
-      fact.Bytes, terms_, options_, listed, std::min<qsizetype>(listed, qsizetype(trovask::ListingLimit)));
+      fact.Bytes, hitFinder_, listed, std::min<qsizetype>(listed, qsizetype(trovask::ListingLimit)));
   Append(text, source, hits);
 }
 

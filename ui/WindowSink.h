@@ -49,9 +49,8 @@ class TWindowSink : public trovask::ResultSink {
 
   // For one run: the strings and options whose occurrences are highlighted
   // in the listed lines.
-  void SetHighlighting(trovask::SearchTerms terms, trovask::SearchOptions options) {
-    terms_ = std::move(terms);
-    options_ = options;
+  void SetHighlighting(const trovask::SearchTerms& terms, const trovask::SearchOptions& options) {
+    hitFinder_ = trovask::SubmatchFinder(terms, options);
   }
 
   // While the window waits to close, no box is shown and every question is
@@ -69,8 +68,7 @@ class TWindowSink : public trovask::ResultSink {
   std::string filePath_;
   QString fileText_;
   std::uint32_t file_ = 0;
-  trovask::SearchTerms terms_;
-  trovask::SearchOptions options_;
+  trovask::SubmatchFinder hitFinder_;  // where a run's strings are in its lines
 };
 
 // What the pane shows after it could not take a line: seven lines, the

@@ -89,7 +89,8 @@ void TestHighlight::shouldMapEachOccurrenceOntoThePaneText() {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
   const qsizetype listed = prefix + qsizetype(trovask::FromFileText(data, view.size()).size());
   const auto found =
-      HitsInListedLine(view, trovask::SplitSearchText(strings.toStdU16String()), options, listed, listed);
+      HitsInListedLine(view, trovask::SubmatchFinder(trovask::SplitSearchText(strings.toStdU16String()), options),
+                       listed, listed);
   QCOMPARE(found, hits);
 }
 
