@@ -5,6 +5,10 @@
 #include <new>
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr qsizetype BlockBytes = qsizetype(1) << 21;
@@ -51,9 +55,20 @@ TLineStore::Block::~Block() {
 // turns into vector compares.
 bool IsOneLine(QStringView text) {
   const char16_t* c = text.utf16();
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Eight characters a time: every line listed is tested, most of them short.
+  const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+  const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
+                                      _mm_cmpeq_epi16(v, ps));
+    if (_mm_movemask_epi8(hits)) return false;
+  }
+#endif
   bool breaks = false;
-  for (qsizetype i = 0; i < text.size(); ++i)
-    breaks |= (c[i] == u'\n') | (c[i] == u'\r') | (c[i] == char16_t(QChar::ParagraphSeparator));
+  for (; i < text.size(); ++i) breaks |= IsBreak(c[i]);
   return !breaks;
 }
 

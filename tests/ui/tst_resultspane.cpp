@@ -158,6 +158,13 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak_data() {
   QTest::newRow("paragraph separator") << QString("a") + QChar::ParagraphSeparator + "b"
                                        << QStringList{"a", "b"} << false;
   QTest::newRow("two line feeds") << "a\n\nb" << QStringList{"a", "", "b"} << false;
+  // Breaks past the first eight characters, where lines are tested eight at a time.
+  QTest::newRow("CR in a longer line") << "0123456789abcdef\rtail" << QStringList{"0123456789abcdef", "tail"}
+                                       << false;
+  QTest::newRow("separator in a longer line")
+      << QString("0123456789") + QChar::ParagraphSeparator + "abcdefghij" << QStringList{"0123456789", "abcdefghij"}
+      << false;
+  QTest::newRow("line feed at the ninth character") << "01234567\n9" << QStringList{"01234567", "9"} << false;
 }
 
 void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
