@@ -178,7 +178,7 @@ void Measure(const Options& options, const QString& corpus, const QString& listi
               static_cast<long long>(last.PaneCharacters));
   std::printf("window search, median     %.3f s\n", w);
   std::printf("trovask-cli to a file     %.3f s\n", c);
-  std::printf("window / console          %.2f (target 2.00 at most)\n", w / c);
+  std::printf("window / console          %.2f (target 1.20 at most)\n", w / c);
   const double lines = double(std::max<qsizetype>(1, last.PaneLines));
   std::printf("resident growth in a run  %.1f MiB (%.0f bytes per pane line)\n",
               last.ResidentGrowth / 1048576.0, double(last.ResidentGrowth) / lines);
