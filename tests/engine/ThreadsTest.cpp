@@ -1,7 +1,7 @@
 // Searching with worker threads lists, asks, counts and warns exactly as the
 // single-threaded run does: random trees (files that cannot be opened, read
-// or closed, long lines, CR, 0x1A and zero bytes, hidden files, "@" and
-// RECYCLED folders), random options and strings, boxes answered OK or
+// or closed, long lines, CR, 0x1A and zero bytes, files over 1 MiB, hidden
+// files, "@" and RECYCLED folders), random options and strings, boxes answered OK or
 // Cancel, Stop at a random pump and the listing failing at a random line.
 // Every call the sink receives is compared, in order.
 #include <gtest/gtest.h>
@@ -102,8 +102,11 @@ class TreeMaker {
 
   std::string Content() {
     std::string content;
+    // Now and then a file of more than 1 MiB, read in several blocks, many
+    // of its lines matching.
+    const std::size_t least = OneIn(40) ? (1u << 20) + 100000 : 0;
     const int lines = Below(30);
-    for (int i = 0; i < lines; ++i) content += Line() + (OneIn(10) ? "\r\n" : "\n");
+    for (int i = 0; i < lines || content.size() < least; ++i) content += Line() + (OneIn(10) ? "\r\n" : "\n");
     if (OneIn(4)) content += Line();  // no LF at the end
     return content;
   }
@@ -182,7 +185,7 @@ void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
   EXPECT_EQ(many.OpenFilesAfter, 0) << "seed " << seed << ": a worker left a file open";
 }
 
-TEST(Threads, FourThreadsListAskCountAndWarnAsOneDoes) {
+TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
   int interrupted = 0, failed = 0, cancelled = 0;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     TreeMaker maker(seed);
@@ -197,10 +200,12 @@ TEST(Threads, FourThreadsListAskCountAndWarnAsOneDoes) {
 
     request.Threads = 1;
     const Outcome one = SearchOnce(fs, request, behaviour, showLongest);
-    request.Threads = 4;
-    const Outcome many = SearchOnce(fs, request, behaviour, showLongest);
-    ExpectSame(one, many, seed);
-    if (HasFailure()) return;
+    // Two: the engine's thread and one worker, where the engine's thread helps most.
+    for (unsigned threads : {2u, 4u}) {
+      request.Threads = threads;
+      ExpectSame(one, SearchOnce(fs, request, behaviour, showLongest), seed);
+      if (HasFailure()) return;
+    }
     interrupted += one.StopRequested;
     failed += one.OutputFailed;
     cancelled += std::count_if(one.Calls.begin(), one.Calls.end(),
