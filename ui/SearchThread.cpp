@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <exception>
 #include <thread>
-#include <vector>
 
 #include "engine/SearchRun.h"
 #include "ui/CallBatch.h"
@@ -15,18 +14,17 @@
 
 using trovask::DialogAnswer;
 using trovask::Fact;
-using trovask::FactKind;
 using trovask::ProgressState;
 using trovask::Text;
 
 namespace {
 
 // So much may wait for the GUI thread before the engine's thread waits for it.
-constexpr std::size_t MostQueuedItems = 20000;
+constexpr std::size_t MostQueuedCalls = 20000;
+constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // The engine's thread hands its calls over so many at a time, and at every
 // read, event pump and question, so that a line waits no longer than that.
-constexpr std::size_t HandOverItems = 256;
-constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
+constexpr std::size_t HandOverCalls = 256;
 constexpr int StopPollMs = 10;
 // The GUI thread hands queued calls to the window for so long at most before
 // it lets the event loop run (paint, input, timers).
@@ -106,7 +104,7 @@ class TSearchThread::Relay : public trovask::ResultSink {
   }
 
   void Counted() {
-    if (held_.Size() >= HandOverItems) HandOver();
+    if (held_.Size() >= HandOverCalls) HandOver();
   }
 
   TSearchThread& owner_;
@@ -171,7 +169,7 @@ Text TSearchThread::Run(const trovask::SearchRequest& request, trovask::FileSyst
 // do always passes through mutex_.
 void TSearchThread::Post(TCallBatch batch) {
   std::unique_lock lock(mutex_);
-  drained_.wait(lock, [this] { return queuedCalls_ < MostQueuedItems && queuedBytes_ < MostQueuedBytes; });
+  drained_.wait(lock, [this] { return queuedCalls_ < MostQueuedCalls && queuedBytes_ < MostQueuedBytes; });
   queuedCalls_ += batch.Size();
   queuedBytes_ += batch.BytesHeld();
   queue_.push_back(std::move(batch));
