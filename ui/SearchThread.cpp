@@ -23,7 +23,8 @@ namespace {
 constexpr std::size_t MostQueuedCalls = 20000;
 constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // The engine's thread hands its calls over so many at a time, and at every
-// read, event pump and question, so that a line waits no longer than that.
+// read, event pump, question and file's end, so that a line waits no longer
+// than that.
 constexpr std::size_t HandOverCalls = 256;
 constexpr int StopPollMs = 10;
 // The GUI thread hands queued calls to the window for so long at most before
@@ -41,7 +42,11 @@ class TSearchThread::Relay : public trovask::ResultSink {
         needsNumbers_(owner.windowSink_.NeedsLineNumbers()) {}
 
   void AddResultLine(Text& text) override { List(nullptr, text); }
-  void AddListed(const Fact& fact, Text& text) override { List(&fact, text); }
+  void AddListed(const Fact& fact, Text& text) override {
+    List(&fact, text);
+    // A file's lines are complete: they are not kept waiting for the next file's reads.
+    if (fact.Kind == trovask::FactKind::Separator) HandOver();
+  }
   void OnFact(const Fact& fact) override {
     held_.AddFact(fact);
     Counted();
