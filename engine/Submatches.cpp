@@ -10,29 +10,21 @@ namespace {
 
 bool BeginsWord(std::string_view text, std::size_t at) { return at == 0 || text[at - 1] == ' '; }
 
-// The block search the engine uses, folding a-z itself under Ignore Case
-// (the strings may come upper-cased or as typed).
-ByteSearcher FinderFor(const SearchString& s, bool ignoreCase) {
-  if (!ignoreCase) return ByteSearcher(s.Bytes, false);
-  std::string upper = s.Bytes;
-  UpperCaseAZ(reinterpret_cast<unsigned char*>(upper.data()), upper.size());
-  return ByteSearcher(upper, true);
-}
-
 }  // namespace
 
-std::vector<Submatch> FindSubmatches(std::string_view text, const SearchTerms& terms,
-                                     const SearchOptions& options) {
-  return SubmatchFinder(terms, options).Find(text);
+// The strings' own block searches, folding a-z under Ignore Case as the
+// engine's do (the strings may come upper-cased or as typed).
+SubmatchFinder::SubmatchFinder(SearchTerms terms, const SearchOptions& options) : wholeWord_(options.WholeWord) {
+  if (options.IgnoreCase) terms.UpperCaseAll();
+  for (const SearchString& s : terms.Strings) {
+    if (!s.Bytes.empty()) finders_.push_back(s.Finder);
+  }
 }
 
-SubmatchFinder::SubmatchFinder(const SearchTerms& terms, const SearchOptions& options)
-    : wholeWord_(options.WholeWord) {
-  for (const SearchString& s : terms.Strings) {
-    if (s.Bytes.empty()) continue;
-    finders_.push_back(FinderFor(s, options.IgnoreCase));
-    longest_ = std::max(longest_, s.Bytes.size());
-  }
+std::size_t SubmatchFinder::Longest() const {
+  std::size_t longest = 0;
+  for (const ByteSearcher& finder : finders_) longest = std::max(longest, finder.Length());
+  return longest;
 }
 
 std::vector<Submatch> SubmatchFinder::Find(std::string_view text) const {
