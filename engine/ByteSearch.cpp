@@ -1,6 +1,7 @@
 #include "engine/ByteSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -122,6 +123,18 @@ __attribute__((target("avx2"))) inline __m256i Candidates(const unsigned char* a
   return _mm256_and_si256(FilterHits<Fold>(a, f.FirstU, f.FirstL), FilterHits<Fold>(b, f.LastU, f.LastL));
 }
 
+// The first of the candidate starts in `mask` (bit k: `at` + k) that `same`
+// confirms, or npos.
+template <class Mask, class Same>
+std::size_t FirstConfirmed(Mask mask, std::size_t at, const Same& same) {
+  while (mask) {
+    const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+    if (same(at + bit)) return at + bit;
+    mask &= mask - 1;
+  }
+  return ByteSearcher::npos;
+}
+
 // Candidate starts below `end`, 64 then 32 at a time from `i` on; each is
 // checked whole by `same`. Leaves `i` where it stopped.
 template <bool Fold, class Same>
@@ -133,21 +146,13 @@ __attribute__((target("avx2"))) std::size_t ScanWide(const unsigned char* data, 
     const __m256i high = Candidates<Fold>(data + i + 32, filter);
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
-    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-    while (mask) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(mask));
-      if (same(data + i + bit)) return i + bit;
-      mask &= mask - 1;
-    }
+    const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                               std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+    if (const std::size_t hit = FirstConfirmed(mask, i, same); hit != ByteSearcher::npos) return hit;
   }
   for (; i + 32 <= end; i += 32) {
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(Candidates<Fold>(data + i, filter)));
-    while (mask) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-      if (same(data + i + bit)) return i + bit;
-      mask &= mask - 1;
-    }
+    const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(Candidates<Fold>(data + i, filter)));
+    if (const std::size_t hit = FirstConfirmed(mask, i, same); hit != ByteSearcher::npos) return hit;
   }
   return ByteSearcher::npos;
 }
@@ -166,7 +171,7 @@ __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigne
   };
   const WideFilter filter{rare_, last, _mm256_set1_epi8(static_cast<char>(first)), _mm256_set1_epi8(other(first)),
                           _mm256_set1_epi8(static_cast<char>(final)), _mm256_set1_epi8(other(final))};
-  const auto same = [this](const unsigned char* at) { return SameAt(at); };
+  const auto same = [this, data](std::size_t at) { return SameAt(data + at); };
   return ignoreCase_ ? ScanWide<true>(data, end, i, filter, same) : ScanWide<false>(data, end, i, filter, same);
 }
 #else

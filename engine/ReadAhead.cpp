@@ -65,8 +65,7 @@ class FileTaskFound : public FoundPieces {
     {
       std::lock_guard lock(owner_.mutex_);
       if (!failure) {
-        if (helping_ && OverShare()) gaveUp_ = true;
-        if (gaveUp_) return;  // the caller gives the file back
+        if (GivesUp()) return;  // the caller gives the file back
         Publish();
       }
       task_.Outcome = outcome;
@@ -87,10 +86,7 @@ class FileTaskFound : public FoundPieces {
   // much for this file waits until the engine's thread takes it.
   bool HandOver() {
     std::unique_lock lock(owner_.mutex_);
-    if (helping_) {
-      gaveUp_ = gaveUp_ || reads_ >= MostHelpingReads || OverShare();
-      if (gaveUp_) return false;
-    }
+    if (GivesUp()) return false;
     Publish();
     owner_.batchTaken_.wait(lock, [this] {
       return task_.Held < owner_.taskByteCap_ || !Wanted();
@@ -98,8 +94,13 @@ class FileTaskFound : public FoundPieces {
     return Wanted();
   }
 
-  // With the mutex held.
-  bool OverShare() const { return task_.Held + HeldBy(batch_) >= owner_.taskByteCap_; }
+  // With the mutex held: whether the engine's thread, helping, leaves the
+  // file to the workers (see MostHelpingReads), once and for all.
+  bool GivesUp() {
+    gaveUp_ = gaveUp_ || (helping_ && (reads_ >= MostHelpingReads ||
+                                       task_.Held + HeldBy(batch_) >= owner_.taskByteCap_));
+    return gaveUp_;
+  }
 
   // With the mutex held.
   void Publish() {
@@ -252,11 +253,7 @@ void ReadAhead::Help(const std::shared_ptr<FileTask>& task) {
     task->Ready.clear();
     task->Held = 0;
     task->Helpable = false;
-    if (task->Released) {
-      task->Finished = true;
-      return;
-    }
-    waiting_.push_front(task);
+    waiting_.push_front(task);  // no one else releases a file while the engine's thread helps
   }
   taskReady_.notify_one();
 }
