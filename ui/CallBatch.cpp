@@ -21,7 +21,7 @@ void TCallBatch::KeepFact(const Fact& fact, Call& call) {
   call.LineNumber = fact.LineNumber;
   call.FileMatches = fact.FileMatches;
   // The lines of one file name the same path: it is kept once.
-  if (calls_.empty() || BytesOf(lastPath_) != fact.Path) lastPath_ = KeepBytes(fact.Path);
+  if (BytesOf(lastPath_) != fact.Path) lastPath_ = KeepBytes(fact.Path);
   call.Path = lastPath_;
   call.Bytes = KeepBytes(fact.Bytes);
 }

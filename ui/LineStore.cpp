@@ -51,13 +51,12 @@ TLineStore::Block::~Block() {
   if (data_) munmap(data_, std::size_t(size_));
 }
 
-// Every line passes here: one pass without branches, which the compiler
-// turns into vector compares.
+// Every listed line passes here twice (the engine's thread counts the pane's
+// lines too): eight characters a time, the rest one by one.
 bool IsOneLine(QStringView text) {
   const char16_t* c = text.utf16();
   qsizetype i = 0;
 #if defined(__SSE2__)
-  // Eight characters a time: every line listed is tested, most of them short.
   const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
   const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
   for (; i + 8 <= text.size(); i += 8) {
