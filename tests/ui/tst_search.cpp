@@ -4,6 +4,7 @@
 // temporary folder; boxes and dialogs are answered by stand-ins.
 #include "OptionBoxNames.h"
 #include "FindControl.h"
+#include "Gate.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -17,10 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "engine/MemoryFileSystem.h"
@@ -43,22 +41,17 @@ class HeldInFirstFile : public PosixFileSystem {
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     auto file = PosixFileSystem::OpenFile(path, error);
     if (!file || !path.ends_with(u"/a.txt")) return file;
-    return std::make_unique<HeldReader>(std::move(file), *this);
+    return std::make_unique<HeldReader>(std::move(file), gate_);
   }
 
-  void LetGo() {
-    std::lock_guard lock(mutex_);
-    held_ = false;
-    changed_.notify_all();
-  }
+  void LetGo() { gate_.Open(); }
 
  private:
   class HeldReader : public FileReader {
    public:
-    HeldReader(std::unique_ptr<FileReader> file, HeldInFirstFile& owner)
-        : file_(std::move(file)), owner_(owner) {}
+    HeldReader(std::unique_ptr<FileReader> file, Gate& gate) : file_(std::move(file)), gate_(gate) {}
     std::size_t Read(unsigned char* buffer, std::size_t size) override {
-      if (reads_++ == 1) owner_.WaitUntilLetGo();
+      if (reads_++ == 1) gate_.WaitOpen();
       return file_->Read(buffer, size);
     }
     bool ReadFailed() const override { return file_->ReadFailed(); }
@@ -67,18 +60,11 @@ class HeldInFirstFile : public PosixFileSystem {
 
    private:
     std::unique_ptr<FileReader> file_;
-    HeldInFirstFile& owner_;
+    Gate& gate_;
     int reads_ = 0;
   };
 
-  void WaitUntilLetGo() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(5), [this] { return !held_; });
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = true;
+  Gate gate_;
 };
 
 // The controls that a run locks, in their order, and the others of the window.

@@ -11,12 +11,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 
 #include "FindControl.h"
+#include "Gate.h"
 #include "engine/MemoryFileSystem.h"
 #include "ui/ResultsPane.h"
 #include "ui/Trovask1.h"
@@ -24,26 +22,6 @@
 using namespace trovask;
 
 namespace {
-
-// Opens once; a reader waits for it for at most a few seconds.
-class Gate {
- public:
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    opened_.notify_all();
-  }
-  // False when the gate stayed shut.
-  bool WaitOpen() {
-    std::unique_lock lock(mutex_);
-    return opened_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
 
 // Gives its text in two reads, the second only once the gate is open.
 class GatedReader : public FileReader {
