@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <exception>
 #include <thread>
 
@@ -26,7 +25,6 @@ constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // read, event pump, question and file's end, so that a line waits no longer
 // than that.
 constexpr std::size_t HandOverCalls = 256;
-constexpr int StopPollMs = 10;
 // The GUI thread hands queued calls to the window for so long at most before
 // it lets the event loop run (paint, input, timers).
 constexpr qint64 DrainSliceNs = 8'000'000;
@@ -136,11 +134,6 @@ Text TSearchThread::Run(const trovask::SearchRequest& request, trovask::FileSyst
   Relay relay(*this, engineState);
 
   QEventLoop loop;
-  QTimer stopPoll;
-  stopPoll.setInterval(StopPollMs);
-  connect(&stopPoll, &QTimer::timeout, this, [this] { TakeStopFromWindow(); });
-  stopPoll.start();
-
   Text status;
   std::exception_ptr failure;
   std::thread engine([&] {
@@ -249,7 +242,6 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
     if (nanoseconds >= 0 && clock.nsecsElapsed() >= nanoseconds) break;
   }
   draining_ = false;
-  TakeStopFromWindow();
   return done;
 }
 
