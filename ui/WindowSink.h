@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ResultSink.h"
 #include "engine/SearchTerms.h"
@@ -49,8 +50,8 @@ class TWindowSink : public trovask::ResultSink {
 
   // For one run: the strings and options whose occurrences are highlighted
   // in the listed lines.
-  void SetHighlighting(const trovask::SearchTerms& terms, const trovask::SearchOptions& options) {
-    hitFinder_ = trovask::SubmatchFinder(terms, options);
+  void SetHighlighting(trovask::SearchTerms terms, const trovask::SearchOptions& options) {
+    hitFinder_ = trovask::SubmatchFinder(std::move(terms), options);
   }
 
   // While the window waits to close, no box is shown and every question is
