@@ -50,7 +50,14 @@ class FileReader {
   // The system's reason (an errno value) for the failed read or close; 0 when
   // none is known.
   virtual int Error() const { return 0; }
+  // Whether the file was read only up to UnsizedReadLimit (see below) while
+  // it held more.
+  virtual bool Cut() const { return false; }
 };
+
+// A file whose size is 0 when it is opened (procfs, sysfs: the size is not
+// known) is read this far at most, so that no such file can hold a run.
+constexpr std::size_t UnsizedReadLimit = 1024 * 1024;
 
 class FileSystem {
  public:

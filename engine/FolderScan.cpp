@@ -23,6 +23,7 @@ FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool
   }
   ended = !FileSearch(context_, prefilter_, listener).Run(*file);
   if (ended) return outcome;
+  outcome.Cut = file->Cut();
   if (file->ReadFailed()) {
     outcome.ReadFailed = true;  // the file is closed without a further report
     outcome.Error = file->Error();
@@ -74,40 +75,58 @@ FileLister::FileLister(RunContext& run, ReadAhead* ahead)
       ahead_(ahead),
       searcher_(run, run.ReadBlock, run.State.LongestLine) {}
 
-// False when the scan ends: the file could not be opened, read or closed, or
-// the listing failed.
+// False when the scan ends: the listing failed, the user cancelled at the
+// file's error, or the run is to stop. A file that cannot be opened, read or
+// closed is reported, and the scan goes on with the folder's next file.
 bool FileLister::List(const PlanStep& step) {
   entryPath_ = step.Folder->Shown + step.Name;
   realEntryPath_ = step.Folder->Real + step.Name;
   haveRealBytes_ = false;
   fileMatches_ = 0;
   FileOutcome outcome;
+  bool ended = false;
   if (step.Task && !ahead_->ClaimUnstarted(*step.Task)) {
-    if (!TakeFound(*step.Task, outcome)) return false;
+    ended = !TakeFound(*step.Task, outcome);
   } else {
     // No worker has begun the file: the engine's thread lists it as it reads.
-    bool ended = false;
     outcome = searcher_.Search(realEntryPath_, *this, ended);
     if (step.Task) ahead_->Release(*step.Task);
-    if (ended) return false;
+  }
+  if (state_.OutputFailed) return false;
+  if (ended) {  // stopped: the lines listed so far stay, closed as a file's lines are
+    EndListedFile();
+    return false;
   }
   if (outcome.OpenFailed) {
     Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", outcome.Error);
-    return false;
+    return ScanGoesOn();
   }
-  if (fileMatches_ > 0) EndFile();
+  if (outcome.Cut) run_.CutFiles.push_back(ShownPath(entryPath_));
   if (outcome.ReadFailed || outcome.CloseFailed) {
+    if (fileMatches_ > 0) EndFile();
     run_.Sink.SetProgressState(ProgressState::None);
     Report(FactKind::FileError, outcome.ReadFailed ? "Error reading from file %s\n" : "Unable to close file %s\n",
            entryPath_, "ERROR", outcome.Error);
-    return false;
+    return ScanGoesOn();
   }
-  if (fileMatches_ > 0 && !run_.Options.FileNameOnly) {
-    Text empty;
-    run_.Sink.AddListed(Fact(FactKind::Separator), empty);
-    if (state_.OutputFailed) return false;
-  }
-  return true;
+  EndListedFile();
+  return !state_.OutputFailed;
+}
+
+// The end of a file with matches: its fact, and the empty line after its lines.
+void FileLister::EndListedFile() {
+  if (fileMatches_ == 0) return;
+  EndFile();
+  if (run_.Options.FileNameOnly) return;
+  Text empty;
+  run_.Sink.AddListed(Fact(FactKind::Separator), empty);
+}
+
+bool FileLister::ScanGoesOn() const { return !state_.OutputFailed && !state_.StopRequested; }
+
+bool FileLister::Stopped() {
+  if (!state_.StopRequested && run_.Sink.StopAsked()) state_.StopRequested = true;
+  return state_.StopRequested;
 }
 
 // Lists what a worker found in the file, in order, as it comes.
@@ -123,6 +142,10 @@ bool FileLister::TakeFound(FileTask& task, FileOutcome& outcome) {
       }
     }
     run_.Sink.BetweenReads();
+  }
+  if (Stopped()) {  // the worker may have ended the file early
+    ahead_->Release(task);
+    return false;
   }
   outcome = ahead_->Outcome(task);
   ahead_->Release(task);
@@ -140,7 +163,7 @@ void FileLister::NoFileFound(const FolderPaths& folder) {
 
 bool FileLister::BetweenReads() {
   run_.Sink.BetweenReads();
-  return true;
+  return !Stopped();
 }
 
 std::string_view FileLister::RealPathBytes() {
@@ -169,6 +192,7 @@ void FileLister::EndFile() {
 }
 
 bool FileLister::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
+  if (Stopped()) return false;  // what was read after a Stop is not listed
   if (fileMatches_ == 0 && !ListHeading()) return false;
   ++state_.MatchingLines;
   ++fileMatches_;

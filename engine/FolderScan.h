@@ -38,9 +38,12 @@ class FileLister : private MatchListener {
  public:
   FileLister(RunContext& run, ReadAhead* ahead);
 
-  // False when the scan ends: the file could not be opened, read or closed,
-  // or the listing failed.
+  // False when the scan ends: the listing failed, the user cancelled at the
+  // file's error, or the run is to stop. A file error alone does not end it.
   bool List(const PlanStep& step);
+  // Whether the run is to stop (Cancel, or the sink's StopAsked, which it
+  // then records as StopRequested).
+  bool Stopped();
   // Reports a mask that matches nothing in the folder.
   void NoFileFound(const FolderPaths& folder);
 
@@ -50,6 +53,8 @@ class FileLister : private MatchListener {
   bool BetweenReads() override;
   bool ListHeading();
   void EndFile();
+  void EndListedFile();
+  bool ScanGoesOn() const;
   void Report(FactKind kind, const char* format, const Text& shownPath, const char* caption, int error);
   std::string_view RealPathBytes();
 

@@ -15,7 +15,10 @@ void CarryOut(RunContext& run, WalkPlan& plan) {
   if (run.Options.IgnoreCase) run.Terms.UpperCaseAll();  // before any worker reads them
   const unsigned threads = ReadAhead::ThreadCount(run.Threads);
   std::optional<ReadAhead> ahead;  // its end stops the workers and waits for them
-  if (threads > 1) ahead.emplace(threads - 1, [&run] { return MakeReadAheadJob(run); });
+  if (threads > 1) {
+    ahead.emplace(threads - 1, [&run] { return MakeReadAheadJob(run); },
+                  [&sink = run.Sink] { return sink.StopAsked(); });
+  }
   FileLister lister(run, ahead ? &*ahead : nullptr);
   bool skipping = false;  // the scan ended early: its steps up to EndScan are passed over
   PlanStep step;
@@ -46,7 +49,10 @@ void CarryOut(RunContext& run, WalkPlan& plan) {
         lister.NoFileFound(*step.Folder);
         break;
       case StepKind::File:
+        // A Stop ends the run before the next file, and Cancel at a file's error at once.
+        if (lister.Stopped()) return;
         skipping = !lister.List(step);
+        if (state.StopRequested) return;
         break;
       case StepKind::EndScan:
         skipping = false;

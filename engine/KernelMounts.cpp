@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -63,9 +64,24 @@ bool OnKernelFileSystem(int fd) {
   return type == TMPFS_MAGIC && ::fstat(fd, &info) == 0 && IsDevtmpfs(info.st_dev);
 }
 
+// The folder's name is taken from the kernel's own record of the handle, so
+// that a path such as "." or "fd/../fd" tells it too.
+bool HoldsDescriptorLinks(int folderFd) {
+  struct statfs system {};
+  if (::fstatfs(folderFd, &system) != 0 || system.f_type != PROC_SUPER_MAGIC) return false;
+  char target[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(folderFd);
+  const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+  if (size <= 0) return true;  // no name to tell by: on procfs, the careful answer
+  const std::string path(target, static_cast<std::size_t>(size));
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return name == "fd" || name == "map_files";
+}
+
 #else
 
 bool OnKernelFileSystem(int) { return false; }
+bool HoldsDescriptorLinks(int) { return false; }
 
 #endif
 

@@ -10,4 +10,10 @@ namespace trovask {
 // one of them. False where the system cannot tell.
 bool OnKernelFileSystem(int fd);
 
+// Whether the open folder is one of procfs's folders of links to a process's
+// open descriptors or mapped files (/proc/<pid>/fd, /proc/<pid>/task/<tid>/fd,
+// /proc/<pid>/map_files): their links name what the process holds open at
+// that moment, the search's own files among them, not files of the tree.
+bool HoldsDescriptorLinks(int folderFd);
+
 }  // namespace trovask

@@ -29,29 +29,27 @@ namespace {
 // Reads a regular file only up to the size it had when it was opened, so that
 // a file that grows while it is read (the output of this very search, fed
 // back through tee) cannot keep a search running. A file whose size was 0
-// then, as on procfs, is read to its end.
+// then, as on procfs and sysfs, is read up to UnsizedReadLimit: some such
+// files are endless or huge (/proc/self/pagemap reads as 256 GiB).
 class PosixFileReader : public FileReader {
  public:
-  PosixFileReader(int fd, std::uint64_t sizeAtOpen) : fd_(fd), left_(sizeAtOpen), capped_(sizeAtOpen > 0) {}
+  PosixFileReader(int fd, std::uint64_t sizeAtOpen)
+      : fd_(fd), left_(sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit), unsized_(sizeAtOpen == 0) {}
   ~PosixFileReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
   std::size_t Read(unsigned char* buffer, std::size_t size) override {
     if (failed_ || fd_ < 0) return 0;
-    if (capped_) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
-    if (size == 0) return 0;
-    for (;;) {
-      const ssize_t got = ::read(fd_, buffer, size);
-      if (got >= 0) {
-        if (capped_) left_ -= static_cast<std::uint64_t>(got);
-        return static_cast<std::size_t>(got);
-      }
-      if (errno == EINTR) continue;
-      failed_ = true;
-      error_ = errno;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
+    if (size == 0) {
+      if (unsized_ && !cut_) cut_ = HasMore();
       return 0;
     }
+    const std::size_t got = ReadSome(buffer, size);
+    left_ -= got;
+    return got;
   }
+  bool Cut() const override { return cut_; }
   bool ReadFailed() const override { return failed_; }
   bool Close() override {
     const int fd = fd_;
@@ -63,9 +61,27 @@ class PosixFileReader : public FileReader {
   int Error() const override { return error_; }
 
  private:
+  std::size_t ReadSome(unsigned char* buffer, std::size_t size) {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno == EINTR) continue;
+      failed_ = true;
+      error_ = errno;
+      return 0;
+    }
+  }
+  // Whether an unsized file goes on past the limit; an error there does not count.
+  bool HasMore() {
+    unsigned char byte = 0;
+    const ssize_t got = ::read(fd_, &byte, 1);
+    return got > 0;
+  }
+
   int fd_;
-  std::uint64_t left_;  // bytes still to read when capped_
-  bool capped_;
+  std::uint64_t left_;  // bytes still to read
+  bool unsized_;        // the size at open was 0: left_ is the limit
+  bool cut_ = false;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -140,11 +156,15 @@ bool SameFolderState(const struct stat& a, const struct stat& b) {
 }
 
 // Every entry of an open folder, described and sorted; closes the folder.
+// Links in procfs's folders of open descriptors are left out (see
+// HoldsDescriptorLinks).
 std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo,
                               const std::optional<FileIdentity>& leftOut) {
   std::vector<DirEntry> entries;
   const int fd = ::dirfd(dir);
+  const bool descriptorLinks = HoldsDescriptorLinks(fd);
   while (const dirent* d = ::readdir(dir)) {
+    if (descriptorLinks && d->d_type != DT_DIR) continue;
     DirEntry entry;
     entry.Name = FromUtf8(d->d_name);
     entry.Hidden = entry.Name[0] == u'.';

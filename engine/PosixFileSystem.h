@@ -19,7 +19,9 @@ namespace trovask {
 // dangling link is listed as a file that cannot be opened. A folder where a
 // kernel file system is mounted is marked KernelMount, and a file that a link
 // leads to on one is not listed, unless the folder listed is on that same
-// file system. Entries come sorted by name with a-z folded to upper case,
+// file system. The links of procfs's folders of open descriptors
+// (/proc/<pid>/fd, .../map_files) are not listed. A file whose size is 0 when
+// opened is read up to UnsizedReadLimit. Entries come sorted by name with a-z folded to upper case,
 // ties by the name itself. Paths may be of any length: past the kernel's
 // 4096 bytes they are opened relative to their folders.
 class PosixFileSystem : public FileSystem {

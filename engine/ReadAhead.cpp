@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 
 namespace trovask {
@@ -16,6 +17,10 @@ constexpr unsigned MostDefaultThreads = 16;
 // The engine's thread helps only with files it reads in so many reads: a
 // large file would keep it from listing what the workers found meanwhile.
 constexpr int MostHelpingReads = 4;
+// While it waits for a file, the engine's thread looks this often whether the
+// run is to stop: a Stop comes from a signal or another thread, which cannot
+// wake it.
+constexpr auto StopPollInterval = std::chrono::milliseconds(10);
 
 std::size_t HeldBy(const FoundBatch& batch) {
   return batch.Bytes.size() + batch.Pieces.size() * sizeof(FoundPiece);
@@ -79,7 +84,8 @@ class FileTaskFound : public FoundPieces {
 
  private:
   bool Wanted() const {
-    return !gaveUp_ && !task_.Released.load(std::memory_order_relaxed) && !owner_.stopping_;
+    return !gaveUp_ && !task_.Released.load(std::memory_order_relaxed) && !owner_.stopping_ &&
+           !owner_.StopAsked();
   }
 
   // Hands what was found so far to the engine's thread; a worker holding too
@@ -126,9 +132,10 @@ unsigned ReadAhead::ThreadCount(unsigned requested) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, MostDefaultThreads);
 }
 
-ReadAhead::ReadAhead(unsigned workers, JobFactory makeJob)
+ReadAhead::ReadAhead(unsigned workers, JobFactory makeJob, StopCheck stopAsked)
     : workers_(std::max(workers, 1u)),
       makeJob_(std::move(makeJob)),
+      stopAsked_(std::move(stopAsked)),
       // Enough files ahead that the engine's thread finds one to help with.
       maxInFlight_(std::max<std::size_t>(16, 8 * std::size_t{workers_})),
       taskByteCap_(std::max(LeastTaskByteCap, HeldBytesBudget / maxInFlight_)) {}
@@ -183,6 +190,10 @@ void ReadAhead::Work() {
   std::unique_ptr<FileJob> job;
   while (const auto task = TakeTask()) {
     FileTaskFound found(*this, *task);
+    if (StopAsked()) {  // the run ends: nothing more is opened
+      found.Finish({});
+      continue;
+    }
     try {
       if (!job) job = makeJob_();
       found.Finish(job->Search(task->Path, found));
@@ -195,10 +206,13 @@ void ReadAhead::Work() {
 bool ReadAhead::NextBatch(FileTask& task, FoundBatch& batch) {
   std::unique_lock lock(mutex_);
   while (task.Ready.empty() && !task.Finished) {
+    if (StopAsked()) return false;
     if (auto other = ClaimHelpable()) {
       lock.unlock();
       Help(other);
       lock.lock();
+    } else if (stopAsked_) {
+      foundReady_.wait_for(lock, StopPollInterval);
     } else {
       foundReady_.wait(lock);
     }

@@ -50,6 +50,7 @@ struct FileOutcome {
   bool OpenFailed = false;
   bool ReadFailed = false;
   bool CloseFailed = false;
+  bool Cut = false;  // read only up to UnsizedReadLimit
   int Error = 0;  // the system's reason for the failure (errno), 0 when none is known
   std::int64_t Longest = 0;  // the file's longest line, as far as it was read
 };
@@ -77,9 +78,12 @@ class FileTask;
 class ReadAhead {
  public:
   using JobFactory = std::function<std::unique_ptr<FileJob>()>;
+  // Whether the run is to stop; called on every thread, also while the
+  // engine's thread waits, so that a Stop ends every search at its next read.
+  using StopCheck = std::function<bool()>;
 
   // workers >= 1; the threads start with the first submitted file.
-  ReadAhead(unsigned workers, JobFactory makeJob);
+  ReadAhead(unsigned workers, JobFactory makeJob, StopCheck stopAsked = {});
   ~ReadAhead();  // stops every worker at its next read and waits for it
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -90,7 +94,8 @@ class ReadAhead {
 
   // The engine's thread, consuming, in submission order: waits for the next
   // batch of the file's pieces; false when there are no more, and then the
-  // outcome is known. Throws what the file's search threw.
+  // outcome is known, or when the run is to stop (the caller then asks the
+  // StopCheck). Throws what the file's search threw.
   bool NextBatch(FileTask& task, FoundBatch& batch);
   // The engine's thread: true when no worker has begun the file; it is then
   // the caller's to search, and to Release when done.
@@ -113,9 +118,11 @@ class ReadAhead {
   std::shared_ptr<FileTask> TakeTask();
   std::shared_ptr<FileTask> ClaimHelpable();  // with the mutex held
   void Help(const std::shared_ptr<FileTask>& task);
+  bool StopAsked() const { return stopAsked_ && stopAsked_(); }
 
   const unsigned workers_;
   JobFactory makeJob_;
+  StopCheck stopAsked_;
   std::unique_ptr<FileJob> helperJob_;  // the engine's thread's own, made when it first helps
   std::size_t maxInFlight_;
   std::size_t taskByteCap_;

@@ -81,6 +81,11 @@ class ResultSink {
   virtual void BetweenReads() {}
   // True when the sink needs each match's line number even without Line Numbers.
   virtual bool NeedsLineNumbers() const { return false; }
+  // Whether the user asked the search to stop (the window's Stop, Ctrl-C).
+  // Looked at before each file, between reads and before each listed line of
+  // a file, on the read-ahead's threads too, so a Stop ends the run within
+  // one read. Once true, it stays true for the rest of the run.
+  virtual bool StopAsked() const { return false; }
 };
 
 // The listing limit, for every sink's AddResultLine: a text of 309 characters

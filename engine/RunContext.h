@@ -26,6 +26,8 @@ struct RunContext {
   // Threads that read and search files: 0 one per core, 1 the engine's own only.
   unsigned Threads = 1;
   std::vector<unsigned char> ReadBlock;
+  // The files read only up to UnsizedReadLimit, as shown, in the order listed.
+  std::vector<Text> CutFiles;
 };
 
 // Searches the files of one folder that match State.FileMask.

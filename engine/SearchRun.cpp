@@ -21,6 +21,23 @@ void AddWarningBlock(ResultSink& sink, Text first, Text second) {
   AddLine(sink, FactKind::Warning, WarningRow);
 }
 
+// The names of the files cut, as many as the listing shows whole, then how
+// many more there were.
+Text CutFilesLine(const std::vector<Text>& cutFiles) {
+  Text line = u"CUT: ";
+  std::size_t named = 0;
+  for (const Text& name : cutFiles) {
+    const std::size_t room = ListedLimitShown - 20;  // leaves room for the count of the rest
+    if (line.size() + name.size() + 2 > room && named > 0) break;
+    if (named > 0) line += u", ";
+    line += name.size() > room ? name.substr(0, room) : name;
+    ++named;
+  }
+  if (named < cutFiles.size())
+    line += Format(u" AND %d MORE", static_cast<std::int64_t>(cutFiles.size() - named));
+  return line;
+}
+
 Text Summary(const SearchState& state) {
   Text summary = Format(Format(u"%d Matching Lines in %d Files", state.MatchingLines),
                         state.MatchingFiles);
@@ -29,7 +46,7 @@ Text Summary(const SearchState& state) {
 }
 
 void WriteClosingLines(const SearchOptions& options, SearchState& state, ResultSink& sink,
-                       const Text& summary) {
+                       const Text& summary, const std::vector<Text>& cutFiles) {
   if (options.FileNameOnly) AddLine(sink, FactKind::Separator, Text());
   AddLine(sink, FactKind::Summary, summary);
   if (state.LineCut) {
@@ -43,6 +60,12 @@ void WriteClosingLines(const SearchOptions& options, SearchState& state, ResultS
                     Format(u"LONGEST INPUT LINE EXCEEDED BUFFER SIZE (%d CHARACTERS)",
                            static_cast<std::int64_t>(PieceLimit)),
                     u"LISTED RESULTS MAY BE INCOMPLETE");
+  }
+  if (!cutFiles.empty()) {
+    AddWarningBlock(sink,
+                    Format(u"FILES OF UNKNOWN SIZE WERE READ ONLY TO THEIR FIRST %d BYTES",
+                           static_cast<std::int64_t>(UnsizedReadLimit)),
+                    CutFilesLine(cutFiles));
   }
   AddLine(sink, FactKind::Rule, ClosingRule);
 }
@@ -90,7 +113,7 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
 
   RunContext run{state, sink, fileSystem, request.Options, terms, style,
                  request.Options.LineNumbers || sink.NeedsLineNumbers(), state.ShowLongest,
-                 request.Threads, {}};
+                 request.Threads, {}, {}};
   const FolderPaths top{composed.FolderPath, composed.FolderPath};
   if (request.Options.SearchSubs) {
     WalkFolder(run, top, composed.WalkMask);
@@ -99,7 +122,7 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
   }
 
   const Text summary = Summary(state);
-  WriteClosingLines(request.Options, state, sink, summary);
+  WriteClosingLines(request.Options, state, sink, summary, run.CutFiles);
   Text status = FinalStatusText(state, summary);
   ReleaseBuffers(state);
   return status;

@@ -98,17 +98,48 @@ TEST(PosixFileSystem, FileIsReadOnlyUpToTheSizeItHadWhenOpened) {
   EXPECT_FALSE(reader->ReadFailed());
 }
 
-TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadToItsEnd) {
+// As on procfs and sysfs, whose files have size 0: up to 1 MiB, and the
+// reader tells when it left more unread.
+TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadUpToTheLimit) {
   TempTree tree;
-  const std::string path = tree.File("empty-then-filled.txt", "");
   PosixFileSystem fs;
-  auto reader = fs.OpenRead(FromUtf8(path));
+  const std::string small = tree.File("empty-then-filled.txt", "");
+  auto reader = fs.OpenRead(FromUtf8(small));
   ASSERT_NE(reader, nullptr);
-  std::ofstream(path, std::ios::binary) << "written after opening\n";
-  EXPECT_EQ(ReadAll(*reader), "written after opening\n") << "as a procfs file, whose size is 0";
+  std::ofstream(small, std::ios::binary) << "written after opening\n";
+  EXPECT_EQ(ReadAll(*reader), "written after opening\n");
+  EXPECT_FALSE(reader->Cut());
+
+  for (const std::size_t size : {UnsizedReadLimit, UnsizedReadLimit + 1}) {
+    const std::string large = tree.File("large-" + std::to_string(size), "");
+    auto big = fs.OpenRead(FromUtf8(large));
+    ASSERT_NE(big, nullptr);
+    std::ofstream(large, std::ios::binary) << std::string(size, 'x');
+    EXPECT_EQ(ReadAll(*big).size(), UnsizedReadLimit);
+    EXPECT_EQ(big->Cut(), size > UnsizedReadLimit) << size;
+  }
+
   auto status = fs.OpenRead(u"/proc/self/status");
   ASSERT_NE(status, nullptr);
   EXPECT_NE(ReadAll(*status).find("Name:"), std::string::npos);
+  EXPECT_FALSE(status->Cut());
+  if (auto pagemap = fs.OpenRead(u"/proc/self/pagemap")) {  // 256 GiB, if it were read whole
+    EXPECT_LE(ReadAll(*pagemap).size(), UnsizedReadLimit);
+  }
+}
+
+// They lead to whatever the process holds open, the search's own files too.
+TEST(PosixFileSystem, LinksToOpenDescriptorsAndMappedFilesAreNotListed) {
+  TempTree tree;
+  PosixFileSystem fs;
+  auto held = fs.OpenRead(FromUtf8(tree.File("held.txt", "x\n")));
+  ASSERT_NE(held, nullptr);
+  const std::string task = "/proc/self/task/" + std::to_string(::gettid());
+  for (const std::string& folder : std::vector<std::string>{"/proc/self/fd/", "/proc/self/map_files/", task + "/fd/"}) {
+    EXPECT_EQ(Names(List(fs, folder + "*.*")), (std::vector<std::string>{".", ".."})) << folder;
+  }
+  EXPECT_GT(List(fs, "/proc/self/fdinfo/*.*").size(), 2u) << "only the links are left out";
+  EXPECT_FALSE(List(fs, "/proc/self/*.*").empty());
 }
 
 TEST(PosixFileSystem, MissingFolderYieldsNothing) {

@@ -2,6 +2,7 @@
 // expected transcript.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -33,6 +34,7 @@ class RecordingSink : public ResultSink {
                     (answer == DialogAnswer::Ok ? " -> OK" : " -> Cancel"));
     return answer;
   }
+  bool StopAsked() const override { return stopAsked; }
   void SetProgressState(ProgressState state) override {
     calls.push_back(state == ProgressState::None ? "progress None" : "progress Indeterminate");
   }
@@ -50,6 +52,7 @@ class RecordingSink : public ResultSink {
   std::vector<std::string> lines;
   std::deque<DialogAnswer> answers;  // answers to the boxes, in order; OK when empty
   std::function<void()> onPump;
+  std::atomic<bool> stopAsked{false};  // the user's Stop, as the engine's threads see it
   std::size_t failFrom = static_cast<std::size_t>(-1);  // appends from this index on fail
 
  private:

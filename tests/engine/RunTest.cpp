@@ -82,10 +82,10 @@ TEST_F(RunTest, FileNamesOnlyPutsOneEmptyLineBeforeTheSummary) {
   EXPECT_EQ(sink.lines, (Lines{"C:\\W\\A.TXT", "C:\\W\\B.TXT", "", "3 Matching Lines in 2 Files", ClosingRule}));
 }
 
-TEST_F(RunTest, StopWithoutSubfoldersDoesNotShortenTheScanButMarksTheSummary) {
+TEST_F(RunTest, StopWithoutSubfoldersEndsTheScanAtTheNextFile) {
   fs.AddFile(u"C:\\W\\a.txt", "hit\n").AddFile(u"C:\\W\\b.txt", "hit\n");
   sink.onPump = [this] { state.StopRequested = true; };
-  EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"hit").status, "2 Matching Lines in 2 Files -- SEARCH INTERRUPTED");
+  EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"hit").status, "0 Matching Lines in 0 Files -- SEARCH INTERRUPTED");
 }
 
 TEST_F(RunTest, SpacesAloneMatchEveryLine) {

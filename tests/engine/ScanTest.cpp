@@ -158,7 +158,8 @@ struct FailureCase {
   bool progressNone;
 };
 
-TEST_F(ScanTest, FileErrorsAreListedAskedAndEndTheFolder) {
+// OK goes on with the folder's next file; Cancel ends the search.
+TEST_F(ScanTest, FileErrorsAreListedAskedAndOkGoesOnWithTheFolder) {
   const FailureCase cases[] = {
       {{.FailOpen = true}, "Cannot open file C:\\W\\b.txt\n", "CANNOT OPEN FILE", false},
       {{.FailRead = true}, "Error reading from file C:\\W\\b.txt\n", "ERROR", true},
@@ -166,26 +167,38 @@ TEST_F(ScanTest, FileErrorsAreListedAskedAndEndTheFolder) {
   };
   for (const auto& c : cases) {
     for (DialogAnswer answer : {DialogAnswer::Ok, DialogAnswer::Cancel}) {
-      MemoryFileSystem files;
-      files.AddFile(u"C:\\W\\a.txt", "hit a\n").AddFile(u"C:\\W\\b.txt", "hit b\n", c.flags)
-          .AddFile(u"C:\\W\\c.txt", "hit c\n");
-      SearchState s;
-      RecordingSink rec(s);
-      rec.answers = {answer};
-      SearchRequest request{u"C:\\W", u"*.txt", u"hit", options};
-      request.Threads = 1;  // the read-ahead would open c.txt before the walk comes to it
-      RunSearch(request, s, rec, files);
-      EXPECT_EQ(files.OpenFiles(), 0);
-      EXPECT_EQ(rec.Calls("ask"), (Lines{"ask " + c.caption + ": " + c.text +
-                                          (answer == DialogAnswer::Ok ? " -> OK" : " -> Cancel")}));
-      EXPECT_EQ(rec.Calls("progress").size(), c.progressNone ? 1u : 0u);
-      EXPECT_EQ(s.StopRequested, answer == DialogAnswer::Cancel);
-      EXPECT_EQ(files.Opened().back(), u"C:\\W\\b.txt") << "c.txt is never opened";
-      // Lines read before a read or close error stay listed, without the empty line.
-      const Lines expectedStart = c.flags.FailOpen
-          ? Lines{"C:\\W\\A.TXT:\n", "hit a", "", c.text}
-          : Lines{"C:\\W\\A.TXT:\n", "hit a", "", "C:\\W\\B.TXT:\n", "hit b", c.text};
-      EXPECT_EQ(Lines(rec.lines.begin(), rec.lines.begin() + expectedStart.size()), expectedStart);
+      for (unsigned threads : {1u, 4u}) {
+        MemoryFileSystem files;
+        files.AddFile(u"C:\\W\\a.txt", "hit a\n").AddFile(u"C:\\W\\b.txt", "hit b\n", c.flags)
+            .AddFile(u"C:\\W\\c.txt", "hit c\n");
+        SearchState s;
+        RecordingSink rec(s);
+        rec.answers = {answer};
+        SearchRequest request{u"C:\\W", u"*.txt", u"hit", options};
+        request.Threads = threads;
+        RunSearch(request, s, rec, files);
+        EXPECT_EQ(files.OpenFiles(), 0);
+        EXPECT_EQ(rec.Calls("ask"), (Lines{"ask " + c.caption + ": " + c.text +
+                                            (answer == DialogAnswer::Ok ? " -> OK" : " -> Cancel")}));
+        EXPECT_EQ(rec.Calls("progress").size(), c.progressNone ? 1u : 0u);
+        EXPECT_EQ(s.StopRequested, answer == DialogAnswer::Cancel);
+        if (threads == 1 && answer == DialogAnswer::Cancel) {
+          EXPECT_EQ(files.Opened().back(), u"C:\\W\\b.txt") << "c.txt is never opened";
+        }
+        // Lines read before a read or close error stay listed, without the empty line.
+        Lines expected = c.flags.FailOpen
+            ? Lines{"C:\\W\\A.TXT:\n", "hit a", "", c.text}
+            : Lines{"C:\\W\\A.TXT:\n", "hit a", "", "C:\\W\\B.TXT:\n", "hit b", c.text};
+        if (answer == DialogAnswer::Ok) {
+          expected.insert(expected.end(), {"C:\\W\\C.TXT:\n", "hit c", ""});
+          expected.push_back(c.flags.FailOpen ? "2 Matching Lines in 2 Files" : "3 Matching Lines in 3 Files");
+        } else {
+          expected.push_back(c.flags.FailOpen ? "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED"
+                                              : "2 Matching Lines in 2 Files -- SEARCH INTERRUPTED");
+        }
+        expected.push_back(ClosingRule);
+        EXPECT_EQ(rec.lines, expected) << c.caption << " threads " << threads;
+      }
     }
   }
 }

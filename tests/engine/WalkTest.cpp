@@ -50,15 +50,34 @@ TEST_F(WalkTest, EntersEveryFolderButDotFoldersAndRecycled) {
   EXPECT_TRUE(sink.Calls("ask").empty()) << "folders without files and unlistable ones are silent";
 }
 
-TEST_F(WalkTest, StopDuringAScanEndsTheWalkAtTheNextEntry) {
+TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
   fs.AddFile(u"C:\\S\\a.txt", "hit\n").AddFile(u"C:\\S\\b.txt", "hit\n")
       .AddFile(u"C:\\S\\Sub\\c.txt", "hit\n").AddFile(u"C:\\T\\x.txt", "hit\n");
   // The stop reaches the engine in the pump at the start of the first scan.
   sink.onPump = [this] { state.StopRequested = true; };
-  const auto r = Search(u"C:\\S", u"*.txt", u"hit");
-  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\S\\a.txt", u"C:\\S\\b.txt"}))
-      << "the folder being scanned is finished, no other folder is scanned";
-  EXPECT_EQ(r.status, "2 Matching Lines in 2 Files -- SEARCH INTERRUPTED");
+  auto r = Search(u"C:\\S", u"*.txt", u"hit");
+  EXPECT_TRUE(fs.Opened().empty()) << "no file is opened after a Stop";
+  EXPECT_EQ(r.status, "0 Matching Lines in 0 Files -- SEARCH INTERRUPTED");
+
+  // The user's Stop while a.txt is listed: b.txt is never opened.
+  sink.onPump = nullptr;
+  state.StopRequested = false;
+  MemoryFileSystem files;
+  files.AddFile(u"C:\\S\\a.txt", "hit\nhit\n").AddFile(u"C:\\S\\b.txt", "hit\n");
+  struct StopAtFirstLine : RecordingSink {
+    using RecordingSink::RecordingSink;
+    void AddResultLine(Text& text) override {
+      RecordingSink::AddResultLine(text);
+      if (text == u"hit") stopAsked = true;
+    }
+  } stopping(state);
+  SearchRequest request{u"C:\\S", u"*.txt", u"hit", options};
+  request.Threads = 1;
+  RunSearch(request, state, stopping, files);
+  EXPECT_EQ(files.Opened(), (std::vector<Text>{u"C:\\S\\a.txt"}));
+  EXPECT_EQ(stopping.lines, (Lines{"C:\\S\\A.TXT:\n", "hit", "", "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
+                                   ClosingRule}))
+      << "the file's second line, read before the Stop, is not listed";
 }
 
 TEST_F(WalkTest, CancelInAnErrorBoxEndsTheWalkAndOkGoesOn) {
