@@ -48,7 +48,8 @@ const char* const ConsoleUsage =
     "STRINGS is cut to its first 500 characters.\n"
     "\n"
     "Exit status: 0 when a line matched, 1 when none did, 2 on a usage error, a\n"
-    "write error or when any error was reported, 130 when interrupted (Ctrl-C).\n";
+    "write error or when any error was reported, 130 when interrupted (Ctrl-C;\n"
+    "143 for SIGTERM, 129 for SIGHUP).\n";
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -10,11 +11,14 @@ namespace trovask {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signal that asked the search to stop; 0 while none did. Read on the
+// engine's threads as well, so an atomic (lock-free, hence safe in a handler).
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) {
-  if (interrupted) _exit(130);
-  interrupted = 1;
+extern "C" void OnInterrupt(int signal) {
+  if (interrupted.load() != 0) _exit(128 + signal);
+  interrupted.store(signal);
 }
 
 std::u16string_view WithoutFinalLineFeed(std::u16string_view text) {
@@ -29,12 +33,14 @@ void InstallInterruptHandler() {
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool Interrupted() { return interrupted != 0; }
+int InterruptingSignal() { return interrupted.load(); }
 
 std::string_view Reason(int error) { return std::strerror(error); }
+
+std::string WriteErrorText(int error) { return "trovask-cli: write error: " + std::string(Reason(error)) + "\n"; }
 
 void ConsoleSink::AddResultLine(Text& text) {
   CutToListingLimit(text, state_);
@@ -58,8 +64,10 @@ void ConsoleSink::SetStatusText(const Text& text) {
 }
 
 void ConsoleSink::PumpEvents() {
-  if (interrupted) state_.StopRequested = true;
+  if (StopAsked()) state_.StopRequested = true;
 }
+
+bool ConsoleSink::StopAsked() const { return interrupted.load(std::memory_order_relaxed) != 0; }
 
 DialogAnswer ConsoleSink::AskOkCancel(const Text& message, const Text& caption) {
   errorShown_ = true;
@@ -110,7 +118,7 @@ void ConsoleSink::CheckOutput() {
   if (!out_.Failed() || failureReported_) return;
   failureReported_ = true;
   state_.OutputFailed = true;
-  const std::string line = "trovask-cli: write error: " + std::string(Reason(out_.Error())) + "\n";
+  const std::string line = WriteErrorText(out_.Error());
   err_.Write(line);
   err_.Flush();
 }

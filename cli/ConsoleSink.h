@@ -27,6 +27,7 @@ class ConsoleSink : public ResultSink {
   void PumpEvents() override;
   DialogAnswer AskOkCancel(const Text& message, const Text& caption) override;
   void SetProgressState(ProgressState) override {}
+  bool StopAsked() const override;
 
   bool ErrorShown() const { return errorShown_; }
   // Flushes stdout; false, with the write error reported, when any write failed.
@@ -59,12 +60,15 @@ class ConsoleSink : public ResultSink {
 
 // The system's message for an errno value.
 std::string_view Reason(int error);
+// "trovask-cli: write error: REASON" and a line feed, for a failed write to stdout.
+std::string WriteErrorText(int error);
 
-// Ctrl-C: the first sets a flag that PumpEvents turns into StopRequested;
-// the second ends the process. Installed with SA_RESTART, so that system
+// Ctrl-C, SIGTERM and SIGHUP: the first asks the search to stop (see
+// StopAsked), which ends it within one read; the second ends the process at
+// once with 128 + its number. Installed with SA_RESTART, so that system
 // calls go on where they can.
 void InstallInterruptHandler();
-// Whether Ctrl-C was pressed.
-bool Interrupted();
+// The signal that asked the search to stop, 0 when none did.
+int InterruptingSignal();
 
 }  // namespace trovask

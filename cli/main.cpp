@@ -19,7 +19,8 @@ namespace {
 
 using namespace trovask;
 
-constexpr int ExitMatched = 0, ExitNoMatch = 1, ExitTrouble = 2, ExitInterrupted = 130;
+constexpr int ExitMatched = 0, ExitNoMatch = 1, ExitTrouble = 2;
+constexpr int ExitBySignal = 128;  // plus the signal's number: 130 for Ctrl-C
 
 std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState& state, Output& out,
                                       Output& err) {
@@ -68,9 +69,19 @@ int Search(const ConsoleArguments& args) {
   }
 
   if (!written) return ExitTrouble;
-  if (Interrupted() && state.StopRequested) return ExitInterrupted;
+  if (InterruptingSignal() != 0 && state.StopRequested) return ExitBySignal + InterruptingSignal();
   if (sink->ErrorShown()) return ExitTrouble;
   return state.MatchingLines > 0 ? ExitMatched : ExitNoMatch;
+}
+
+// --help and --version: a failed write is reported as the search reports one.
+int PrintText(std::string_view text) {
+  Output out(STDOUT_FILENO, 0);
+  out.Write(text);
+  if (out.Flush()) return 0;
+  Output err(STDERR_FILENO, 0);
+  err.Write(WriteErrorText(out.Error()));
+  return ExitTrouble;
 }
 
 }  // namespace
@@ -81,13 +92,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trovask-cli: %s\nTry 'trovask-cli --help'.\n", args.Error.c_str());
     return ExitTrouble;
   }
-  if (args.Help) {
-    std::fputs(ConsoleUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : ExitTrouble;
-  }
-  if (args.Version) {
-    std::puts("trovask-cli 5.0.3.0");
-    return std::fflush(stdout) == 0 ? 0 : ExitTrouble;
-  }
+  if (args.Help) return PrintText(ConsoleUsage);
+  if (args.Version) return PrintText("trovask-cli 5.0.3.0\n");
   return Search(args);
 }
