@@ -47,6 +47,11 @@ Json Data(std::string_view bytes) {
   return data;
 }
 
+// For texts that may hold a name's bytes that are not UTF-8 (an error
+// message, a warning naming files): those bytes become U+FFFD instead of
+// ending the tool.
+constexpr auto Lenient = Json::error_handler_t::replace;
+
 bool IsWarningRow(std::u16string_view text) { return text.substr(0, 2) == u"! "; }
 
 }  // namespace
@@ -98,7 +103,7 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
     case FactKind::NoFileFound: {
       const std::string message =
           fact.Error != 0 ? std::string(Reason(fact.Error)) : ToUtf8(text.substr(0, text.find(u'\n')));
-      PrintLine(Json{{"type", "error"}, {"path", Data(fact.Path)}, {"message", message}}.dump());
+      PrintLine(Json{{"type", "error"}, {"path", Data(fact.Path)}, {"message", message}}.dump(-1, ' ', false, Lenient));
       ReportFileError(fact, text);
       return;
     }
@@ -141,7 +146,7 @@ void JsonSink::PrintSummary() {
                  {"interrupted", state_.StopRequested},
                  {"longest_line", state_.LongestLine},
                  {"warnings", warnings_}}
-                .dump());
+                .dump(-1, ' ', false, Lenient));
 }
 
 }  // namespace trovask

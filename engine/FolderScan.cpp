@@ -92,11 +92,9 @@ bool FileLister::List(const PlanStep& step) {
     outcome = searcher_.Search(realEntryPath_, *this, ended);
     if (step.Task) ahead_->Release(*step.Task);
   }
-  if (state_.OutputFailed) return false;
-  if (ended) {  // stopped: the lines listed so far stay, closed as a file's lines are
-    EndListedFile();
-    return false;
-  }
+  // Stopped: the lines listed so far stay, as a failed read leaves them (no
+  // file end, no empty line), so the output is a beginning of the whole run's.
+  if (ended || state_.OutputFailed) return false;
   if (outcome.OpenFailed) {
     Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", outcome.Error);
     return ScanGoesOn();

@@ -14,7 +14,7 @@ cmake --build "$dir" -j2 >/dev/null
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
-for target in matcher_fuzzer piece_reader_fuzzer settings_fuzzer; do
+for target in matcher_fuzzer piece_reader_fuzzer settings_fuzzer arguments_fuzzer printer_fuzzer; do
   work="$dir/corpus/$target"
   mkdir -p "$work" "$dir/crashes"
   log="$dir/$target.log"

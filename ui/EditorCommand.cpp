@@ -1,14 +1,21 @@
 #include "ui/EditorCommand.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,12 +117,114 @@ QString TEditorSettings::FilePath() {
          QStringLiteral("/trovask/trovask.conf");
 }
 
-QString TEditorSettings::Command() {
-  return QSettings(FilePath(), QSettings::IniFormat).value(CommandKey).toString();
+namespace {
+
+constexpr qint64 MostEditorFileBytes = 64 * 1024;
+
+// What was read last, and from where: a double click reads no file.
+struct LoadedEditor {
+  QString Path;
+  QString Command;
+};
+LoadedEditor& Loaded() {
+  static LoadedEditor loaded;
+  return loaded;
 }
 
-void TEditorSettings::SetCommand(const QString& commandTemplate) {
-  QSettings settings(FilePath(), QSettings::IniFormat);
-  if (commandTemplate.trimmed().isEmpty()) settings.remove(CommandKey);
-  else settings.setValue(CommandKey, commandTemplate);
+// The file's bytes, with the settings file's guards: only a regular file of
+// at most MostEditorFileBytes, opened without blocking (a FIFO in its place
+// would wait for a writer). A missing file reads as empty. Otherwise nullopt,
+// with the reason.
+std::optional<QByteArray> ReadGuarded(const QString& path, QString* reason) {
+  const int fd = ::open(Bytes(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return QByteArray();
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return std::nullopt;
+  }
+  struct stat info {};
+  QByteArray bytes;
+  if (::fstat(fd, &info) != 0) {
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+  } else if (!S_ISREG(info.st_mode)) {
+    *reason = QStringLiteral("it is not a regular file");
+  } else {
+    bytes.resize(MostEditorFileBytes + 1);
+    qint64 size = 0;
+    for (;;) {
+      const ssize_t got = ::read(fd, bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) *reason = QString::fromLocal8Bit(std::strerror(errno));
+      if (got <= 0) break;
+      size += got;
+      if (size == bytes.size()) break;
+    }
+    if (size > MostEditorFileBytes) *reason = QStringLiteral("it is larger than 64 KiB");
+    bytes.resize(size);
+  }
+  ::close(fd);
+  if (!reason->isEmpty()) return std::nullopt;
+  return bytes;
+}
+
+// QSettings reads only files, and reads them without any guard: it is given
+// a private copy of bytes already read.
+class SettingsCopy {
+ public:
+  explicit SettingsCopy(const QByteArray& bytes) {
+    if (file_.open()) {
+      file_.write(bytes);
+      file_.flush();
+    }
+  }
+  QSettings Settings() const { return QSettings(file_.fileName(), QSettings::IniFormat); }
+  QByteArray Bytes() {
+    file_.seek(0);
+    return file_.readAll();
+  }
+
+ private:
+  QTemporaryFile file_;
+};
+
+}  // namespace
+
+QString TEditorSettings::Load() {
+  LoadedEditor& loaded = Loaded();
+  loaded = {FilePath(), QString()};
+  QString reason;
+  const std::optional<QByteArray> bytes = ReadGuarded(loaded.Path, &reason);
+  if (!bytes) {
+    return QStringLiteral("The editor setting in %1 was not read: %2. No editor is chosen.")
+        .arg(loaded.Path, reason);
+  }
+  SettingsCopy copy(*bytes);
+  loaded.Command = copy.Settings().value(CommandKey).toString();
+  return QString();
+}
+
+QString TEditorSettings::Command() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().Command;
+}
+
+// The file is written whole beside the old one and renamed over it; a file
+// that could not be read is replaced.
+QString TEditorSettings::SetCommand(const QString& commandTemplate) {
+  const QString path = FilePath();
+  QString ignored;
+  SettingsCopy copy(ReadGuarded(path, &ignored).value_or(QByteArray()));
+  {
+    QSettings settings = copy.Settings();
+    if (commandTemplate.trimmed().isEmpty()) settings.remove(CommandKey);
+    else settings.setValue(CommandKey, commandTemplate);
+    settings.sync();
+  }
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write(copy.Bytes());
+    file.commit();
+  }
+  return Load();
 }

@@ -37,7 +37,14 @@ class TEditorSettings {
   // $XDG_CONFIG_HOME/trovask/trovask.conf (~/.config when unset).
   static QString FilePath();
 
-  // The template; empty when no editor was chosen (the desktop opens files).
+  // Reads the file (when the window starts, and again when the editor is
+  // chosen) with the settings file's guards: only a regular file of at most
+  // 64 KiB, never waiting. Empty when it was read or is missing; otherwise
+  // the status text that says why no editor is set.
+  static QString Load();
+  // The template read last (read first when the file's path changed); empty
+  // when no editor was chosen (the desktop opens files).
   static QString Command();
-  static void SetCommand(const QString& commandTemplate);
+  // Writes the template (empty: none) and reads the file back; returns what Load returns.
+  static QString SetCommand(const QString& commandTemplate);
 };

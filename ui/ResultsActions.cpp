@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QUrl>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "ui/EditorCommand.h"
 #include "ui/ResultsPane.h"
 #include "ui/WindowDialogs.h"
+#include "ui/WindowSink.h"
 
 namespace {
 
@@ -112,7 +114,10 @@ void TResultsActions::OpenAtLineInEditor(qsizetype line) {
 bool TResultsActions::ChooseEditor() {
   const std::optional<QString> chosen = editorChooser_(&window_, TEditorSettings::Command());
   if (!chosen) return false;
-  TEditorSettings::SetCommand(*chosen);
+  const QString problem = TEditorSettings::SetCommand(*chosen);
+  if (!problem.isEmpty()) {
+    if (auto* statusBar = window_.findChild<QStatusBar*>()) ShowStatusText(*statusBar, problem);
+  }
   return true;
 }
 

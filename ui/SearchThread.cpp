@@ -60,6 +60,8 @@ class TSearchThread::Relay : public trovask::ResultSink {
   bool NeedsLineNumbers() const override { return needsNumbers_; }
 
   void BetweenReads() override { HandOver(); }
+  // Any of the engine's threads: the click, at once.
+  bool StopAsked() const override { return owner_.stopAsked_; }
 
   // The window paints and takes input on its own thread meanwhile.
   void PumpEvents() override {

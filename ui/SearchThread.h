@@ -8,8 +8,9 @@
 // window never stops painting; a question blocks the engine's thread while
 // the GUI thread shows the box. Whether the pane can take a line is decided
 // on the engine's thread by the pane's own rule, so the run ends at the same
-// line as it would on one thread. Stop is a flag the engine's thread reads
-// at each PumpEvents; it never waits there for the window.
+// line as it would on one thread. Stop is a flag the engine's threads read
+// before each file, between reads and before each listed line (StopAsked),
+// so it ends the run within one read; it never waits there for the window.
 #pragma once
 
 #include <QObject>

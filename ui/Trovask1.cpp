@@ -17,10 +17,12 @@
 #include <cmath>
 
 #include "engine/PosixFileSystem.h"
+#include "ui/EditorCommand.h"
 #include "ui/PathComboBox.h"
 #include "ui/ResultsPane.h"
 #include "ui/Taskbar1.h"
 #include "ui/WindowDialogs.h"
+#include "ui/WindowSink.h"
 
 using trovask::BoxEffect;
 using trovask::OptionBox;
@@ -119,6 +121,9 @@ void TTrovaskForm::FormCreate() {
   settingsEnabled_ = trovask::SettingsEnabled(trovask::CurrentDirectoryText());
   settingsPath_ = trovask::SettingsPath();
   ReadSettingsIntoControls();
+  // The editor's file is read now, not at each double click.
+  const QString editorProblem = TEditorSettings::Load();
+  if (!editorProblem.isEmpty()) ShowStatusText(*StatusBar, editorProblem);
 }
 
 // The layout's sizes are screen pixels at the screen's pixels per inch; Qt

@@ -31,6 +31,15 @@ TEST(TrovaskCliFaults, AFullDiskEndsTheSearchWithAWriteErrorAndStatus2) {
   }
 }
 
+TEST(TrovaskCliFaults, HelpAndVersionReportAFailedWrite) {
+  TempTree tree;
+  for (const char* flag : {"--help", "--version"}) {
+    const Outcome r = RunCli(tree.Path(), {flag}, "/dev/full");
+    EXPECT_EQ(r.status, 2) << flag;
+    EXPECT_EQ(r.err, "trovask-cli: write error: No space left on device\n") << flag;
+  }
+}
+
 // The tool's exit status behind `| head -1`, with SIGPIPE as the shell leaves
 // it or ignored; stderr to errPath.
 int StatusBehindHead(const TempTree& tree, bool ignorePipeSignal, const std::string& errPath) {

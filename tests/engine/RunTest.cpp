@@ -88,6 +88,59 @@ TEST_F(RunTest, StopWithoutSubfoldersEndsTheScanAtTheNextFile) {
   EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"hit").status, "0 Matching Lines in 0 Files -- SEARCH INTERRUPTED");
 }
 
+// A file system whose files all report that they were cut at the limit for
+// files of unknown size.
+class CuttingFileSystem : public MemoryFileSystem {
+ public:
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+    auto inner = MemoryFileSystem::OpenFile(path, error);
+    if (!inner) return nullptr;
+    return std::make_unique<CutReader>(std::move(inner));
+  }
+
+ private:
+  class CutReader : public FileReader {
+   public:
+    explicit CutReader(std::unique_ptr<FileReader> inner) : inner_(std::move(inner)) {}
+    std::size_t Read(unsigned char* buffer, std::size_t size) override { return inner_->Read(buffer, size); }
+    bool ReadFailed() const override { return inner_->ReadFailed(); }
+    bool Close() override { return inner_->Close(); }
+    bool Cut() const override { return true; }
+
+   private:
+    std::unique_ptr<FileReader> inner_;
+  };
+};
+
+TEST_F(RunTest, FilesCutAtTheLimitForUnsizedFilesAreNamedOnceAfterTheSummary) {
+  const std::string row =
+      "! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
+  for (const unsigned threads : {1u, 4u}) {
+    CuttingFileSystem files;
+    files.AddFile(u"C:\\P\\a", "hit\n").AddFile(u"C:\\P\\b", "none\n");
+    for (int i = 0; i < 40; ++i) files.AddFile(u"C:\\P\\Sub\\many-files-" + FromUtf8(std::to_string(i)), "x\n");
+    SearchState s;
+    RecordingSink rec(s);
+    SearchOptions o;
+    o.SearchSubs = true;
+    SearchRequest request{u"C:\\P", u"*", u"hit", o};
+    request.Threads = threads;
+    const Text status = RunSearch(request, s, rec, files);
+    ASSERT_GE(rec.lines.size(), 7u);
+    const Lines closing(rec.lines.end() - 7, rec.lines.end());
+    EXPECT_EQ(closing[0], "1 Matching Lines in 1 Files");
+    EXPECT_EQ(closing[1], "");
+    EXPECT_EQ(closing[2], row);
+    EXPECT_EQ(closing[3], "FILES OF UNKNOWN SIZE WERE READ ONLY TO THEIR FIRST 1048576 BYTES");
+    EXPECT_EQ(closing[4].rfind("CUT: C:\\P\\a, C:\\P\\b, C:\\P\\SUB\\many-files-0, ", 0), 0u) << closing[4];
+    EXPECT_LE(closing[4].size(), 300u) << "named as far as the listing shows whole";
+    EXPECT_TRUE(closing[4].ends_with(" MORE")) << closing[4];
+    EXPECT_EQ(closing[5], row);
+    EXPECT_FALSE(s.LineCut);
+    EXPECT_EQ(ToUtf8(status), "1 Matching Lines in 1 Files") << "the status text is the summary still";
+  }
+}
+
 TEST_F(RunTest, SpacesAloneMatchEveryLine) {
   fs.AddFile(u"C:\\W\\a.txt", "one\n\nthree");
   options.LineNumbers = true;

@@ -123,9 +123,8 @@ TEST_P(StopTest, StopInTheMiddleOfALargeFileEndsItWithinOneRead) {
     EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "needle r3"), 0)
         << "what the stopping read gave is not listed";
     if (GetParam() == 1) {
-      ASSERT_GE(run.lines.size(), 4u);
-      EXPECT_EQ(run.lines[run.lines.size() - 4], "needle r2");
-      EXPECT_EQ(run.lines[run.lines.size() - 3], "") << "the file's lines end as they do";
+      ASSERT_GE(run.lines.size(), 3u);
+      EXPECT_EQ(run.lines[run.lines.size() - 3], "needle r2") << "no empty line: the file was not read whole";
     }
     ASSERT_GE(run.lines.size(), 2u);
     EXPECT_NE(run.lines[run.lines.size() - 2].find("-- SEARCH INTERRUPTED"), std::string::npos);

@@ -75,7 +75,7 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
   request.Threads = 1;
   RunSearch(request, state, stopping, files);
   EXPECT_EQ(files.Opened(), (std::vector<Text>{u"C:\\S\\a.txt"}));
-  EXPECT_EQ(stopping.lines, (Lines{"C:\\S\\A.TXT:\n", "hit", "", "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
+  EXPECT_EQ(stopping.lines, (Lines{"C:\\S\\A.TXT:\n", "hit", "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
                                    ClosingRule}))
       << "the file's second line, read before the Stop, is not listed";
 }

@@ -13,8 +13,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,6 +53,8 @@ class TestEditor : public QObject {
   void shouldTellWhenTheEditorCannotStart();
   void shouldOfferTheKnownEditorsFoundOnPath();
   void shouldKeepTheChosenEditorInTheConfigurationFile();
+  void shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile_data();
+  void shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile();
 
   void shouldOpenAtTheListedLineInTheEditor_data();
   void shouldOpenAtTheListedLineInTheEditor();
@@ -63,6 +69,7 @@ class TestEditor : public QObject {
   template <typename T = QWidget>
   T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
   TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
+  void MakeForm();
   void Search(const QString& strings);
   qsizetype LineStartingWith(const QString& text) const;
   QPoint PointOf(qsizetype line) const;
@@ -82,6 +89,10 @@ void TestEditor::init() {
   qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
   tree_ = std::make_unique<QTemporaryDir>();
   WriteBytes(tree_->filePath("plain.txt").toStdString(), "one\ntwo needle\nthree\nfour needle\n");
+  MakeForm();
+}
+
+void TestEditor::MakeForm() {
   form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
   started_.clear();
   opened_.clear();
@@ -240,6 +251,47 @@ void TestEditor::shouldKeepTheChosenEditorInTheConfigurationFile() {
   chooserAnswer_ = QString();
   form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("ChooseEditorItem")->trigger();
   QCOMPARE(TEditorSettings::Command(), QString());
+}
+
+// A FIFO would block the window for good, a huge file for seconds at each
+// double click: the file is read once, at start, and only when it is a
+// regular file of at most 64 KiB.
+void TestEditor::shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("FIFO") << "fifo" << "not a regular file";
+  QTest::newRow("1 GB file") << "huge" << "larger than 64 KiB";
+  QTest::newRow("folder") << "folder" << "not a regular file";
+  QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
+}
+
+void TestEditor::shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  form_.reset();
+  const QString path = TEditorSettings::FilePath();
+  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+  const std::string bytes = path.toStdString();
+  if (kind == "fifo") QCOMPARE(::mkfifo(bytes.c_str(), 0600), 0);
+  if (kind == "huge") {
+    WriteBytes(bytes, "[Editor]\nCommand=gedit {file}\n");
+    QCOMPARE(::truncate(bytes.c_str(), 1000 * 1000 * 1000), 0);  // sparse: no disk used
+  }
+  if (kind == "folder") QVERIFY(QDir().mkpath(path));
+  if (kind == "zero") QCOMPARE(::symlink("/dev/zero", bytes.c_str()), 0);
+  MakeForm();  // a new window, which reads the file
+  const QString status = Child<QStatusBar>("StatusBar")->currentMessage();
+  QVERIFY2(status.contains(path) && status.contains(reason), qPrintable(status));
+  QCOMPARE(TEditorSettings::Command(), QString());
+  // A double click opens with the desktop, without reading the file again.
+  Search(QStringLiteral("needle"));
+  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(LineStartingWith("00002: ")));
+  QCOMPARE(opened_, QStringList{QUrl::fromLocalFile(tree_->filePath("plain.txt")).toString()});
+  QVERIFY(started_.isEmpty());
+  // Choosing an editor replaces what could not be read, except a folder.
+  chooserAnswer_ = QStringLiteral("kate --line {line} {file}");
+  form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("ChooseEditorItem")->trigger();
+  QCOMPARE(TEditorSettings::Command(), kind == "folder" ? QString() : *chooserAnswer_);
 }
 
 void TestEditor::shouldOpenAtTheListedLineInTheEditor_data() {

@@ -1,6 +1,6 @@
 // The window searches on a thread of its own: while a file is still being
 // read, the window goes on handling its events, shows the lines already
-// listed and takes Stop, which ends the walk at its next entry. The file's
+// listed and takes Stop, which ends the run within one read. The file's
 // second read waits until the test has seen its first line on screen; a
 // window that searched on its own thread of events would never get there,
 // and the read gives up after a while, which the test reports.
@@ -78,7 +78,7 @@ class TestSearchThread : public QObject {
   void init();
   void cleanup();
   void shouldShowListedLinesWhileAFileIsStillRead();
-  void shouldTakeStopWhileAFileIsReadAndEndAtTheNextEntry();
+  void shouldTakeStopWhileAFileIsReadAndEndWithinOneRead();
 
  private:
   QStringList PaneLines() const;
@@ -142,12 +142,12 @@ void TestSearchThread::shouldShowListedLinesWhileAFileIsStillRead() {
                                      "3 Matching Lines in 2 Files", QString(52, QLatin1Char('_')), ""}));
 }
 
-void TestSearchThread::shouldTakeStopWhileAFileIsReadAndEndAtTheNextEntry() {
+void TestSearchThread::shouldTakeStopWhileAFileIsReadAndEndWithinOneRead() {
   SearchWhileWatching([this] { FindControl<QToolButton>(form_.get(), "StopBtn")->click(); });
   QVERIFY(form_->State().StopRequested);
-  // The file being read is finished; the walk ends at its next entry.
-  QCOMPARE(PaneLines(), (QStringList{"/T/A.TXT:", "", "00001: needle one", "00003: needle two", "",
-                                     "2 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
+  // What the read under way gave is not listed, nor is any later file.
+  QCOMPARE(PaneLines(), (QStringList{"/T/A.TXT:", "", "00001: needle one",
+                                     "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
                                      QString(52, QLatin1Char('_')), ""}));
 }
 

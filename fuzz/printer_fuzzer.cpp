@@ -1,0 +1,102 @@
+// The grep and JSON printers fed any facts in any order, with any texts,
+// bytes, paths, search strings and options: they never fail, and every line
+// the JSON printer writes is one JSON value.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "FuzzInput.h"
+#include "cli/GrepSink.h"
+#include "cli/JsonSink.h"
+#include "cli/Output.h"
+
+using namespace trovask;
+using trovask::fuzzing::FuzzInput;
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& line) {
+  std::fprintf(stderr, "printer: %s: %s\n", what, line.c_str());
+  std::abort();
+}
+
+// A file in memory that the printer writes to and the check reads back.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("printer", MFD_CLOEXEC)) {}
+  ~MemoryFile() { ::close(fd_); }
+  int Fd() const { return fd_; }
+  std::string Content() const {
+    std::string all;
+    char buffer[65536];
+    ssize_t got;
+    ::lseek(fd_, 0, SEEK_SET);
+    while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(got));
+    return all;
+  }
+
+ private:
+  int fd_;
+};
+
+void FeedFacts(FuzzInput& in, ConsoleSink& sink) {
+  for (int count = 0; count < 64; ++count) {
+    const std::uint8_t kind = in.Byte();
+    if (kind == 0xFF) return;
+    Fact fact(static_cast<FactKind>(kind % (static_cast<int>(FactKind::Rule) + 1)));
+    const std::string path = in.Bytes(in.Byte());
+    const std::string bytes = in.Bytes(in.Byte() | (in.Byte() << 4));
+    fact.Path = path;
+    fact.Bytes = bytes;
+    fact.LineNumber = in.Byte();
+    fact.FileMatches = in.Byte();
+    fact.Error = in.Byte() % 140;
+    Text text = in.SearchText();
+    if (fact.Kind == FactKind::FileEnd) {
+      sink.OnFact(fact);
+      continue;
+    }
+    sink.AddListed(fact, text);
+    if (fact.Kind == FactKind::FileError) sink.AskOkCancel(text, u"ERROR");
+  }
+}
+
+void CheckJsonLines(const std::string& output) {
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) Fail("a last line without its line feed", output.substr(start));
+    const std::string line = output.substr(start, end - start);
+    if (!nlohmann::json::accept(line)) Fail("not JSON", line);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  const std::uint8_t choices = in.Byte();
+  const bool json = choices & 1;
+  SearchRequest request;
+  request.SearchText = in.SearchText();
+  request.Options = in.Options();
+  SearchState state;
+  MemoryFile out, err;
+  Output output(out.Fd(), choices & 2 ? 0 : 1 << 12);
+  Output errors(err.Fd(), 1 << 10);
+  const ConsoleChoices console{(choices & 4) != 0, (choices & 8) != 0};
+  std::unique_ptr<ConsoleSink> sink;
+  if (json) sink = std::make_unique<JsonSink>(state, output, errors, console, request);
+  else sink = std::make_unique<GrepSink>(state, output, errors, console, request,
+                                         GrepChoices{(choices & 16) != 0, (choices & 32) != 0});
+  FeedFacts(in, *sink);
+  if (!sink->Finish()) Fail("a write to memory failed", "");
+  if (json) CheckJsonLines(out.Content());
+  return 0;
+}
