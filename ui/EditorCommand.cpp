@@ -178,9 +178,10 @@ class SettingsCopy {
     }
   }
   QSettings Settings() const { return QSettings(file_.fileName(), QSettings::IniFormat); }
-  QByteArray Bytes() {
-    file_.seek(0);
-    return file_.readAll();
+  // Read by name: QSettings writes a new file and renames it over the copy.
+  QByteArray Bytes() const {
+    QFile written(file_.fileName());
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
   }
 
  private:
@@ -208,10 +209,14 @@ QString TEditorSettings::Command() {
   return Loaded().Command;
 }
 
-// The file is written whole beside the old one and renamed over it; a file
-// that could not be read is replaced.
+// The file is written whole beside the old one and renamed over it (over
+// what a link leads to); a regular file that could not be read is replaced.
+// Anything else in its place (a FIFO, a folder, a link to a device) is never
+// written over: Load then says why no editor is set.
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {
   const QString path = FilePath();
+  struct stat info {};
+  if (::stat(Bytes(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Load();
   QString ignored;
   SettingsCopy copy(ReadGuarded(path, &ignored).value_or(QByteArray()));
   {

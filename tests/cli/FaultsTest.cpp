@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -142,9 +143,15 @@ TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsLosesNoLineAndExits130) {
   const std::size_t summary = out.rfind('\n', summaryText) + 1;
   const std::string found = out.substr(0, summary);
   ExpectPrefixOfWholeRun(found, whole.out);
-  const std::size_t lines = std::count(found.begin(), found.end(), '\n');
-  const std::size_t files = lines / 303;  // heading, empty line, 300 lines, empty line
-  EXPECT_EQ(out.substr(summary), std::to_string(files * 300) + " Matching Lines in " + std::to_string(files) +
+  // The Stop ends the file being listed at its next line: the summary counts
+  // what stands above it.
+  std::size_t files = 0, matches = 0;
+  for (std::size_t at = 0; at < found.size(); at = found.find('\n', at) + 1) {
+    const std::string line = found.substr(at, found.find('\n', at) - at);
+    files += line.ends_with(".TXT:");
+    matches += line.size() > 7 && line[5] == ':' && std::isdigit(static_cast<unsigned char>(line[0]));
+  }
+  EXPECT_EQ(out.substr(summary), std::to_string(matches) + " Matching Lines in " + std::to_string(files) +
                                      " Files -- SEARCH INTERRUPTED\n"
                                      "____________________________________________________\n\n");
   EXPECT_NE(stopped.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos) << "the status text";

@@ -90,7 +90,9 @@ TEST(TrovaskCliFailedFiles, OneThreadAndFourGiveTheSameOutputWithFailingFiles) {
       const std::string four = RunAsNobody(args, s.out.Path());
       EXPECT_EQ(one, four);
       EXPECT_EQ(one.rfind("status 2\n", 0), 0u) << one;
-      if (!cancel) EXPECT_NE(one.find("needle 29"), std::string::npos) << one;
+      if (!cancel) {
+        EXPECT_NE(one.find("needle 29"), std::string::npos) << one;
+      }
     }
   }
 }

@@ -36,7 +36,7 @@ class Permissions : public ::testing::Test {
     ::chmod(tree.Path().c_str(), 0755);  // so that "nobody" may enter the tree
     tree.File("a.txt", "hit\n");
     Locked(tree.File("b.txt", "hit\n"), 0000);
-    tree.File("c.txt", "hit\n");  // after the unreadable file: not searched
+    tree.File("c.txt", "hit\n");  // after the unreadable file: searched all the same
     tree.File("closed/x.txt", "hit\n");
     Locked(tree.Path("closed"), 0000);
     tree.File("listonly/y.txt", "hit\n");
@@ -61,13 +61,14 @@ TEST_F(Permissions, UnreadableFilesAreReportedAndUnreadableFoldersPassedOverSile
   EXPECT_EQ(SearchAsNobody(tree.Path(), "*.txt", options),
             "status " + root + "/|heading " + root + "/A.TXT|"
             "ask CANNOT OPEN FILE: Cannot open file " + root + "/b.txt\n -> OK|"
+            "heading " + root + "/C.TXT|"
             "status " + root + "/CLOSED/|"
             // listed but not enterable: its file is there and cannot be opened
             "status " + root + "/LISTONLY/|"
             "ask CANNOT OPEN FILE: Cannot open file " + root + "/LISTONLY/y.txt\n -> OK|"
             "status " + root + "/OPEN/|heading " + root + "/OPEN/Z.TXT|"
             "status " + root + "/OPEN/LOCKED/|"
-            "2 Matching Lines in 2 Files");
+            "3 Matching Lines in 3 Files");
 }
 
 TEST_F(Permissions, AFolderThatCannotBeListedFindsNoFileWithoutSubfolders) {

@@ -288,10 +288,15 @@ void TestEditor::shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile() {
   QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(LineStartingWith("00002: ")));
   QCOMPARE(opened_, QStringList{QUrl::fromLocalFile(tree_->filePath("plain.txt")).toString()});
   QVERIFY(started_.isEmpty());
-  // Choosing an editor replaces what could not be read, except a folder.
+  // Choosing an editor replaces a regular file that was too large, but never
+  // writes over anything else (nor into the device a link leads to).
+  Child<QStatusBar>("StatusBar")->clearMessage();
   chooserAnswer_ = QStringLiteral("kate --line {line} {file}");
   form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("ChooseEditorItem")->trigger();
-  QCOMPARE(TEditorSettings::Command(), kind == "folder" ? QString() : *chooserAnswer_);
+  QCOMPARE(TEditorSettings::Command(), kind == "huge" ? *chooserAnswer_ : QString());
+  if (kind != "huge") QCOMPARE(Child<QStatusBar>("StatusBar")->currentMessage(), status);
+  struct stat zero {};
+  QVERIFY(::stat("/dev/zero", &zero) == 0 && S_ISCHR(zero.st_mode));
 }
 
 void TestEditor::shouldOpenAtTheListedLineInTheEditor_data() {
