@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace trovask {
@@ -83,7 +84,21 @@ constexpr option LongFlags[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// Control characters are written as \xHH, so that a usage error stays on one line.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      quoted += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    quoted += escaped;
+  }
+  return quoted + "'";
+}
 
 // How the user wrote the flag that getopt_long just refused.
 std::string RefusedFlag(char* const* argv, int optionIndex) {

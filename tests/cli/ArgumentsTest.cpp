@@ -126,6 +126,8 @@ TEST(ConsoleArguments, UsageErrorsAreOneLineThatNamesTheFault) {
       {{"--threads=two", "a", "b", "c"}, "invalid number of threads 'two' (from 1 to 4096)"},
       {{"-j", "-3", "a", "b", "c"}, "invalid number of threads '-3' (from 1 to 4096)"},
       {{"-0", "--format=json", "a", "b", "c"}, "flag '--null' goes with --format=grep only"},
+      // Control characters do not break the line.
+      {{"--format=x\ny\tz", "a", "b", "c"}, "unknown format 'x\\x0Ay\\x09z' (listing, grep or json)"},
   };
   for (const auto& [args, error] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
