@@ -48,6 +48,7 @@ class ReadAheadJob : public FileJob, private MatchListener {
     bool ended = false;
     FileOutcome outcome = searcher_.Search(path, *this, ended);
     outcome.Longest = longest_;
+    outcome.EndedEarly = ended;
     return outcome;
   }
 
@@ -141,7 +142,10 @@ bool FileLister::TakeFound(FileTask& task, FileOutcome& outcome) {
     }
     run_.Sink.BetweenReads();
   }
-  if (Stopped()) {  // the worker may have ended the file early
+  // Without its end, the file was left for a Stop. A file read to its end
+  // is listed whole, as on one thread; the Stop then comes before the next.
+  if (!ahead_->Finished(task) || ahead_->Outcome(task).EndedEarly) {
+    Stopped();
     ahead_->Release(task);
     return false;
   }

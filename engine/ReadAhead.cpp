@@ -277,6 +277,11 @@ FileOutcome ReadAhead::Outcome(FileTask& task) {
   return task.Outcome;
 }
 
+bool ReadAhead::Finished(FileTask& task) {
+  std::lock_guard lock(mutex_);
+  return task.Finished;
+}
+
 void ReadAhead::Release(FileTask& task) {
   {
     std::lock_guard lock(mutex_);

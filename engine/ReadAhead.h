@@ -51,6 +51,7 @@ struct FileOutcome {
   bool ReadFailed = false;
   bool CloseFailed = false;
   bool Cut = false;  // read only up to UnsizedReadLimit
+  bool EndedEarly = false;  // the search ended before the file's end (a Stop)
   int Error = 0;  // the system's reason for the failure (errno), 0 when none is known
   std::int64_t Longest = 0;  // the file's longest line, as far as it was read
 };
@@ -101,6 +102,8 @@ class ReadAhead {
   // the caller's to search, and to Release when done.
   bool ClaimUnstarted(FileTask& task);
   FileOutcome Outcome(FileTask& task);
+  // Whether the file's search has ended (NextBatch then gives false for it).
+  bool Finished(FileTask& task);
   // The file is done with (taken whole, or no longer wanted): its worker
   // stops at its next read and what it holds is freed.
   void Release(FileTask& task);
