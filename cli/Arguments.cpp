@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace trovask {
@@ -23,6 +24,8 @@ const char* const ConsoleUsage =
     "  -w, --whole-words       whole words only\n"
     "      --direct-order      with --in-order: the strings follow each other directly\n"
     "      --ignore-at         skip folders whose path holds '@'\n"
+    "  -v, --invert-match      list the lines that do not match instead\n"
+    "  -m, --max-count=N       at most N matching lines per file, N >= 1\n"
     "  -j, --threads=N         search with N threads, N >= 1 (default: one per core)\n"
     "      --cancel-on-error   answer Cancel to every error (stops the search)\n"
     "\n"
@@ -33,6 +36,13 @@ const char* const ConsoleUsage =
     "                          and a summary last\n"
     "  -n, --line-numbers      list line numbers (grep: PATH:NUMBER:TEXT)\n"
     "  -l, --names-only        list file names only\n"
+    "  -A, --after-context=N   list N lines after each matching line\n"
+    "  -B, --before-context=N  list N lines before each matching line\n"
+    "  -C, --context=N         list N lines before and after (N from 0 to 1000);\n"
+    "                          '--' stands between groups that do not touch\n"
+    "  -c, --count             grep: PATH:COUNT per file with a match; listing:\n"
+    "                          the summary only\n"
+    "  -q, --quiet             print nothing and end at the first match (exit 0)\n"
     "  -0, --null              a NUL byte after each path instead of ':' (or of\n"
     "                          the line feed with -l), for xargs -0; chooses\n"
     "                          --format=grep when no format is given\n"
@@ -50,7 +60,8 @@ const char* const ConsoleUsage =
     "\n"
     "Exit status: 0 when a line matched, 1 when none did, 2 on a usage error, a\n"
     "write error or when any error was reported, 130 when interrupted (Ctrl-C;\n"
-    "143 for SIGTERM, 129 for SIGHUP).\n";
+    "143 for SIGTERM, 129 for SIGHUP).\n"
+    "With -q a match gives 0 even after an error.\n";
 
 namespace {
 
@@ -59,7 +70,8 @@ enum LongOnly : int {
   InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color,
 };
 
-constexpr char ShortFlags[] = ":inrwlh0j:";  // ':' first: a missing value is told apart
+constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:v";  // ':' first: a missing value is told apart
+constexpr int MostContextLines = 1000;  // held back per file at most: bounded memory
 
 constexpr option LongFlags[] = {
     {"ignore-case", no_argument, nullptr, 'i'},
@@ -70,6 +82,14 @@ constexpr option LongFlags[] = {
     {"help", no_argument, nullptr, 'h'},
     {"null", no_argument, nullptr, '0'},
     {"threads", required_argument, nullptr, 'j'},
+    {"after-context", required_argument, nullptr, 'A'},
+    {"before-context", required_argument, nullptr, 'B'},
+    {"context", required_argument, nullptr, 'C'},
+    {"count", no_argument, nullptr, 'c'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"silent", no_argument, nullptr, 'q'},
+    {"max-count", required_argument, nullptr, 'm'},
+    {"invert-match", no_argument, nullptr, 'v'},
     {"in-order", no_argument, nullptr, InOrder},
     {"or", no_argument, nullptr, Or},
     {"direct-order", no_argument, nullptr, DirectOrder},
@@ -113,17 +133,24 @@ std::string RefusedFlag(char* const* argv, int optionIndex) {
   return written.substr(0, written.find('='));
 }
 
-bool ParseThreads(const char* text, unsigned& threads) {
+// A whole number from least to most, and nothing else.
+template <typename Number>
+bool ParseNumber(const char* text, Number least, Number most, Number& number) {
   const char* end = text + std::strlen(text);
-  unsigned value = 0;
+  Number value = 0;
   const auto [at, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || at != end || value < 1 || value > 4096) return false;
-  threads = value;
+  if (error != std::errc() || at != end || value < least || value > most) return false;
+  number = value;
   return true;
 }
 
+// What the flags said of context: -A and -B win over -C, in whatever order.
+struct ContextFlags {
+  int Both = 0, After = -1, Before = -1;
+};
+
 // Applies one flag; a usage error otherwise.
-std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& formatGiven) {
+std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& formatGiven, ContextFlags& context) {
   SearchOptions& o = a.Request.Options;
   const std::string text = value ? value : "";
   switch (flag) {
@@ -135,7 +162,23 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case 'h': a.Help = true; break;
     case '0': a.NullAfterPath = true; break;
     case 'j':
-      if (!ParseThreads(value, a.Threads)) return "invalid number of threads " + Quoted(text) + " (from 1 to 4096)";
+      if (!ParseNumber(value, 1u, 4096u, a.Threads)) return "invalid number of threads " + Quoted(text) + " (from 1 to 4096)";
+      break;
+    case 'A':
+    case 'B':
+    case 'C': {
+      int lines = 0;
+      if (!ParseNumber(value, 0, MostContextLines, lines))
+        return "invalid number of context lines " + Quoted(text) + " (from 0 to 1000)";
+      (flag == 'A' ? context.After : flag == 'B' ? context.Before : context.Both) = lines;
+      break;
+    }
+    case 'c': a.Count = true; break;
+    case 'q': a.Quiet = true; break;
+    case 'v': a.Request.InvertMatch = true; break;
+    case 'm':
+      if (!ParseNumber<std::int64_t>(value, 1, INT64_MAX, a.Request.MaxCount))
+        return "invalid maximum count " + Quoted(text) + " (a whole number from 1)";
       break;
     case InOrder: o.StringsInOrder = true; break;
     case Or: o.ORedStrings = true; break;
@@ -190,6 +233,7 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
   optind = 0;  // glibc: start afresh, so that the parser can be run again
   opterr = 0;  // the messages are ours, in one line
   bool formatGiven = false;
+  ContextFlags context;
   for (;;) {
     const int before = optind == 0 ? 1 : optind;
     const int flag = getopt_long(argc, argv.data(), ShortFlags, LongFlags, nullptr);
@@ -205,9 +249,12 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
       a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + " needs a value";
       return a;
     }
-    a.Error = Apply(flag, optarg, a, formatGiven);
+    a.Error = Apply(flag, optarg, a, formatGiven, context);
     if (!a.Error.empty()) return a;
   }
+  a.Request.ContextAfter = context.After >= 0 ? context.After : context.Both;
+  a.Request.ContextBefore = context.Before >= 0 ? context.Before : context.Both;
+  if (a.Quiet) a.Request.MaxCount = 1;  // the first match settles the answer
   if (a.Help || a.Version) return a;
   if (a.NullAfterPath) {
     if (!formatGiven) a.Format = OutputFormat::Grep;

@@ -21,6 +21,8 @@ struct ConsoleArguments {
   unsigned Threads = 0;        // -j: worker threads; 0 is one per core
   bool ShowLongest = false;
   bool CancelOnError = false;
+  bool Count = false;  // -c: a count per file instead of the lines
+  bool Quiet = false;  // -q: nothing on stdout; the run ends at the first match
   bool Verbose = false;
   bool Help = false;
   bool Version = false;

@@ -21,6 +21,20 @@ extern "C" void OnInterrupt(int signal) {
   interrupted.store(signal);
 }
 
+// The listing's texts of the files themselves, left out with -c.
+bool ListsLines(FactKind kind) {
+  switch (kind) {
+    case FactKind::Heading:
+    case FactKind::Match:
+    case FactKind::Context:
+    case FactKind::ContextBreak:
+    case FactKind::Separator:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::u16string_view WithoutFinalLineFeed(std::u16string_view text) {
   if (!text.empty() && text.back() == u'\n') text.remove_suffix(1);
   return text;
@@ -53,7 +67,13 @@ void ConsoleSink::AddResultLine(Text& text) {
 
 void ConsoleSink::AddListed(const Fact& fact, Text& text) {
   if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) lastFileError_ = fact.Error;
+  if (choices_.Count && ListsLines(fact.Kind)) return;
   AddResultLine(text);
+}
+
+void QuietSink::AddListed(const Fact& fact, Text& text) {
+  if (fact.Kind == FactKind::Match) state_.StopRequested = true;
+  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) ReportFileError(fact, text);
 }
 
 void ConsoleSink::SetStatusText(const Text& text) {

@@ -14,12 +14,13 @@ namespace trovask {
 struct ConsoleChoices {
   bool CancelOnError = false;
   bool Verbose = false;
+  bool Count = false;  // -c: the listing prints its closing lines and errors only
 };
 
 class ConsoleSink : public ResultSink {
  public:
   ConsoleSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices)
-      : state_(state), out_(out), err_(err), choices_(choices) {}
+      : state_(state), out_(out), choices_(choices), err_(err) {}
 
   void AddResultLine(Text& text) override;
   void AddListed(const Fact& fact, Text& text) override;
@@ -50,12 +51,28 @@ class ConsoleSink : public ResultSink {
  private:
   void CheckOutput();
 
-  Output& err_;
+ protected:
   ConsoleChoices choices_;
+
+ private:
+  Output& err_;
   bool errorShown_ = false;
   bool failureReported_ = false;
   int lastFileError_ = 0;
   std::string line_;  // the listed line being written, its room kept from line to line
+};
+
+// -q: nothing on stdout, errors on stderr as "trovask-cli: PATH: REASON",
+// and the run asked to end at the first match.
+class QuietSink : public ConsoleSink {
+ public:
+  using ConsoleSink::ConsoleSink;
+
+  void AddResultLine(Text&) override {}
+  void AddListed(const Fact& fact, Text& text) override;
+
+ protected:
+  void ShowError(const Text&, const Text&) override {}  // already reported with its fact
 };
 
 // The system's message for an errno value.

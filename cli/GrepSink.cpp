@@ -22,6 +22,8 @@ GrepSink::GrepSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
                    const SearchRequest& request, GrepChoices grep)
     : ConsoleSink(state, out, err, choices),
       options_(request.Options),
+      context_(!request.Options.FileNameOnly && (request.ContextBefore > 0 || request.ContextAfter > 0)),
+      inverted_(request.InvertMatch),
       finder_(SplitSearchText(request.SearchText), request.Options),
       grep_(grep) {}
 
@@ -34,7 +36,11 @@ void GrepSink::AddListed(const Fact& fact, Text& text) {
       EndLine();
       return;
     case FactKind::Match:
-      if (!options_.FileNameOnly) PrintMatch(fact);
+    case FactKind::Context:
+      if (!options_.FileNameOnly && !grep_.Count) PrintLine(fact);
+      return;
+    case FactKind::ContextBreak:
+      if (!grep_.Count) PrintBreak();
       return;
     case FactKind::FileError:
     case FactKind::NoFileFound:
@@ -51,22 +57,49 @@ void GrepSink::PrintPath(std::string_view path) {
   if (grep_.Color) Emit(ColorEnd);
 }
 
-void GrepSink::PrintMatch(const Fact& fact) {
-  const auto separator = [&] {
-    if (grep_.Color) Emit(SeparatorColor);
-    Emit(":");
-    if (grep_.Color) Emit(ColorEnd);
-  };
+// With -l the heading already named the file.
+void GrepSink::OnFact(const Fact& fact) {
+  if (fact.Kind != FactKind::FileEnd || !grep_.Count || options_.FileNameOnly) return;
   PrintPath(fact.Path);
   if (grep_.NullAfterPath) Emit(std::string_view("\0", 1));
-  else separator();
+  else PrintSeparator(":");
+  Emit(std::to_string(fact.FileMatches));
+  Emit("\n");
+  EndLine();
+}
+
+void GrepSink::PrintSeparator(std::string_view separator) {
+  if (grep_.Color) Emit(SeparatorColor);
+  Emit(separator);
+  if (grep_.Color) Emit(ColorEnd);
+}
+
+// A matching line after ':', a context line after '-'. As grep does, a file's
+// first group stands apart from the last file's lines.
+void GrepSink::PrintLine(const Fact& fact) {
+  if (context_ && fact.Path != lastPath_) {
+    if (!lastPath_.empty()) PrintBreak();
+    lastPath_ = fact.Path;
+  }
+  const bool match = fact.Kind == FactKind::Match;
+  const std::string_view separator = match ? ":" : "-";
+  PrintPath(fact.Path);
+  if (grep_.NullAfterPath) Emit(std::string_view("\0", 1));
+  else PrintSeparator(separator);
   if (options_.LineNumbers) {
     if (grep_.Color) Emit(NumberColor);
     Emit(std::to_string(fact.LineNumber));
     if (grep_.Color) Emit(ColorEnd);
-    separator();
+    PrintSeparator(separator);
   }
-  PrintText(fact.Bytes);
+  if (match && !inverted_) PrintText(fact.Bytes);
+  else Emit(fact.Bytes);
+  Emit("\n");
+  EndLine();
+}
+
+void GrepSink::PrintBreak() {
+  PrintSeparator("--");
   Emit("\n");
   EndLine();
 }

@@ -1,7 +1,8 @@
 // Prints what the search finds as grep does: PATH:TEXT or PATH:NUMBER:TEXT
-// per matching line or piece, or only the paths of matching files, with the
-// files' true paths and the pieces' bytes as read. Nothing else goes to
-// stdout; errors go to stderr as "trovask-cli: PATH: REASON".
+// per matching line or piece (PATH-TEXT, PATH-NUMBER-TEXT for context, "--"
+// between groups), or only the paths of matching files, or PATH:COUNT per
+// matching file, with the files' true paths and the pieces' bytes as read.
+// Nothing else goes to stdout; errors go to stderr as "trovask-cli: PATH: REASON".
 #pragma once
 
 #include "cli/ConsoleSink.h"
@@ -14,6 +15,7 @@ namespace trovask {
 struct GrepChoices {
   bool NullAfterPath = false;  // NUL instead of ':' after a path (instead of LF with -l)
   bool Color = false;          // grep's colours for paths, numbers, separators and hits
+  bool Count = false;          // PATH:COUNT per file with a match instead of its lines
 };
 
 class GrepSink : public ConsoleSink {
@@ -23,16 +25,22 @@ class GrepSink : public ConsoleSink {
 
   void AddResultLine(Text&) override {}  // the listing's own texts are not printed
   void AddListed(const Fact& fact, Text& text) override;
+  void OnFact(const Fact& fact) override;
 
  protected:
   void ShowError(const Text&, const Text&) override {}  // already reported with its fact
 
  private:
   void PrintPath(std::string_view path);
-  void PrintMatch(const Fact& fact);
+  void PrintSeparator(std::string_view separator);
+  void PrintLine(const Fact& fact);
+  void PrintBreak();
   void PrintText(std::string_view text);
 
   SearchOptions options_;
+  bool context_;   // lines around the matches are listed
+  bool inverted_;  // the listed lines are those that do not match: nothing to colour
+  std::string lastPath_;  // of the last line printed, for "--" between files
   SubmatchFinder finder_;  // where the strings are in a matching line
   GrepChoices grep_;
 };

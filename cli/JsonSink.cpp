@@ -60,6 +60,7 @@ JsonSink::JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
                    const SearchRequest& request)
     : ConsoleSink(state, out, err, choices),
       options_(request.Options),
+      inverted_(request.InvertMatch),
       finder_(SplitSearchText(request.SearchText), request.Options) {}
 
 // A file's path as JSON, made once for all of its matches.
@@ -82,23 +83,10 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
     case FactKind::Heading:
       PrintLine(Json{{"type", "begin"}, {"path", Data(fact.Path)}}.dump());
       return;
-    case FactKind::Match: {
-      if (options_.FileNameOnly) return;
-      // Built member by member: the library's initializer lists copy each value.
-      Json match(Json::value_t::object);
-      match["type"] = "match";
-      match["path"] = PathData(fact.Path);
-      match["line_number"] = fact.LineNumber;
-      match["text"] = Data(fact.Bytes);
-      Json& submatches = match["submatches"] = Json::array();
-      for (const Submatch& s : finder_.Find(fact.Bytes)) {
-        Json& one = submatches.emplace_back(Json::value_t::object);
-        one["start"] = s.Start;
-        one["end"] = s.End;
-      }
-      PrintLine(match.dump());
+    case FactKind::Match:
+    case FactKind::Context:
+      if (!options_.FileNameOnly && !choices_.Count) PrintFileLine(fact);
       return;
-    }
     case FactKind::FileError:
     case FactKind::NoFileFound: {
       const std::string message =
@@ -116,6 +104,27 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
     default:
       return;  // empty lines and the summary line belong to the listing
   }
+}
+
+void JsonSink::PrintFileLine(const Fact& fact) {
+  const bool match = fact.Kind == FactKind::Match;
+  // Built member by member: the library's initializer lists copy each value.
+  Json line(Json::value_t::object);
+  line["type"] = match ? "match" : "context";
+  line["path"] = PathData(fact.Path);
+  line["line_number"] = fact.LineNumber;
+  line["text"] = Data(fact.Bytes);
+  if (match) {
+    Json& submatches = line["submatches"] = Json::array();
+    if (!inverted_) {
+      for (const Submatch& s : finder_.Find(fact.Bytes)) {
+        Json& one = submatches.emplace_back(Json::value_t::object);
+        one["start"] = s.Start;
+        one["end"] = s.End;
+      }
+    }
+  }
+  PrintLine(line.dump());
 }
 
 void JsonSink::OnFact(const Fact& fact) {

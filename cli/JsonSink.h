@@ -1,11 +1,13 @@
 // Prints what the search finds as JSON Lines, one object per fact:
 //   {"type":"begin","path":P}
 //   {"type":"match","path":P,"line_number":N,"text":T,"submatches":[{"start":S,"end":E},...]}
+//   {"type":"context","path":P,"line_number":N,"text":T}
 //   {"type":"end","path":P,"matched_lines":K}
 //   {"type":"error","path":P,"message":M}
 //   {"type":"summary","matched_lines":K,"matched_files":F,"interrupted":B,"longest_line":L,"warnings":[...]}
 // P and T are {"text":"..."} when their bytes are valid UTF-8, else
-// {"bytes":"<base64>"}. With names only, begin and end objects only.
+// {"bytes":"<base64>"}. With names only or a count, begin and end objects
+// only. Inverted, a match has no submatches.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -34,11 +36,13 @@ class JsonSink : public ConsoleSink {
 
  private:
   void PrintLine(const std::string& json);
+  void PrintFileLine(const Fact& fact);
   const nlohmann::ordered_json& PathData(std::string_view path);
   void AddWarningLine(const Text& text);
   void PrintSummary();
 
   SearchOptions options_;
+  bool inverted_;
   SubmatchFinder finder_;  // where the strings are in a matching line
   std::vector<std::string> warnings_;  // one per warning block: its two lines joined
   bool warningOpen_ = false;

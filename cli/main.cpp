@@ -24,12 +24,13 @@ constexpr int ExitBySignal = 128;  // plus the signal's number: 130 for Ctrl-C
 
 std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState& state, Output& out,
                                       Output& err) {
-  const ConsoleChoices choices{args.CancelOnError, args.Verbose};
+  const ConsoleChoices choices{args.CancelOnError, args.Verbose, args.Count};
+  if (args.Quiet) return std::make_unique<QuietSink>(state, out, err, choices);
   switch (args.Format) {
     case OutputFormat::Grep: {
       const bool color = WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
       return std::make_unique<GrepSink>(state, out, err, choices, args.Request,
-                                        GrepChoices{args.NullAfterPath, color});
+                                        GrepChoices{args.NullAfterPath, color, args.Count});
     }
     case OutputFormat::Json:
       return std::make_unique<JsonSink>(state, out, err, choices, args.Request);
@@ -63,13 +64,14 @@ int Search(const ConsoleArguments& args) {
   request.Threads = args.Threads;  // 0: one per core
   const Text status = RunSearch(request, state, *sink, files);
   const bool written = sink->Finish();
-  if (args.Format == OutputFormat::Listing) {
+  if (args.Format == OutputFormat::Listing && !args.Quiet) {
     err.Write(ToUtf8(status) + "\n");
     err.Flush();
   }
 
   if (!written) return ExitTrouble;
   if (InterruptingSignal() != 0 && state.StopRequested) return ExitBySignal + InterruptingSignal();
+  if (args.Quiet && state.MatchingLines > 0) return ExitMatched;  // the first match settles it
   if (sink->ErrorShown()) return ExitTrouble;
   return state.MatchingLines > 0 ? ExitMatched : ExitNoMatch;
 }

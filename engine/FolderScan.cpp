@@ -10,7 +10,7 @@ FileSearcher::FileSearcher(const RunContext& run, std::vector<unsigned char>& re
                            std::int64_t& longest)
     : files_(run.Files),
       prefilter_(run.Terms, run.Options),
-      context_{run.Options, run.Terms, run.CountLines, run.ExactLongest, readBlock, longest} {}
+      context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock, longest} {}
 
 FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended) {
   FileOutcome outcome;
@@ -54,8 +54,12 @@ class ReadAheadJob : public FileJob, private MatchListener {
 
  private:
   bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override {
-    return found_->Add(line, length, lineNumber, longest_);
+    return found_->Add(FoundKind::Match, line, length, lineNumber, longest_);
   }
+  bool OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override {
+    return found_->Add(FoundKind::Context, line, length, lineNumber, longest_);
+  }
+  bool OnContextBreak() override { return found_->Add(FoundKind::ContextBreak, nullptr, 0, 0, longest_); }
   bool BetweenReads() override { return found_->BetweenReads(); }
 
   std::vector<unsigned char> readBlock_;
@@ -84,6 +88,7 @@ bool FileLister::List(const PlanStep& step) {
   realEntryPath_ = step.Folder->Real + step.Name;
   haveRealBytes_ = false;
   fileMatches_ = 0;
+  headed_ = false;
   FileOutcome outcome;
   bool ended = false;
   if (step.Task && !ahead_->ClaimUnstarted(*step.Task)) {
@@ -135,7 +140,7 @@ bool FileLister::TakeFound(FileTask& task, FileOutcome& outcome) {
     for (const FoundPiece& piece : batch.Pieces) {
       state_.LongestLine = std::max(state_.LongestLine, piece.Longest);
       const auto* bytes = reinterpret_cast<const unsigned char*>(batch.Bytes.data()) + piece.Offset;
-      if (!OnMatch(bytes, piece.Length, piece.LineNumber)) {
+      if (!ListFound(piece, bytes)) {
         ahead_->Release(task);
         return false;
       }
@@ -152,6 +157,15 @@ bool FileLister::TakeFound(FileTask& task, FileOutcome& outcome) {
   outcome = ahead_->Outcome(task);
   ahead_->Release(task);
   state_.LongestLine = std::max(state_.LongestLine, outcome.Longest);
+  return true;
+}
+
+bool FileLister::ListFound(const FoundPiece& piece, const unsigned char* bytes) {
+  switch (piece.Kind) {
+    case FoundKind::Match: return OnMatch(bytes, piece.Length, piece.LineNumber);
+    case FoundKind::Context: return OnContext(bytes, piece.Length, piece.LineNumber);
+    case FoundKind::ContextBreak: return OnContextBreak();
+  }
   return true;
 }
 
@@ -177,6 +191,7 @@ std::string_view FileLister::RealPathBytes() {
 }
 
 bool FileLister::ListHeading() {
+  headed_ = true;
   Text heading = UpperCasedAZ(ShownPath(entryPath_));
   if (!run_.Options.FileNameOnly) heading += u":\n";
   ++state_.MatchingFiles;
@@ -195,19 +210,41 @@ void FileLister::EndFile() {
 
 bool FileLister::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
   if (Stopped()) return false;  // what was read after a Stop is not listed
-  if (fileMatches_ == 0 && !ListHeading()) return false;
+  if (!headed_ && !ListHeading()) return false;
   ++state_.MatchingLines;
   ++fileMatches_;
   if (run_.Options.FileNameOnly) return true;
+  return ListLine(FactKind::Match, line, length, lineNumber);
+}
+
+// Context comes only just before or after a match: the heading is the file's.
+bool FileLister::OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
+  if (Stopped()) return false;
+  if (!headed_ && !ListHeading()) return false;
+  return ListLine(FactKind::Context, line, length, lineNumber);
+}
+
+bool FileLister::OnContextBreak() {
+  if (Stopped()) return false;
+  Text listed(u"--");
+  Fact fact(FactKind::ContextBreak);
+  fact.Path = RealPathBytes();
+  run_.Sink.AddListed(fact, listed);
+  return !state_.OutputFailed;
+}
+
+// A matching line as "00016: TEXT", a context line as "00016- TEXT" (or the
+// text alone without line numbers).
+bool FileLister::ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
   Text& listed = listed_;  // its room is kept from line to line
   listed.clear();
   if (run_.Options.LineNumbers) {
     listed += ZeroPadded(lineNumber, 5);
-    listed += u": ";
+    listed += kind == FactKind::Match ? u": " : u"- ";
   }
   if (length > 0 && line[length - 1] == '\n') --length;
   AppendFileText(line, length, listed);
-  Fact fact(FactKind::Match);
+  Fact fact(kind);
   fact.Path = RealPathBytes();
   fact.Bytes = std::string_view(reinterpret_cast<const char*>(line), length);
   fact.LineNumber = run_.CountLines ? lineNumber : 0;

@@ -49,7 +49,11 @@ class FileLister : private MatchListener {
 
  private:
   bool TakeFound(FileTask& task, FileOutcome& outcome);
+  bool ListFound(const FoundPiece& piece, const unsigned char* bytes);
   bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
+  bool OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
+  bool OnContextBreak() override;
+  bool ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber);
   bool BetweenReads() override;
   bool ListHeading();
   void EndFile();
@@ -67,7 +71,8 @@ class FileLister : private MatchListener {
   std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed
   bool haveRealBytes_ = false;
   std::int64_t fileMatches_ = 0;
-  Text listed_;  // the matching line being listed
+  bool headed_ = false;  // the file's heading is listed
+  Text listed_;  // the matching or context line being listed
 };
 
 }  // namespace trovask

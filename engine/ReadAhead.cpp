@@ -53,9 +53,9 @@ class FileTaskFound : public FoundPieces {
   FileTaskFound(ReadAhead& owner, FileTask& task, bool helping = false)
       : owner_(owner), task_(task), helping_(helping) {}
 
-  bool Add(const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
+  bool Add(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
            std::int64_t longest) override {
-    batch_.Pieces.push_back({batch_.Bytes.size(), length, lineNumber, longest});
+    batch_.Pieces.push_back({batch_.Bytes.size(), length, lineNumber, longest, kind});
     batch_.Bytes.append(reinterpret_cast<const char*>(bytes), length);
     if (batch_.Bytes.size() >= BatchBytes) return HandOver();
     return Wanted();

@@ -32,12 +32,16 @@
 
 namespace trovask {
 
-// One matching piece as a worker found it: its bytes lie in the batch.
+enum class FoundKind : std::uint8_t { Match, Context, ContextBreak };
+
+// One matching or context piece, or a break between groups, as a worker
+// found it: its bytes lie in the batch.
 struct FoundPiece {
   std::size_t Offset = 0;  // into FoundBatch::Bytes
   std::size_t Length = 0;  // the bytes before the piece's first zero byte, its LF included
   std::int64_t LineNumber = 0;
   std::int64_t Longest = 0;  // the file's longest line up to and with this piece
+  FoundKind Kind = FoundKind::Match;
 };
 
 struct FoundBatch {
@@ -61,7 +65,7 @@ class FoundPieces {
  public:
   virtual ~FoundPieces() = default;
   // False: the file is no longer wanted; the search ends.
-  virtual bool Add(const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
+  virtual bool Add(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
                    std::int64_t longest) = 0;
   // Between two reads of the file: hands what was found so far to the engine's thread.
   virtual bool BetweenReads() = 0;

@@ -26,6 +26,8 @@ constexpr std::size_t ListingLimit = 308;
 enum class FactKind : std::uint8_t {
   Heading,    // a file's heading (its name alone with File Names Only), before its first match
   Match,      // a matching line or piece of a file
+  Context,    // a line or piece listed around a match (never counted as one)
+  ContextBreak,  // "--" between two groups of a file's lines that do not touch
   FileEnd,    // no listed text: a file that matched was read to its end (after its last piece)
   FileError,  // a file that cannot be opened, read or closed
   NoFileFound,  // the error line of a folder where the mask matches nothing
@@ -39,15 +41,16 @@ struct Fact {
   explicit Fact(FactKind kind = FactKind::Separator) : Kind(kind) {}
 
   FactKind Kind;
-  // Heading, Match, FileEnd, FileError: the file's true path as bytes, as the
-  // walk reached it (the folder as given, then the names' own bytes).
+  // Heading, Match, Context, ContextBreak, FileEnd, FileError: the file's
+  // true path as bytes, as the walk reached it (the folder as given, then
+  // the names' own bytes).
   // NoFileFound: the folder's true path and the upper-cased mask.
   std::string_view Path;
-  // Match: the piece's bytes up to its first zero byte, without its final LF
-  // (CR bytes are already dropped; no listing limit applies).
+  // Match, Context: the piece's bytes up to its first zero byte, without its
+  // final LF (CR bytes are already dropped; no listing limit applies).
   std::string_view Bytes;
-  // Match: the line's number as the listing shows it (pieces of a long line
-  // count as lines). Always counted while the sink's NeedsLineNumbers() or
+  // Match, Context: the line's number as the listing shows it (pieces of a long line
+  // count as lines). Always counted with context, or while the sink's NeedsLineNumbers() or
   // Line Numbers is on; otherwise 0.
   std::int64_t LineNumber = 0;
   // FileEnd: how many of the file's lines or pieces matched.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/FileSearch.h"
 #include "engine/FileSystem.h"
 #include "engine/ResultSink.h"
 #include "engine/SearchRequest.h"
@@ -19,12 +20,13 @@ struct RunContext {
   const SearchOptions& Options;
   SearchTerms& Terms;
   PathStyle Style;
-  // Line numbers are counted when listed or when the sink asks for them.
+  // Line numbers are counted when listed, for context, or when the sink asks for them.
   bool CountLines = false;
   // The exact longest line is measured only when it is shown (see FileSearchContext).
   bool ExactLongest = false;
   // Threads that read and search files: 0 one per core, 1 the engine's own only.
   unsigned Threads = 1;
+  LineSelection Selection;
   std::vector<unsigned char> ReadBlock;
   // The files read only up to UnsizedReadLimit, as shown, in the order listed.
   std::vector<Text> CutFiles;

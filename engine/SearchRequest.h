@@ -1,6 +1,8 @@
 // What the window hands the engine for one search.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Text.h"
 
 namespace trovask {
@@ -31,6 +33,15 @@ struct SearchRequest {
   // Threads that read and search files: 0 one per core, 1 the engine's own
   // thread only. The listing is the same whatever the count.
   unsigned Threads = 0;
+  // Lines listed around each matching line or piece, from the same file:
+  // up to so many before and after it. 0 and 0 list matching lines alone.
+  int ContextBefore = 0;
+  int ContextAfter = 0;
+  // The lines that do not match are the ones listed and counted.
+  bool InvertMatch = false;
+  // At most so many matching lines per file (the trailing context of the
+  // last is still listed); 0: no limit.
+  std::int64_t MaxCount = 0;
 };
 
 }  // namespace trovask

@@ -1,5 +1,7 @@
 #include "engine/SearchRun.h"
 
+#include <algorithm>
+
 #include "engine/RunContext.h"
 
 namespace trovask {
@@ -85,6 +87,18 @@ Text FinalStatusText(const SearchState& state, const Text& summary) {
   return summary;
 }
 
+// File Names Only lists no line, so no context either.
+LineSelection SelectionOf(const SearchRequest& request) {
+  LineSelection selection;
+  if (!request.Options.FileNameOnly) {
+    selection.ContextBefore = std::max(request.ContextBefore, 0);
+    selection.ContextAfter = std::max(request.ContextAfter, 0);
+  }
+  selection.InvertMatch = request.InvertMatch;
+  selection.MaxCount = std::max<std::int64_t>(request.MaxCount, 0);
+  return selection;
+}
+
 void ObtainBuffers(SearchState& state) {
   state.FolderPath.reserve(PathBufferSize);
   state.FileMask.reserve(PathBufferSize);
@@ -111,9 +125,10 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
   state.FileMask = composed.FileMask;
   SearchTerms terms = SplitSearchText(request.SearchText);
 
+  const LineSelection selection = SelectionOf(request);
   RunContext run{state, sink, fileSystem, request.Options, terms, style,
-                 request.Options.LineNumbers || sink.NeedsLineNumbers(), state.ShowLongest,
-                 request.Threads, {}, {}};
+                 request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
+                 state.ShowLongest, request.Threads, selection, {}, {}};
   const FolderPaths top{composed.FolderPath, composed.FolderPath};
   if (request.Options.SearchSubs) {
     WalkFolder(run, top, composed.WalkMask);

@@ -61,7 +61,7 @@ class CountingJob : public FileJob {
     for (int i = 0; i < pieces; ++i) {
       ++reads_;
       const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-      if (!found.Add(data, length, i + 1, static_cast<std::int64_t>(length))) return outcome;
+      if (!found.Add(FoundKind::Match, data, length, i + 1, static_cast<std::int64_t>(length))) return outcome;
       if (!found.BetweenReads()) return outcome;
     }
     outcome.Longest = static_cast<std::int64_t>(length);
