@@ -72,7 +72,9 @@ void ConsoleSink::AddListed(const Fact& fact, Text& text) {
 }
 
 void QuietSink::AddListed(const Fact& fact, Text& text) {
-  if (fact.Kind == FactKind::Match) state_.StopRequested = true;
+  // The first match settles the answer: like a listing that can take no
+  // more, this ends the search at once.
+  if (fact.Kind == FactKind::Match) state_.OutputFailed = true;
   if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) ReportFileError(fact, text);
 }
 

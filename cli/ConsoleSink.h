@@ -63,7 +63,7 @@ class ConsoleSink : public ResultSink {
 };
 
 // -q: nothing on stdout, errors on stderr as "trovask-cli: PATH: REASON",
-// and the run asked to end at the first match.
+// and the search ended at the first match.
 class QuietSink : public ConsoleSink {
  public:
   using ConsoleSink::ConsoleSink;

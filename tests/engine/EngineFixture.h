@@ -24,6 +24,10 @@ class EngineTest : public ::testing::Test {
   RunResult Search(const char16_t* path, const char16_t* file, const char16_t* strings) {
     SearchRequest request{path, file, strings, options};
     request.Threads = threads;
+    request.ContextBefore = contextBefore;
+    request.ContextAfter = contextAfter;
+    request.InvertMatch = invertMatch;
+    request.MaxCount = maxCount;
     const Text status = RunSearch(request, state, sink, fs);
     EXPECT_EQ(fs.OpenFiles(), 0) << "a file was left open";
     return {sink.calls, sink.lines, ToUtf8(status)};
@@ -46,6 +50,9 @@ class EngineTest : public ::testing::Test {
   // 0: one thread per core. 1 where a test looks at what the walk opens and
   // lists, which read-ahead does sooner and in another order.
   unsigned threads = 0;
+  int contextBefore = 0, contextAfter = 0;
+  bool invertMatch = false;
+  std::int64_t maxCount = 0;
 };
 
 inline const std::string ClosingRule = "____________________________________________________\n";

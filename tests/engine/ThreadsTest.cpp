@@ -197,6 +197,12 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
     if (maker.OneIn(3)) behaviour.StopAtPump = static_cast<std::size_t>(1 + maker.Below(40));
     if (maker.OneIn(4)) behaviour.FailFromLine = static_cast<std::size_t>(maker.Below(30));
     const bool showLongest = maker.OneIn(2);
+    if (maker.OneIn(2)) {
+      request.ContextBefore = maker.Below(4);
+      request.ContextAfter = maker.Below(4);
+    }
+    request.InvertMatch = maker.OneIn(8);
+    if (maker.OneIn(5)) request.MaxCount = 1 + maker.Below(3);
 
     request.Threads = 1;
     const Outcome one = SearchOnce(fs, request, behaviour, showLongest);
