@@ -126,12 +126,52 @@ TEST(ConsoleArguments, UsageErrorsAreOneLineThatNamesTheFault) {
       {{"--threads=two", "a", "b", "c"}, "invalid number of threads 'two' (from 1 to 4096)"},
       {{"-j", "-3", "a", "b", "c"}, "invalid number of threads '-3' (from 1 to 4096)"},
       {{"-0", "--format=json", "a", "b", "c"}, "flag '--null' goes with --format=grep only"},
+      {{"-C", "1001", "a", "b", "c"}, "invalid number of context lines '1001' (from 0 to 1000)"},
+      {{"--after-context=-1", "a", "b", "c"}, "invalid number of context lines '-1' (from 0 to 1000)"},
+      {{"a", "b", "c", "-B"}, "flag '-B' needs a value"},
+      {{"-m", "0", "a", "b", "c"}, "invalid maximum count '0' (a whole number from 1)"},
+      {{"--max-count=x", "a", "b", "c"}, "invalid maximum count 'x' (a whole number from 1)"},
+      {{"--count=2", "a", "b", "c"}, "flag '--count' takes no value"},
       // Control characters do not break the line.
       {{"--format=x\ny\tz", "a", "b", "c"}, "unknown format 'x\\x0Ay\\x09z' (listing, grep or json)"},
   };
   for (const auto& [args, error] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_EQ(ParseArguments(args).Error, error);
+  }
+}
+
+// grep's lines around a match, counts and inverted matching, wherever the
+// flags stand; -A and -B win over -C in either order.
+TEST(ConsoleArguments, GrepFlagsSetTheRequestAndTheOutput) {
+  struct Case {
+    std::vector<std::string> Args;
+    int Before, After;
+    std::int64_t MaxCount;
+    bool Invert, Count, Quiet;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c"}, 0, 0, 0, false, false, false},
+      {{"-C", "2", "a", "b", "c"}, 2, 2, 0, false, false, false},
+      {{"-A1", "a", "b", "c", "-C3"}, 3, 1, 0, false, false, false},
+      {{"--before-context=4", "--context", "1", "a", "b", "c"}, 4, 1, 0, false, false, false},
+      {{"-B", "0", "-A", "5", "a", "b", "c"}, 0, 5, 0, false, false, false},
+      {{"-cv", "--max-count=7", "a", "b", "c"}, 0, 0, 7, true, true, false},
+      {{"a", "--invert-match", "b", "--count", "c", "-m", "1"}, 0, 0, 1, true, true, false},
+      {{"-q", "-m", "9", "a", "b", "c"}, 0, 0, 1, false, false, true},  // the first match answers
+      {{"--silent", "a", "b", "c"}, 0, 0, 1, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    const auto a = ParseArguments(c.Args);
+    ASSERT_TRUE(a.Error.empty()) << a.Error;
+    EXPECT_EQ(a.Request.ContextBefore, c.Before);
+    EXPECT_EQ(a.Request.ContextAfter, c.After);
+    EXPECT_EQ(a.Request.MaxCount, c.MaxCount);
+    EXPECT_EQ(a.Request.InvertMatch, c.Invert);
+    EXPECT_EQ(a.Count, c.Count);
+    EXPECT_EQ(a.Quiet, c.Quiet);
+    EXPECT_EQ(a.Request.PathText, u"a");
   }
 }
 
