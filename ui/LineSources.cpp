@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Matching and context lines keep their number in the file.
+bool HasNumber(ListedKind kind) { return kind == ListedKind::Line || kind == ListedKind::Context; }
+
+}  // namespace
+
 void TLineSources::Add(qsizetype first, const LineSource& source) {
   std::uint32_t file = 0;
   if (source.Kind != ListedKind::Other) {
@@ -11,7 +18,7 @@ void TLineSources::Add(qsizetype first, const LineSource& source) {
     }
     file = std::uint32_t(paths_.size() - 1);
   }
-  const bool listedLine = source.Kind == ListedKind::Line;
+  const bool listedLine = HasNumber(source.Kind);
   if (listedLine) numbers_.push_back(source.Number);
   if (!runs_.empty()) {
     const Run& last = runs_.back();
@@ -23,16 +30,24 @@ void TLineSources::Add(qsizetype first, const LineSource& source) {
 
 void TLineSources::Clear() { *this = TLineSources(); }
 
-ListedFile TLineSources::At(qsizetype line, bool lineIsEmpty) const {
+const TLineSources::Run* TLineSources::RunOf(qsizetype line) const {
   const auto after = std::upper_bound(runs_.begin(), runs_.end(), line,
                                       [](qsizetype l, const Run& run) { return l < qsizetype(run.First); });
-  if (after == runs_.begin()) return {};
-  const Run& run = *(after - 1);
+  return after == runs_.begin() ? nullptr : &*(after - 1);
+}
+
+ListedFile TLineSources::At(qsizetype line, bool lineIsEmpty) const {
+  const Run* run = RunOf(line);
   // An empty line (the one below a heading) leads nowhere.
-  if (run.Kind == ListedKind::Other || lineIsEmpty) return {};
-  ListedFile found{run.Kind, paths_[run.File], -1};
-  if (run.Kind == ListedKind::Line) found.Number = numbers_[run.FirstNumber + (line - run.First)];
+  if (!run || run->Kind == ListedKind::Other || lineIsEmpty) return {};
+  ListedFile found{run->Kind, paths_[run->File], -1};
+  if (HasNumber(run->Kind)) found.Number = numbers_[run->FirstNumber + (line - run->First)];
   return found;
+}
+
+ListedKind TLineSources::KindAt(qsizetype line) const {
+  const Run* run = RunOf(line);
+  return run ? run->Kind : ListedKind::Other;
 }
 
 qsizetype TLineSources::BytesHeld() const {

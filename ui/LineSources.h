@@ -14,6 +14,7 @@ enum class ListedKind : std::uint8_t {
   Other,    // summary, warnings, rules, notices, empty lines between files
   Heading,  // a file's heading (its name alone with File Names Only)
   Line,     // a matching line of the file
+  Context,  // a line of the file listed around a matching one
   Error,    // an error line that names the file
 };
 
@@ -23,14 +24,14 @@ struct LineSource {
   ListedKind Kind = ListedKind::Other;
   std::uint32_t File = 0;
   QStringView Path;   // the file's true path
-  qint64 Number = 0;  // a listed line's number in the file
+  qint64 Number = 0;  // a listed or context line's number in the file
 };
 
 // What a line of the pane leads to.
 struct ListedFile {
   ListedKind Kind = ListedKind::Other;
   QString Path;
-  qint64 Number = -1;  // a listed line's number in the file; -1 for other lines
+  qint64 Number = -1;  // a listed or context line's number in the file; -1 for other lines
 
   bool IsFile() const { return Kind != ListedKind::Other; }
 };
@@ -43,6 +44,8 @@ class TLineSources {
   void Clear();
   // The source of a line; an empty line leads nowhere.
   ListedFile At(qsizetype line, bool lineIsEmpty) const;
+  // What a line is, without its path.
+  ListedKind KindAt(qsizetype line) const;
   qsizetype BytesHeld() const;
 
  private:
@@ -50,8 +53,10 @@ class TLineSources {
     std::uint32_t First;  // the run's first line
     std::uint32_t File;   // index into paths_
     ListedKind Kind;
-    std::uint32_t FirstNumber;  // Line runs: index into numbers_ of the first line's number
+    std::uint32_t FirstNumber;  // Line and Context runs: index into numbers_ of the first line's number
   };
+  const Run* RunOf(qsizetype line) const;
+
   std::vector<Run> runs_;
   std::vector<QString> paths_;
   std::vector<qint64> numbers_;

@@ -160,7 +160,8 @@ void TResultsPane::SyncScrollRange() {
 
 void TResultsPane::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.setPen(palette().color(QPalette::Text));
+  const QColor text = palette().color(QPalette::Text);
+  const QColor muted = palette().color(QPalette::PlaceholderText);
   const Position from = std::min(anchor_, caret_);
   const Position to = std::max(anchor_, caret_);
   QTextLayout::FormatRange selected;
@@ -171,6 +172,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
     const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    painter.setPen(IsContextLine(i) ? muted : text);
     QList<QTextLayout::FormatRange> selections;
     for (const HitRange& range : hits_.At(i)) {
       hit.start = range.Start;

@@ -69,6 +69,8 @@ class TResultsPane : public QAbstractScrollArea {
   // The file a line leads to, if any.
   ListedFile ListedFileAt(qsizetype line) const;
   qsizetype SourceBytesHeld() const { return sources_.BytesHeld(); }
+  // Whether a line is listed around a matching one (drawn muted).
+  bool IsContextLine(qsizetype line) const { return sources_.KindAt(line) == ListedKind::Context; }
   // Where a line's hits are; none for most lines.
   std::span<const HitRange> HitsAt(qsizetype line) const { return hits_.At(line); }
   qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }

@@ -1,9 +1,11 @@
 // The results pane's double click, Enter and context menu; what they do is
 // TResultsActions'. While a search runs only Copy and Select All work.
+#include <QActionGroup>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
 
+#include "ui/ContextLinesSetting.h"
 #include "ui/ResultsActions.h"
 #include "ui/ResultsPane.h"
 #include "ui/Trovask1.h"
@@ -20,6 +22,23 @@ void AddItem(QMenu& menu, const char* name, const QString& text, bool enabled, H
   action->setObjectName(QLatin1String(name));
   action->setEnabled(enabled);
   QObject::connect(action, &QAction::triggered, &menu, handler);
+}
+
+// "Context Lines": one checkable item per choice, the kept one checked.
+void AddContextLinesMenu(QMenu& menu, bool enabled) {
+  QMenu* choices = menu.addMenu(QObject::tr("Conte&xt Lines"));
+  choices->setObjectName(QStringLiteral("ContextLinesMenu"));
+  choices->setEnabled(enabled);
+  auto* group = new QActionGroup(choices);
+  const int kept = TContextLinesSetting::Value();
+  for (const int lines : TContextLinesSetting::Choices) {
+    QAction* action = choices->addAction(QStringLiteral("&%1").arg(lines));
+    action->setObjectName(QStringLiteral("ContextLines%1Item").arg(lines));
+    action->setCheckable(true);
+    action->setChecked(lines == kept);
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, choices, [lines] { TContextLinesSetting::SetValue(lines); });
+  }
 }
 
 }  // namespace
@@ -62,6 +81,8 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
   menu->addSeparator();
   AddItem(*menu, "SelectAllItem", WithShortcut(tr("Select &All"), QKeySequence::SelectAll),
           !pane->IsEmpty(), [pane] { pane->SelectAll(); });
+  menu->addSeparator();
+  AddContextLinesMenu(*menu, !searching_);
   menu->addSeparator();
   AddItem(*menu, "SaveListingItem", WithShortcut(tr("&Save Listing As..."), QKeySequence::Save),
           ClearButton->isEnabled(), [this] { SaveListingAs(); });

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "engine/SearchRun.h"
+#include "ui/ContextLinesSetting.h"
 #include "ui/PathComboBox.h"
 #include "ui/ResultsPane.h"
 #include "ui/SearchThread.h"
@@ -61,9 +62,10 @@ void TTrovaskForm::SearchButtonClick() {
       AbandonSearch();
       return;
     }
-    const trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
-                                         FileEdit->text().toStdU16String(),
-                                         SearchString->text().toStdU16String(), options};
+    trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
+                                   FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
+                                   options};
+    request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
     sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
     TSearchThread search(*sink_, *RichEditSearchResults, state_);

@@ -33,8 +33,9 @@ ListedKind KindOf(trovask::FactKind kind) {
   switch (kind) {
     case trovask::FactKind::Heading: return ListedKind::Heading;
     case trovask::FactKind::Match: return ListedKind::Line;
+    case trovask::FactKind::Context: return ListedKind::Context;
     case trovask::FactKind::FileError: return ListedKind::Error;
-    default: return ListedKind::Other;  // closing lines, and a mask that matches nothing
+    default: return ListedKind::Other;  // closing lines, "--", and a mask that matches nothing
   }
 }
 
