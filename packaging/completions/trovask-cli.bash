@@ -8,6 +8,7 @@ _trovask_cli() {
   case $prev in
     --format) COMPREPLY=($(compgen -W 'listing grep json' -- "$cur")); return ;;
     -j | --threads) COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur")); return ;;
+    -A | -B | -C | -m | --after-context | --before-context | --context | --max-count) return ;;
     -h | --help | --version) return ;;
   esac
 
@@ -24,7 +25,7 @@ _trovask_cli() {
     if [[ $flagsEnded == false && ${words[i]} == -- ]]; then
       flagsEnded=true
     elif [[ $flagsEnded == false && ${words[i]} == -?* ]]; then
-      [[ ${words[i]} == @(-j|--threads|--format) ]] && ((i++))
+      [[ ${words[i]} == @(-j|--threads|--format|-A|-B|-C|-m|--after-context|--before-context|--context|--max-count) ]] && ((i++))
     else
       ((operand++))
     fi
@@ -33,7 +34,8 @@ _trovask_cli() {
   if [[ $flagsEnded == false && $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-i --ignore-case -n --line-numbers -r --subfolders
       --in-order --or -w --whole-words -l --names-only --direct-order
-      --ignore-at -j --threads= --cancel-on-error --format= -0 --null
+      -A --after-context= -B --before-context= -C --context= -c --count
+      -q --quiet -m --max-count= -v --invert-match --ignore-at -j --threads= --cancel-on-error --format= -0 --null
       --color --color= --data --verbose -h --help --version --' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return

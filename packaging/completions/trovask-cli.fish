@@ -8,6 +8,13 @@ complete -c trovask-cli -l in-order -d 'The strings must stand in the given orde
 complete -c trovask-cli -l or -d 'Any one of the strings is enough'
 complete -c trovask-cli -s w -l whole-words -d 'Whole words only'
 complete -c trovask-cli -s l -l names-only -d 'List file names only'
+complete -c trovask-cli -s A -l after-context -x -d 'List N lines after each match'
+complete -c trovask-cli -s B -l before-context -x -d 'List N lines before each match'
+complete -c trovask-cli -s C -l context -x -d 'List N lines before and after each match'
+complete -c trovask-cli -s c -l count -d 'A count of matching lines per file'
+complete -c trovask-cli -s q -l quiet -l silent -d 'Print nothing; end at the first match'
+complete -c trovask-cli -s m -l max-count -x -d 'At most N matching lines per file'
+complete -c trovask-cli -s v -l invert-match -d 'List the lines that do not match'
 complete -c trovask-cli -l direct-order -d 'With --in-order: the strings follow each other directly'
 complete -c trovask-cli -l ignore-at -d "Skip folders whose path holds '@'"
 complete -c trovask-cli -s j -l threads -x -a '(seq 1 (nproc))' -d 'Search with N threads'

@@ -42,6 +42,9 @@ trovask-cli --color=n|never
 trovask-cli -i l|lib logs
 trovask-cli -j 2 --format json l|lib logs
 trovask-cli --threads=2 l|lib logs
+trovask-cli -C 2 l|lib logs
+trovask-cli --after-co|--after-context=
+trovask-cli --inv|--invert-match
 trovask-cli -- --x|
 trovask-cli logs *.txt |
 CASES
@@ -54,5 +57,6 @@ trovask-cli --for|--format
 trovask-cli --format=|--format=grep --format=json --format=listing
 trovask-cli --color=a|--color=always --color=auto
 trovask-cli --nu|--null
+trovask-cli --max|--max-count
 CASES
 exit $failed
