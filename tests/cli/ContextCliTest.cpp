@@ -69,6 +69,17 @@ TEST(ContextCli, GrepFormatIsByteForByteGrepsOwn) {
   }
 }
 
+// Where grep's rules differ: CR bytes are dropped and a long line is read in
+// pieces of 100000 bytes, each listed as a line of its own.
+TEST(ContextCli, GrepFormatListsPiecesOfALongLineAndDropsCr) {
+  TempTree tree;
+  tree.File("a.txt", "first\r\n" + std::string(100000, 'a') + std::string(100000, 'b') + "needle\r\nafter\r\n");
+  const Outcome r = RunCli(tree.Path(), {"--format=grep", "-n", "-C", "1", tree.Path(), "a.txt", "needle"});
+  const std::string path = tree.Path("a.txt");
+  EXPECT_TRUE(r.out == path + "-3-" + std::string(100000, 'b') + "\n" + path + ":4:needle\n" + path + "-5-after\n")
+      << r.out.substr(0, 200);
+}
+
 TEST(ContextCli, QuietPrintsNothingAndAnswersByItsStatus) {
   TempTree tree;
   tree.File("a.txt", "needle\n");
