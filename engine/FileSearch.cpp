@@ -94,7 +94,8 @@ bool FileSearch::OnePiece(const unsigned char* data, std::size_t size) {
   // The piece stays as read: the matcher folds a-z itself for Ignore Case,
   // and a listed line is formed from the piece.
   const LineView line{data, length};
-  ended_ = LineMatches(line, context_.Terms, context_.Options) && !listener_.OnMatch(data, length, lineNumber);
+  if (LineMatches(line, context_.Terms, context_.Options) && !listener_.OnMatch(data, length, lineNumber))
+    ended_ = true;
   return !ended_;
 }
 
@@ -121,7 +122,7 @@ bool FileSearch::ListMatch(const unsigned char* data, std::size_t length, std::i
   const LineSelection& selection = context_.Selection;
   if (!ListHeld(lineNumber)) return false;
   if (!BreakBefore(lineNumber)) return false;
-  ended_ = !listener_.OnMatch(data, length, lineNumber);
+  if (!listener_.OnMatch(data, length, lineNumber)) ended_ = true;
   lastListed_ = lineNumber;
   afterLeft_ = selection.ContextAfter;
   if (selection.MaxCount > 0 && ++matches_ >= selection.MaxCount) {
@@ -133,7 +134,7 @@ bool FileSearch::ListMatch(const unsigned char* data, std::size_t length, std::i
 
 bool FileSearch::ListContext(const unsigned char* data, std::size_t length, std::int64_t lineNumber) {
   if (!BreakBefore(lineNumber)) return false;
-  ended_ = !listener_.OnContext(data, length, lineNumber);
+  if (!listener_.OnContext(data, length, lineNumber)) ended_ = true;
   lastListed_ = lineNumber;
   return !ended_;
 }
@@ -141,7 +142,7 @@ bool FileSearch::ListContext(const unsigned char* data, std::size_t length, std:
 // With context, a break between a listed piece and the next one that does not follow it.
 bool FileSearch::BreakBefore(std::int64_t lineNumber) {
   if (!context_.Selection.HasContext() || lastListed_ == 0 || lineNumber == lastListed_ + 1) return true;
-  ended_ = !listener_.OnContextBreak();
+  if (!listener_.OnContextBreak()) ended_ = true;
   return !ended_;
 }
 

@@ -100,7 +100,7 @@ class FileSearch {
   Prefilter& prefilter_;
   MatchListener& listener_;
   std::int64_t lineNumber_ = 1;
-  bool ended_ = false;     // the listener ended the file
+  bool ended_ = false;     // the listener ended the file (also between reads: never cleared)
   bool finished_ = false;  // MaxCount was reached and its trailing context listed
   // Context: the last pieces not listed (a ring), the last piece listed,
   // and how many pieces after it are still listed.
