@@ -1,13 +1,10 @@
 #include "ui/ContextLinesSetting.h"
 
-#include <QSettings>
 #include <algorithm>
 
 #include "ui/EditorCommand.h"
 
 namespace {
-
-const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
 
 bool IsChoice(int lines) {
   return std::find(TContextLinesSetting::Choices.begin(), TContextLinesSetting::Choices.end(), lines) !=
@@ -16,14 +13,10 @@ bool IsChoice(int lines) {
 
 }  // namespace
 
+// Read with the editor's template, under the same guards, never on each use.
 int TContextLinesSetting::Value() {
-  bool number = false;
-  const int lines = QSettings(TEditorSettings::FilePath(), QSettings::IniFormat).value(ContextLinesKey).toInt(&number);
-  return number && IsChoice(lines) ? lines : 0;
+  const int lines = TEditorSettings::ContextLines();
+  return IsChoice(lines) ? lines : 0;
 }
 
-void TContextLinesSetting::SetValue(int lines) {
-  QSettings settings(TEditorSettings::FilePath(), QSettings::IniFormat);
-  if (lines == 0 || !IsChoice(lines)) settings.remove(ContextLinesKey);
-  else settings.setValue(ContextLinesKey, lines);
-}
+void TContextLinesSetting::SetValue(int lines) { TEditorSettings::SetContextLines(IsChoice(lines) ? lines : 0); }

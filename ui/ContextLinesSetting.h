@@ -1,6 +1,7 @@
 // How many lines the results pane lists before and after each matching
 // line: a choice of the results pane's context menu, kept beside the editor
-// in trovask.conf (the settings file keeps its twelve lines).
+// in trovask.conf (the settings file keeps its twelve lines), read with the
+// editor's template.
 #pragma once
 
 #include <array>

@@ -29,6 +29,7 @@ namespace {
 const QString FilePlaceholder = QStringLiteral("{file}");
 const QString LinePlaceholder = QStringLiteral("{line}");
 const QString CommandKey = QStringLiteral("Editor/Command");
+const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
 
 // The file system's bytes of a text: characters U+DC80..U+DCFF stand for the
 // bytes of a name that are not UTF-8.
@@ -125,6 +126,7 @@ constexpr qint64 MostEditorFileBytes = 64 * 1024;
 struct LoadedEditor {
   QString Path;
   QString Command;
+  int ContextLines = 0;
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -200,7 +202,9 @@ QString TEditorSettings::Load() {
         .arg(loaded.Path, reason);
   }
   SettingsCopy copy(*bytes);
-  loaded.Command = copy.Settings().value(CommandKey).toString();
+  const QSettings settings = copy.Settings();
+  loaded.Command = settings.value(CommandKey).toString();
+  loaded.ContextLines = settings.value(ContextLinesKey).toInt();
   return QString();
 }
 
@@ -209,11 +213,25 @@ QString TEditorSettings::Command() {
   return Loaded().Command;
 }
 
-// The file is written whole beside the old one and renamed over it (over
-// what a link leads to); a regular file that could not be read is replaced.
-// Anything else in its place (a FIFO, a folder, a link to a device) is never
-// written over: Load then says why no editor is set.
+int TEditorSettings::ContextLines() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().ContextLines;
+}
+
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {
+  return WriteSetting(CommandKey, commandTemplate.trimmed().isEmpty() ? QVariant() : QVariant(commandTemplate));
+}
+
+QString TEditorSettings::SetContextLines(int lines) {
+  return WriteSetting(ContextLinesKey, lines == 0 ? QVariant() : QVariant(lines));
+}
+
+// Sets one key (an invalid value removes it). The file is written whole
+// beside the old one and renamed over it (over what a link leads to); a
+// regular file that could not be read is replaced. Anything else in its
+// place (a FIFO, a folder, a link to a device) is never written over: Load
+// then says why no editor is set.
+QString TEditorSettings::WriteSetting(const QString& key, const QVariant& value) {
   const QString path = FilePath();
   struct stat info {};
   if (::stat(Bytes(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Load();
@@ -221,8 +239,8 @@ QString TEditorSettings::SetCommand(const QString& commandTemplate) {
   SettingsCopy copy(ReadGuarded(path, &ignored).value_or(QByteArray()));
   {
     QSettings settings = copy.Settings();
-    if (commandTemplate.trimmed().isEmpty()) settings.remove(CommandKey);
-    else settings.setValue(CommandKey, commandTemplate);
+    if (value.isValid()) settings.setValue(key, value);
+    else settings.remove(key);
     settings.sync();
   }
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 struct KnownEditor {
   QString Name;      // as the user knows it
@@ -47,4 +48,12 @@ class TEditorSettings {
   static QString Command();
   // Writes the template (empty: none) and reads the file back; returns what Load returns.
   static QString SetCommand(const QString& commandTemplate);
+
+  // The results pane's context lines, kept in the same file and read with
+  // the template (see TContextLinesSetting); 0 when none is kept.
+  static int ContextLines();
+  static QString SetContextLines(int lines);
+
+ private:
+  static QString WriteSetting(const QString& key, const QVariant& value);
 };

@@ -117,8 +117,10 @@ void TestContext::shouldOfferTheChoicesAndKeepTheOneChosen() {
   QVERIFY(ContextMenu()->findChild<QAction*>("ContextLines3Item")->isChecked());
   QVERIFY(!ContextMenu()->findChild<QAction*>("ContextLines0Item")->isChecked());
 
-  // Only the offered numbers are taken from the file.
+  // Only the offered numbers are taken from the file, read as the editor's template is.
   QSettings(TEditorSettings::FilePath(), QSettings::IniFormat).setValue("Listing/ContextLines", 4);
+  QCOMPARE(TContextLinesSetting::Value(), 3);  // nothing is read again on each use
+  TEditorSettings::Load();
   QCOMPARE(TContextLinesSetting::Value(), 0);
 }
 
