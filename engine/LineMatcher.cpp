@@ -88,10 +88,13 @@ bool OrderedMatch(LineView line, const SearchTerms& terms, const SearchOptions& 
 
 }  // namespace
 
+bool IsWholeWordOccurrence(LineView line, std::size_t position, std::size_t length) {
+  return IsWordEnd(CharAt(line, position + length)) && IsWordStart(line, position);
+}
+
 bool IsWholeWordAt(LineView line, std::size_t position, const ByteSearcher& needle) {
   while (position != NotFound) {
-    if (IsWordEnd(CharAt(line, position + needle.Length())) && IsWordStart(line, position))
-      return true;
+    if (IsWholeWordOccurrence(line, position, needle.Length())) return true;
     position = FindFrom(line, needle, position + 1);
   }
   return false;

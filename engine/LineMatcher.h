@@ -22,9 +22,14 @@ struct LineView {
 
 constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
+// The whole-word rule: whether the `length` bytes at `position` stand as a
+// whole word, with a word start before them (line start or a space) and a
+// word end after them (end of line, LF, CR or space). Tab and punctuation are
+// neither. The matcher and every highlighter of hits decide by this alone.
+bool IsWholeWordOccurrence(LineView line, std::size_t position, std::size_t length);
+
 // Whether the occurrence of `needle` at `position`, or any later one, stands
-// as a whole word: a word start before it (line start or a space) and a word
-// end after it (end of line, LF, CR or space).
+// as a whole word.
 bool IsWholeWordAt(LineView line, std::size_t position, const ByteSearcher& needle);
 
 bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options);

@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "engine/ByteSearch.h"
+#include "engine/LineMatcher.h"
 
 namespace trovask {
-
-namespace {
-
-bool BeginsWord(std::string_view text, std::size_t at) { return at == 0 || text[at - 1] == ' '; }
-
-}  // namespace
 
 // The strings' own block searches, folding a-z under Ignore Case as the
 // engine's do (the strings may come upper-cased or as typed).
@@ -27,16 +22,19 @@ std::size_t SubmatchFinder::Longest() const {
   return longest;
 }
 
-std::vector<Submatch> SubmatchFinder::Find(std::string_view text) const {
+std::vector<Submatch> SubmatchFinder::Find(std::string_view text, std::size_t startsBefore) const {
   std::vector<Submatch> found;
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const LineView line{data, text.size()};
   for (const ByteSearcher& finder : finders_) {
     const std::size_t length = finder.Length();
-    for (std::size_t from = 0; from + length <= text.size();) {
-      const std::size_t hit = finder.Find(data + from, text.size() - from);
+    // Where an occurrence that starts before the bound can end.
+    const std::size_t searched = std::min(text.size(), startsBefore < text.size() ? startsBefore + length - 1 : text.size());
+    for (std::size_t from = 0; from + length <= searched;) {
+      const std::size_t hit = finder.Find(data + from, searched - from);
       if (hit == ByteSearcher::npos) break;
       const std::size_t at = from + hit;
-      if (!wholeWord_ || BeginsWord(text, at)) found.push_back({at, at + length});
+      if (!wholeWord_ || IsWholeWordOccurrence(line, at, length)) found.push_back({at, at + length});
       from = at + 1;  // overlapping occurrences count too
     }
   }

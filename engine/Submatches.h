@@ -24,11 +24,12 @@ class SubmatchFinder {
  public:
   SubmatchFinder() = default;
   SubmatchFinder(SearchTerms terms, const SearchOptions& options);
-  // Every occurrence of each string in `text`, overlapping ones included,
-  // sorted by start then end, equal pairs once. Ignore Case folds a-z on both
-  // sides; with Whole Words an occurrence counts when it begins a word (at
-  // the line's start or after a space), the matcher's own start rule.
-  std::vector<Submatch> Find(std::string_view text) const;
+  // Every occurrence of each string in `text` (a line's bytes without its
+  // LF) that starts before `startsBefore`, overlapping ones included, sorted
+  // by start then end, equal pairs once. Ignore Case folds a-z on both sides;
+  // with Whole Words an occurrence counts only when the matcher's whole-word
+  // rule accepts it (IsWholeWordOccurrence), judged on the whole text.
+  std::vector<Submatch> Find(std::string_view text, std::size_t startsBefore = std::string_view::npos) const;
   // The longest string's length in bytes.
   std::size_t Longest() const;
 

@@ -13,6 +13,7 @@
 
 #include "cli/GrepSink.h"
 #include "cli/JsonSink.h"
+#include "tests/HighlightCases.h"
 
 namespace trovask {
 namespace {
@@ -164,6 +165,29 @@ TEST(GrepPrinter, ColoursPathsNumbersSeparatorsAndEachRunOfHitsAsGrepDoes) {
             "x \33[01;31m\33[KNEEDLEneedle\33[m\33[K y\n");
 }
 
+SearchOptions HighlightOptions(const trovask_tests::HighlightCase& c) {
+  SearchOptions options;
+  options.IgnoreCase = c.IgnoreCase;
+  options.WholeWord = c.WholeWords;
+  return options;
+}
+
+// The table that the window's pane is tested with too.
+TEST(GrepPrinter, ColoursTheHitsAsEveryPrinterHighlightsThem) {
+  for (const trovask_tests::HighlightCase& c : trovask_tests::HighlightCases()) {
+    SearchState state;
+    const Printed p = Print({Match("a.txt", c.Line, 1)}, [&](Output& out, Output& err) {
+      return GrepSink(state, out, err, {}, Request(c.Strings, HighlightOptions(c)), {false, true});
+    });
+    const std::string prefix = "\33[35m\33[Ka.txt\33[m\33[K\33[36m\33[K:\33[m\33[K";
+    ASSERT_EQ(p.Out.substr(0, prefix.size()), prefix) << c.Name;
+    std::string text = p.Out.substr(prefix.size());
+    for (const auto& [code, mark] : {std::pair<std::string, std::string>{"\33[01;31m\33[K", "["}, {"\33[m\33[K", "]"}})
+      for (std::size_t at; (at = text.find(code)) != std::string::npos;) text.replace(at, code.size(), mark);
+    EXPECT_EQ(text, std::string(c.Marked) + "\n") << c.Name;
+  }
+}
+
 std::vector<Json> JsonLines(const std::string& text) {
   std::vector<Json> lines;
   std::istringstream in(text);
@@ -213,6 +237,20 @@ TEST(JsonPrinter, OneObjectPerFactWithPathsAsTextOrBase64AndTheSummaryLast) {
                                           "LISTED RESULTS MAY BE INCOMPLETE"}}}));
   EXPECT_EQ(p.Out.substr(0, 16), R"({"type":"begin",)") << "type comes first";
   EXPECT_EQ(p.Err, "trovask-cli: dir/sub/locked.txt: Permission denied\n");
+}
+
+TEST(JsonPrinter, GivesTheSubmatchesThatEveryPrinterHighlights) {
+  for (const trovask_tests::HighlightCase& c : trovask_tests::HighlightCases()) {
+    SearchState state;
+    const Printed p = Print({Match("a.txt", c.Line, 1)}, [&](Output& out, Output& err) {
+      return JsonSink(state, out, err, {}, Request(c.Strings, HighlightOptions(c)));
+    });
+    const auto lines = JsonLines(p.Out);
+    ASSERT_EQ(lines.size(), 1u) << c.Name << p.Out;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const Json& s : lines[0]["submatches"]) ranges.emplace_back(s["start"], s["end"]);
+    EXPECT_EQ(trovask_tests::MarkRuns(c.Line, ranges), c.Marked) << c.Name;
+  }
 }
 
 TEST(JsonPrinter, NamesOnlyGivesBeginAndEndOnlyAndAStopShowsInTheSummary) {
