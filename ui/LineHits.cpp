@@ -45,10 +45,12 @@ bool IsAscii(std::string_view bytes) {
 
 std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
                                        qsizetype listedLength, qsizetype shownLength) {
-  // Only the bytes that can show are searched: a character is at most four
-  // bytes, and an occurrence that starts on screen may end past it.
-  const std::string_view shown = bytes.substr(0, std::size_t(shownLength) * 4 + finder.Longest());
-  const std::vector<trovask::Submatch> found = finder.Find(shown);
+  // Only occurrences that can show are looked for: a character is at most
+  // four bytes, and an occurrence that starts on screen may end past it. The
+  // whole-word rule still sees the whole line.
+  const std::size_t shownBytes = std::size_t(shownLength) * 4;
+  const std::string_view shown = bytes.substr(0, shownBytes + finder.Longest());
+  const std::vector<trovask::Submatch> found = finder.Find(bytes, shownBytes);
   if (found.empty()) return {};
   // Most lines are ASCII, where a byte is a character.
   const bool ascii = IsAscii(bytes);

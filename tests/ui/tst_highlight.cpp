@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/Text.h"
+#include "tests/HighlightCases.h"
 #include "ui/LineHits.h"
 #include "ui/ResultsPane.h"
 #include "ui/Trovask1.h"
@@ -39,6 +40,7 @@ class TestHighlight : public QObject {
  private slots:
   void shouldMapEachOccurrenceOntoThePaneText_data();
   void shouldMapEachOccurrenceOntoThePaneText();
+  void shouldHighlightAsEveryPrinterDoes();
   void shouldHighlightOnlyListedLinesAfterASearch();
   void shouldDrawHitsBehindTheTextAndTheSelectionOverThem();
 };
@@ -55,9 +57,8 @@ void TestHighlight::shouldMapEachOccurrenceOntoThePaneText_data() {
       << std::vector<HitRange>{{9, 6}, {20, 6}};
   QTest::newRow("case counts") << QByteArray("a needle and Needle") << "Needle" << false << false << 0
                                << std::vector<HitRange>{{13, 6}};
-  QTest::newRow("whole words: occurrences that begin a word")
-      << QByteArray("needles xneedle needle") << "needle" << false << true << 0
-      << std::vector<HitRange>{{0, 6}, {16, 6}};
+  QTest::newRow("whole words after the number") << QByteArray("needles xneedle needle") << "needle" << false
+                                                << true << 7 << std::vector<HitRange>{{23, 6}};
   QTest::newRow("any of the strings") << QByteArray("cd then ab") << "ab cd" << false << false << 0
                                       << std::vector<HitRange>{{0, 2}, {8, 2}};
   QTest::newRow("overlapping occurrences are one range") << QByteArray("xaaaax") << "aa aaa" << false << false
@@ -92,6 +93,27 @@ void TestHighlight::shouldMapEachOccurrenceOntoThePaneText() {
       HitsInListedLine(view, trovask::SubmatchFinder(trovask::SplitSearchText(strings.toStdU16String()), options),
                        listed, listed);
   QCOMPARE(found, hits);
+}
+
+// The table that the console's printers are tested with too.
+void TestHighlight::shouldHighlightAsEveryPrinterDoes() {
+  for (const trovask_tests::HighlightCase& c : trovask_tests::HighlightCases()) {
+    trovask::SearchOptions options;
+    options.IgnoreCase = c.IgnoreCase;
+    options.WholeWord = c.WholeWords;
+    const auto* data = reinterpret_cast<const unsigned char*>(c.Line.data());
+    const QString line = QString::fromStdU16String(trovask::FromFileText(data, c.Line.size()));
+    const auto hits = HitsInListedLine(c.Line, trovask::SubmatchFinder(trovask::SplitSearchText(c.Strings), options),
+                                       line.size(), line.size());
+    QString marked;
+    qsizetype done = 0;
+    for (const HitRange& hit : hits) {
+      marked += line.mid(done, hit.Start - done) + u'[' + line.mid(hit.Start, hit.Length) + u']';
+      done = hit.Start + hit.Length;
+    }
+    marked += line.mid(done);
+    QCOMPARE(marked.toStdString(), std::string(c.Marked));
+  }
 }
 
 void TestHighlight::shouldHighlightOnlyListedLinesAfterASearch() {
