@@ -1,6 +1,7 @@
 #include "ui/EditorCommand.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -34,6 +34,22 @@ const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
 // The file system's bytes of a text: characters U+DC80..U+DCFF stand for the
 // bytes of a name that are not UTF-8.
 std::string Bytes(const QString& text) { return trovask::ToUtf8(text.toStdU16String()); }
+
+// The template's words as a POSIX shell's quoting makes them, without any
+// expansion; the bytes of a name that are not UTF-8 stay as they were.
+QStringList SplitByShellRules(const QString& commandTemplate, QString* error) {
+  gchar** words = nullptr;
+  GError* failure = nullptr;
+  if (!g_shell_parse_argv(Bytes(commandTemplate).c_str(), nullptr, &words, &failure)) {
+    if (error) *error = QString::fromUtf8(failure->message);
+    g_error_free(failure);
+    return {};
+  }
+  QStringList split;
+  for (gchar** word = words; *word; ++word) split << QString::fromStdU16String(trovask::FromUtf8(*word));
+  g_strfreev(words);
+  return split;
+}
 
 }  // namespace
 
@@ -61,8 +77,8 @@ QList<KnownEditor> EditorsOnPath() {
   return found;
 }
 
-QStringList EditorArguments(const QString& commandTemplate, const QString& path, qint64 line) {
-  QStringList arguments = QProcess::splitCommand(commandTemplate);
+QStringList EditorArguments(const QString& commandTemplate, const QString& path, qint64 line, QString* error) {
+  QStringList arguments = SplitByShellRules(commandTemplate, error);
   const QString number = QString::number(std::max<qint64>(1, line));
   bool namesFile = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {

@@ -1,8 +1,10 @@
 // The user's editor: a command template with {file} and {line} placeholders,
 // kept in $XDG_CONFIG_HOME/trovask/trovask.conf, and how a listed line is
-// opened in it. The template is split into arguments the way a shell would
-// split it, but no shell runs: each placeholder is replaced inside its own
-// argument, so no name or text from a file can become a command.
+// opened in it. The template is split into words by a POSIX shell's quoting
+// rules (single quotes, double quotes, backslashes; GLib's
+// g_shell_parse_argv), but no shell runs and nothing is expanded: each
+// placeholder is replaced inside its own word, so no name or text from a file
+// can become a command.
 #pragma once
 
 #include <QList>
@@ -23,7 +25,10 @@ QList<KnownEditor> EditorsOnPath();
 
 // The program and its arguments for a template, a file and a line number
 // (from 1). A template without {file} gets the file as its last argument.
-QStringList EditorArguments(const QString& commandTemplate, const QString& path, qint64 line);
+// Empty, with the reason in `error` when given, when the template cannot be
+// split (an unmatched quote, nothing but blanks).
+QStringList EditorArguments(const QString& commandTemplate, const QString& path, qint64 line,
+                            QString* error = nullptr);
 
 // Starts the program of arguments[0] (looked for on PATH) with the rest,
 // detached from this program: in its own session, never waited for by the

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -39,30 +40,54 @@ QString PathText(const std::filesystem::path& path) {
 }
 
 bool IsRawByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
-bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+// C0 and C1 controls and DEL: a terminal may act on them when pasted.
+bool IsControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); }
+bool NeedsEscape(QChar c) { return IsRawByte(c) || IsControl(c); }
+
+// Characters that no POSIX shell reads specially anywhere in a word.
+bool IsShellSafe(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+         QStringView(u"/._-+,:@%=").contains(c);
+}
+
+bool AllShellSafe(QStringView text) { return std::all_of(text.begin(), text.end(), IsShellSafe); }
+
+// Control characters and undecodable bytes as $'...' with octal escapes of
+// their bytes.
+QString EscapedRun(QStringView run) {
+  QString quoted = QStringLiteral("$'");
+  for (const QChar c : run) {
+    const std::string bytes = IsRawByte(c) ? std::string(1, char(c.unicode() - 0xDC00)) : QString(c).toStdString();
+    for (const char byte : bytes) quoted += QStringLiteral("\\%1").arg(unsigned(static_cast<unsigned char>(byte)), 3, 8, QLatin1Char('0'));
+  }
+  return quoted + u'\'';
+}
+
+// Any other text in single quotes, each quote as '\''.
+QString SingleQuotedRun(QStringView run) {
+  if (AllShellSafe(run)) return run.toString();
+  QString quoted = QStringLiteral("'");
+  for (const QChar c : run) quoted += c == u'\'' ? QStringLiteral("'\\''") : QString(c);
+  return quoted + u'\'';
+}
 
 }  // namespace
 
 QString ShellQuotedPath(const QString& path) {
-  if (std::none_of(path.begin(), path.end(), [](QChar c) { return IsRawByte(c) || IsControl(c); }))
-    return path;
-  QString quoted = QStringLiteral("$'");
-  for (const QChar c : path) {
-    if (c == u'\'' || c == u'\\') {
-      quoted += u'\\';
-      quoted += c;
-    } else if (c == u'\n') {
-      quoted += QStringLiteral("\\n");
-    } else if (c == u'\t') {
-      quoted += QStringLiteral("\\t");
-    } else if (IsRawByte(c) || IsControl(c)) {
-      const unsigned byte = IsRawByte(c) ? c.unicode() - 0xDC00 : c.unicode();
-      quoted += QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
-    } else {
-      quoted += c;
-    }
+  if (path.isEmpty()) return QStringLiteral("''");
+  if (AllShellSafe(path)) return path;
+  // Runs of text that single quotes can hold, and runs that need $'...'.
+  QString quoted;
+  for (qsizetype at = 0; at < path.size();) {
+    const bool escape = NeedsEscape(path[at]);
+    qsizetype end = at;
+    while (end < path.size() && NeedsEscape(path[end]) == escape) ++end;
+    const QStringView run = QStringView(path).mid(at, end - at);
+    quoted += escape ? EscapedRun(run) : SingleQuotedRun(run);
+    at = end;
   }
-  return quoted + u'\'';
+  return quoted;
 }
 
 QByteArray FileUriListEntry(const QString& path) { return FileUrlBytes(BytePath(path)) + "\r\n"; }
@@ -104,8 +129,13 @@ void TResultsActions::OpenAtLineInEditor(qsizetype line) {
   }
   // Headings and error lines open at the file's first line. The path is
   // absolute, so it never reads as one of the editor's options.
-  const QStringList arguments = EditorArguments(TEditorSettings::Command(), PathText(bytes), file.Number);
   QString reason;
+  const QStringList arguments = EditorArguments(TEditorSettings::Command(), PathText(bytes), file.Number, &reason);
+  if (arguments.isEmpty()) {
+    messageBox_(&window_, tr("The editor command %1 cannot be read: %2").arg(TEditorSettings::Command(), reason),
+                tr("CANNOT OPEN"));
+    return;
+  }
   if (!programStarter_(arguments, &reason))
     messageBox_(&window_, tr("The editor %1 could not be started: %2").arg(arguments.value(0), reason),
                 tr("CANNOT OPEN"));

@@ -65,8 +65,10 @@ class TResultsActions : public QObject {
   ProgramStarter programStarter_;
 };
 
-// A path as a shell reads it back: as it is when it is plain text, in $'...'
-// with escapes when it holds bytes that are not UTF-8 or control characters.
+// A path that a POSIX shell reads back as the same path, running nothing:
+// as it is when it holds only A-Za-z0-9 and /._-+,:@%=, otherwise in single
+// quotes ('\'' for a quote), with control characters and bytes that are not
+// UTF-8 as $'...' octal escapes.
 QString ShellQuotedPath(const QString& path);
 
 // The file's URL as text/uri-list carries it: its true bytes, percent-encoded.

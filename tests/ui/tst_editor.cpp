@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -168,8 +169,22 @@ void TestEditor::shouldSplitTheTemplateAndFillEachArgument_data() {
       << "myeditor -n" << "/tmp/x.txt" << qint64(9) << QStringList{"myeditor", "-n", "/tmp/x.txt"};
   QTest::newRow("no line number: the first line") << "emacs +{line} {file}" << "/tmp/x.txt" << qint64(-1)
                                                   << QStringList{"emacs", "+1", "/tmp/x.txt"};
-  QTest::newRow("single quotes are no quotes") << "ed '{file}'" << "/tmp/x.txt" << qint64(2)
-                                              << QStringList{"ed", "'/tmp/x.txt'"};
+  QTest::newRow("single-quoted program") << "'my editor' {file}" << "/tmp/x.txt" << qint64(2)
+                                        << QStringList{"my editor", "/tmp/x.txt"};
+  QTest::newRow("single quotes keep a quote and backslash")
+      << R"(ed '-a"b\c' {file})" << "/tmp/x.txt" << qint64(2) << QStringList{"ed", R"(-a"b\c)", "/tmp/x.txt"};
+  QTest::newRow("backslash escapes a space") << R"(/opt/my\ editor {file})" << "/tmp/x.txt" << qint64(2)
+                                             << QStringList{"/opt/my editor", "/tmp/x.txt"};
+  QTest::newRow("backslash in double quotes") << R"(ed "a\"b\\c\d" {file})" << "/tmp/x.txt" << qint64(2)
+                                              << QStringList{"ed", R"(a"b\c\d)", "/tmp/x.txt"};
+  QTest::newRow("quotes joined into one word") << R"(ed --at='{file}':"{line}")" << "/tmp/x y.txt" << qint64(4)
+                                               << QStringList{"ed", "--at=/tmp/x y.txt:4"};
+  QTest::newRow("nothing is expanded") << R"($EDITOR ~/x `id` $(id) {file})" << "/tmp/x.txt" << qint64(2)
+                                       << QStringList{"$EDITOR", "~/x", "`id`", "$(id)", "/tmp/x.txt"};
+  QTest::newRow("byte that is not UTF-8 in the program") << FromBytes("/opt/\xE9" "d {file}") << "/tmp/x.txt"
+                                                          << qint64(2) << QStringList{FromBytes("/opt/\xE9" "d"), "/tmp/x.txt"};
+  QTest::newRow("unmatched quote") << "'ed {file}" << "/tmp/x.txt" << qint64(2) << QStringList{};
+  QTest::newRow("blanks only") << "   " << "/tmp/x.txt" << qint64(2) << QStringList{};
 }
 
 void TestEditor::shouldSplitTheTemplateAndFillEachArgument() {
@@ -363,18 +378,34 @@ void TestEditor::shouldAskForAnEditorWhenNoneIsChosen() {
 void TestEditor::shouldQuoteOnlyPathsThatAShellWouldMisread_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("quoted");
-  QTest::newRow("plain") << "/home/u/notes/a b.txt" << "/home/u/notes/a b.txt";
-  QTest::newRow("UTF-8") << QString::fromUtf8("/tmp/café/日本.txt") << QString::fromUtf8("/tmp/café/日本.txt");
-  QTest::newRow("Latin-1 byte") << FromBytes("/tmp/caf\xE9.txt") << R"($'/tmp/caf\351.txt')";
-  QTest::newRow("byte with quote and backslash") << FromBytes("/tmp/it's\\\xFF") << R"($'/tmp/it\'s\\\377')";
-  QTest::newRow("line feed") << "/tmp/two\nlines" << R"($'/tmp/two\nlines')";
-  QTest::newRow("escape character") << QString("/tmp/a") + QChar(0x1B) + "b" << R"($'/tmp/a\033b')";
+  QTest::newRow("plain") << "/home/u/notes-1.2/a_b+c,d:e@f%g=h.txt" << "/home/u/notes-1.2/a_b+c,d:e@f%g=h.txt";
+  QTest::newRow("space") << "/home/u/notes/a b.txt" << "'/home/u/notes/a b.txt'";
+  QTest::newRow("command substitution") << "/tmp/$(touch x).txt" << "'/tmp/$(touch x).txt'";
+  QTest::newRow("backtick") << "/tmp/`id`.txt" << "'/tmp/`id`.txt'";
+  QTest::newRow("semicolon") << "/tmp/a;rm -rf ~;.txt" << "'/tmp/a;rm -rf ~;.txt'";
+  QTest::newRow("quotes") << R"(/tmp/it's "x".txt)" << R"('/tmp/it'\''s "x".txt')";
+  QTest::newRow("glob and variable") << "/tmp/*$HOME?.txt" << "'/tmp/*$HOME?.txt'";
+  QTest::newRow("UTF-8") << QString::fromUtf8("/tmp/café/日本.txt") << QString::fromUtf8("'/tmp/café/日本.txt'");
+  QTest::newRow("undecodable byte") << FromBytes("/tmp/caf\xE9.txt") << R"(/tmp/caf$'\351'.txt)";
+  QTest::newRow("byte beside a quote") << FromBytes("/tmp/it's\xFF") << R"('/tmp/it'\''s'$'\377')";
+  QTest::newRow("line feed") << "/tmp/two\nlines" << R"(/tmp/two$'\012'lines)";
+  QTest::newRow("escape character") << QString("/tmp/a b") + QChar(0x1B) + "[2J" << R"('/tmp/a b'$'\033''[2J')";
+  QTest::newRow("C1 control") << QString("/tmp/a") + QChar(0x9B) << R"(/tmp/a$'\302\233')";
+  QTest::newRow("empty") << "" << "''";
 }
 
 void TestEditor::shouldQuoteOnlyPathsThatAShellWouldMisread() {
   QFETCH(QString, path);
   QFETCH(QString, quoted);
   QCOMPARE(ShellQuotedPath(path), quoted);
+  // Pasted into a shell, it is the path's own bytes again, and runs nothing.
+  QProcess shell;
+  shell.setWorkingDirectory(tree_->path());
+  shell.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"),
+                                       QStringLiteral("printf %s ") + quoted});
+  QVERIFY(shell.waitForFinished());
+  QCOMPARE(shell.readAllStandardOutput(), QByteArray::fromStdString(trovask::ToUtf8(path.toStdU16String())));
+  QCOMPARE(QDir(tree_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"plain.txt"});
 }
 
 void TestEditor::shouldCopyTheFileWithItsTrueBytes() {
@@ -385,7 +416,7 @@ void TestEditor::shouldCopyTheFileWithItsTrueBytes() {
   QVERIFY(heading >= 0);
   form_->CreateResultsMenu(PointOf(heading))->findChild<QAction*>("CopyPathItem")->trigger();
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-  QCOMPARE(copied->text(), "$'" + tree_->path() + R"(/caf\351.txt')");
+  QCOMPARE(copied->text(), tree_->path() + R"(/caf$'\351'.txt)");
   const QByteArray uri = "file://" + tree_->path().toUtf8() + "/caf%E9.txt\r\n";
   QCOMPARE(copied->data("text/uri-list"), uri);
 }
