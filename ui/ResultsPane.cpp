@@ -10,6 +10,7 @@
 
 #include "engine/Text.h"
 #include "ui/ResultsPaneAccessible.h"
+#include "ui/ShownLine.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ TResultsPane::TResultsPane(QWidget* parent, TPaintPacer::Clock clock)
   viewport()->setAutoFillBackground(true);
   viewport()->setCursor(Qt::IBeamCursor);
   wrap_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  wrap_.setTextDirection(Qt::LeftToRight);  // every line, whatever its first letters
+  setLayoutDirection(Qt::LeftToRight);
   TResultsPaneAccessible::InstallFactory();
   syncTimer_->setSingleShot(true);
   connect(syncTimer_, &QTimer::timeout, this, [this] {
@@ -171,22 +174,22 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   hit.format.setBackground(QColor::fromRgb(HitBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
-    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    const TShownLine shown(Line(i));
+    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
     painter.setPen(IsContextLine(i) ? muted : text);
     QList<QTextLayout::FormatRange> selections;
-    for (const HitRange& range : hits_.At(i)) {
-      hit.start = range.Start;
-      hit.length = range.Length;
-      selections << hit;
-    }
+    const auto range = [&shown](QTextLayout::FormatRange format, qsizetype start, qsizetype end) {
+      format.start = int(shown.ToShown(start));
+      format.length = int(shown.ToShown(end) - format.start);
+      return format;
+    };
+    for (const HitRange& h : hits_.At(i)) selections << range(hit, h.Start, h.Start + h.Length);
     // The selection comes last, so that it is drawn over the hits.
-    if (HasSelection() && from.Line <= i && i <= to.Line) {
-      selected.start = int(i == from.Line ? from.Column : 0);
-      selected.length = int((i == to.Line ? to.Column : LineLength(i) + 1) - selected.start);
-      selections << selected;
-    }
+    if (HasSelection() && from.Line <= i && i <= to.Line)
+      selections << range(selected, i == from.Line ? from.Column : 0, i == to.Line ? to.Column : LineLength(i) + 1);
     layout->draw(&painter, QPointF(Margin, y), selections);
-    if (hasFocus() && caret_.Line == i) layout->drawCursor(&painter, QPointF(Margin, y), int(caret_.Column));
+    if (hasFocus() && caret_.Line == i)
+      layout->drawCursor(&painter, QPointF(Margin, y), int(shown.ToShown(caret_.Column)));
     y += layout->boundingRect().height();
   }
 }
@@ -210,8 +213,8 @@ void TResultsPane::changeEvent(QEvent* event) {
 
 // ---- Geometry of wrapped lines ----
 
-std::unique_ptr<QTextLayout> TResultsPane::LayOut(qsizetype line) const {
-  auto layout = std::make_unique<QTextLayout>(Line(line), font(), viewport());
+std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line) const {
+  auto layout = std::make_unique<QTextLayout>(line.Text(), font(), viewport());
   layout->setTextOption(wrap_);
   layout->setCacheEnabled(true);
   const qreal width = std::max(1, viewport()->width() - 2 * Margin);
@@ -226,7 +229,9 @@ std::unique_ptr<QTextLayout> TResultsPane::LayOut(qsizetype line) const {
   return layout;
 }
 
-qreal TResultsPane::LineHeight(qsizetype line) const { return LayOut(line)->boundingRect().height(); }
+qreal TResultsPane::LineHeight(qsizetype line) const {
+  return LayOut(TShownLine(Line(line)))->boundingRect().height();
+}
 
 qsizetype TResultsPane::TopForBottomLine(qsizetype line) const {
   qreal room = viewport()->height() - 2 * Margin;
@@ -255,13 +260,14 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
   if (IsEmpty()) return {};
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count(); ++i) {
-    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    const TShownLine shown(Line(i));
+    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
     const qreal height = layout->boundingRect().height();
     if (point.y() < y + height || i == lines_.Count() - 1) {
       for (int r = 0; r < layout->lineCount(); ++r) {
         const QTextLine row = layout->lineAt(r);
         if (point.y() < y + row.y() + row.height() || r == layout->lineCount() - 1)
-          return {i, row.xToCursor(point.x() - Margin)};
+          return {i, shown.FromShown(row.xToCursor(point.x() - Margin))};
       }
     }
     y += height;
@@ -272,13 +278,16 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
 QRect TResultsPane::CharacterRect(Position position) const {
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
-    const std::unique_ptr<QTextLayout> layout = LayOut(i);
+    const TShownLine shown(Line(i));
+    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
     if (i == position.Line) {
-      const int column = int(std::clamp<qsizetype>(position.Column, 0, LineLength(i)));
-      const QTextLine row = layout->lineForTextPosition(column);
+      const qsizetype column = std::clamp<qsizetype>(position.Column, 0, LineLength(i));
+      const int at = int(shown.ToShown(column));
+      const QTextLine row = layout->lineForTextPosition(at);
       if (!row.isValid()) return QRect();
-      const qreal x = row.cursorToX(column);
-      const qreal next = column < LineLength(i) ? row.cursorToX(column + 1) : x + fontMetrics().averageCharWidth();
+      const qreal x = row.cursorToX(at);
+      const qreal next = column < LineLength(i) ? row.cursorToX(int(shown.ToShown(column + 1)))
+                                                : x + fontMetrics().averageCharWidth();
       return QRectF(Margin + x, y + row.y(), std::max<qreal>(1, next - x), row.height()).toAlignedRect();
     }
     y += layout->boundingRect().height();

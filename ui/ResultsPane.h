@@ -18,6 +18,7 @@
 #include "ui/PaintPacer.h"
 
 class QTextLayout;
+class TShownLine;
 class QTimer;
 
 class TResultsPane : public QAbstractScrollArea {
@@ -96,6 +97,10 @@ class TResultsPane : public QAbstractScrollArea {
   QRect CharacterRect(Position position) const;
   // Puts the caret at the line's start and scrolls it into view.
   void ScrollToLine(qsizetype line);
+  // Where a menu opened from the keyboard stands: at the caret, in the
+  // viewport, which is scrolled to show it.
+  QPoint CaretMenuPoint();
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   qsizetype FirstVisibleLine() const;
 
   // Paints what changed when the last paint is a frame old, or at once.
@@ -109,6 +114,7 @@ class TResultsPane : public QAbstractScrollArea {
   void LineActivated(qsizetype line);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -128,7 +134,7 @@ class TResultsPane : public QAbstractScrollArea {
   void ScheduleSync();
   void SyncScrollRange();
 
-  std::unique_ptr<QTextLayout> LayOut(qsizetype line) const;
+  std::unique_ptr<QTextLayout> LayOut(const TShownLine& line) const;
   qreal LineHeight(qsizetype line) const;
   qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
   qsizetype TopLine() const;

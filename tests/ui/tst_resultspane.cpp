@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ui/ResultsPane.h"
+#include "ui/ShownLine.h"
 #include "ui/Taskbar1.h"
 #include "ui/TextPrinter.h"
 #include "ui/WindowDialogs.h"
@@ -95,6 +96,7 @@ class TestResultsPane : public QObject {
   void shouldKeepEveryCharacterOfEveryLine_data();
   void shouldKeepEveryCharacterOfEveryLine();
   void shouldSelectAndCopyWithMouseAndKeyboard();
+  void shouldShowDirectionControlsAsMarksInTheFilesOrder();
   void shouldRefuseAnAppendPastEitherBound_data();
   void shouldRefuseAnAppendPastEitherBound();
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
@@ -275,6 +277,42 @@ void TestResultsPane::shouldSelectAndCopyWithMouseAndKeyboard() {
   f.pane->ClearLines();  // emptying the pane ends the selection
   QVERIFY(!f.pane->HasSelection());
   QCOMPARE(f.pane->SelectedText(), QString());
+}
+
+// A line whose direction controls would show "needle" as "eldeen" reads
+// left to right in the order of its characters, each control a visible mark;
+// copying and saving keep the controls themselves.
+void TestResultsPane::shouldShowDirectionControlsAsMarksInTheFilesOrder() {
+  const QString line = QStringLiteral("00001: a\u202Eneedle\u202C \u2067x\u2069");
+  const TShownLine shown(line);
+  QCOMPARE(shown.Text(),
+           QStringLiteral("00001: a\u27EAU+202E\u27EBneedle\u27EAU+202C\u27EB \u27EAU+2067\u27EBx\u27EAU+2069\u27EB"));
+  for (qsizetype column = 0; column <= line.size(); ++column)
+    QCOMPARE(shown.FromShown(shown.ToShown(column)), column);
+  QCOMPARE(shown.FromShown(shown.ToShown(8) + 3), 8);  // inside a mark: before its control
+  QCOMPARE(TShownLine(QStringLiteral("plain")).Text(), QStringLiteral("plain"));
+
+  SinkFixture f;
+  f.window.resize(600, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  const HitRange hits[] = {{9, 6}};  // "needle"
+  f.pane->AppendLine(line, {}, hits);
+  f.pane->AppendLine(QStringLiteral("\u05E9\u05DC\u05D5\u05DD needle"));  // a right-to-left word first
+  f.pane->FlushPaint();
+  for (qsizetype row : {0, 1}) {
+    const qsizetype needle = f.pane->Line(row).indexOf(QStringLiteral("needle"));
+    int left = -1;
+    for (qsizetype column = needle; column < needle + 6; ++column) {
+      const QRect box = f.pane->CharacterRect({row, column});
+      QVERIFY2(box.left() > left, qPrintable(QStringLiteral("line %1 column %2").arg(row).arg(column)));
+      left = box.left();
+      QCOMPARE(f.pane->PositionAt(box.center() + QPoint(-box.width() / 4, 0)), (TResultsPane::Position{row, column}));
+    }
+  }
+  f.pane->SelectAll();
+  QCOMPARE(f.pane->SelectedText(), line + u'\n' + f.pane->Line(1));
+  QVERIFY(f.pane->ListingBytes().startsWith(line.toUtf8()));
 }
 
 void TestResultsPane::shouldRefuseAnAppendPastEitherBound_data() {
