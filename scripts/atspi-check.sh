@@ -2,7 +2,8 @@
 # Runs the real program under Xvfb with a session bus and the accessibility
 # bus, searches the examples, and reads the window through AT-SPI as a screen
 # reader would (scripts/atspi-read.py): the controls' names and the results
-# pane's text line by line.
+# pane's text line by line. Fails when the window, the status bar, a box or
+# a speed button does not read as it should.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build screenshot

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Reads the running Trovask window as a screen reader does, through AT-SPI:
 the names and roles of its controls, then the results pane's text line by
-line. Exits non-zero when the pane or a named control is missing."""
+line. Exits non-zero when the pane or a named control is missing, when the
+main window is no frame named by its title, when the status bar does not
+read its message, when a box loses its caption's name to its text, or when
+Stop, Clear or Print cannot take the focus."""
 import sys
 
 import pyatspi
@@ -13,6 +16,35 @@ def walk(node, depth=0):
         child = node.getChildAtIndex(i)
         if child is not None:
             yield from walk(child, depth + 1)
+
+
+def find(app, role, name=None):
+    for node, _ in walk(app):
+        if node.getRoleName() == role and (name is None or node.name == name):
+            return node
+    return None
+
+
+def check_window(app, failures):
+    """What a screen reader needs beyond the names: the window, the panel,
+    the status bar's message, the boxes' captions and the speed buttons."""
+    frame = find(app, "frame")
+    if frame is None or not frame.name.startswith("TROVASK - Ver."):
+        failures.append("the main window is not a frame named by its title")
+    if any(node.name == "Search" and node.getRoleName() != "push button" for node, _ in walk(app)):
+        failures.append("something besides the Search button is named Search")
+    status = find(app, "status bar")
+    if status is None or not status.name or status.name == "Status":
+        failures.append(f"the status bar does not read its message: {status.name if status else None!r}")
+    elif "Matching Lines in" not in status.name:
+        failures.append(f"the status bar does not hold the search's summary: {status.name!r}")
+    for caption in ("Path Only", "File Name Only", "Search Strings"):
+        if not any(node.name == caption and node.getRoleName() in ("text", "combo box") for node, _ in walk(app)):
+            failures.append(f"no box named {caption!r} while it holds text")
+    for name in ("Stop", "Clear", "Print"):
+        button = find(app, "push button", name)
+        if button is None or not button.getState().contains(pyatspi.STATE_FOCUSABLE):
+            failures.append(f"the {name} button cannot take the focus")
 
 
 def main():
@@ -27,7 +59,7 @@ def main():
         role = node.getRoleName()
         if node.name:
             names.add(node.name)
-        if role in ("push button", "check box", "text", "combo box", "panel", "status bar") and node.name:
+        if role in ("frame", "push button", "check box", "text", "combo box", "panel", "status bar") and node.name:
             print(f"{'  ' * depth}{role}: {node.name}")
         if node.name == "Search Results" and role == "text":
             pane = node
@@ -35,6 +67,10 @@ def main():
                "Search Strings", "Search Results"} - names
     if missing:
         sys.exit(f"controls without their names: {sorted(missing)}")
+    failures = []
+    check_window(app, failures)
+    if failures:
+        sys.exit("\n".join(failures))
     if pane is None:
         sys.exit("the results pane is not readable text")
     text = pane.queryText()

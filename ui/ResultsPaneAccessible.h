@@ -21,8 +21,9 @@ class TResultsPaneAccessible : public QAccessibleWidget, public QAccessibleTextI
   // something asked for a pane's interface. Until then the pane spends
   // nothing on notices.
   static bool Listening();
-  // Hands a notice about a pane to the platform's accessibility (AT-SPI)
-  // and to the observer, if any.
+  // Hands a notice about a pane, or about the window's other text (its
+  // status bar), to the platform's accessibility (AT-SPI) and to the
+  // observer, if any.
   static void Notify(QAccessibleEvent& event);
   // Sees every notice, also where the platform has no accessibility (tests).
   static void SetNoticeObserver(std::function<void(QAccessibleEvent&)> observer);

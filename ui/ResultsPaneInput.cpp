@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -105,8 +106,38 @@ void TResultsPane::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- Keyboard ----
 
+// The menu key (which the window turns into a keyboard context menu event)
+// and Shift+F10 open the pane's menu at the caret, not at the mouse or the
+// middle of the pane.
+bool TResultsPane::event(QEvent* event) {
+  if (event->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    emit customContextMenuRequested(CaretMenuPoint());
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+QPoint TResultsPane::CaretMenuPoint() {
+  EnsureCaretVisible();
+  const QRect caret = CharacterRect(caret_);
+  if (caret.isNull()) return QPoint(0, 0);
+  return QPoint(caret.left(), caret.center().y());
+}
+
+// The caret's box in the pane's own coordinates, for input methods and for
+// the window's placing of a keyboard context menu.
+QVariant TResultsPane::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query != Qt::ImCursorRectangle) return QAbstractScrollArea::inputMethodQuery(query);
+  const QRect caret = CharacterRect(caret_);
+  if (caret.isNull()) return QRect(viewport()->geometry().topLeft(), QSize(1, 1));
+  return caret.translated(viewport()->geometry().topLeft());
+}
+
 void TResultsPane::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    emit customContextMenuRequested(CaretMenuPoint());
+  } else if (event->matches(QKeySequence::Copy)) {
     Copy();
   } else if (event->matches(QKeySequence::SelectAll)) {
     SelectAll();

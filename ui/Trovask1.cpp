@@ -1,5 +1,6 @@
 #include "ui/Trovask1.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -52,6 +53,13 @@ void SetRect(QWidget* widget, const trovask::LayoutRect& r) {
   widget->setGeometry(r.Left, r.Top, r.Width, r.Height);
 }
 
+// The main window is a plain widget, which Qt would show to a screen reader
+// as a filler; it is a frame, named by its title.
+QAccessibleInterface* MainWindowFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("TTrovaskForm") || !object || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
@@ -60,6 +68,8 @@ TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
       folderPicker_(ShowFolderDialog),
       printDialog_(ShowPrintDialog),
       fileSystem_(std::make_unique<trovask::PosixFileSystem>()) {
+  static const bool installed = (QAccessible::installFactory(MainWindowFactory), true);
+  Q_UNUSED(installed);
   CreateControls();
   sink_ = std::make_unique<TWindowSink>(
       TWindowSink::Parts{state_, *RichEditSearchResults, *StatusBar, *Taskbar1, *this},
@@ -221,6 +231,7 @@ void TTrovaskForm::closeEvent(QCloseEvent* event) {
     RequestStop();
     closeAfterSearch_ = true;
     sink_->SetClosing(true);
+    ShowStatusText(*StatusBar, QStringLiteral("Stopping..."));
     event->ignore();
     return;
   }
@@ -289,7 +300,10 @@ bool TTrovaskForm::EnterStartsSearch(const QKeyEvent* key) {
   const bool enterKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   const QString typed = enterKey ? QStringLiteral("\r") : key->text();
   if (!trovask::EnterStartsSearch(typed, SearchButton->isEnabled())) return false;
+  // The box gets the focus back when the search ends.
+  enterBox_ = focusWidget();
   SearchButton->click();  // exactly as a click on Search, from within the key handler
+  enterBox_ = nullptr;
   return true;
 }
 

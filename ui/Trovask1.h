@@ -147,6 +147,9 @@ class TTrovaskForm : public QWidget {
   void AbandonSearch();
   void EndSearch(const QString* statusText);
   void CloseIfAskedDuringSearch();
+  void ReleaseStopFocus();
+  void GiveFocusBackAfterSearch();
+  void AnnounceStatus();
   void RequestStop();
 
   // The results pane's double click, Enter and context menu.
@@ -191,6 +194,8 @@ class TTrovaskForm : public QWidget {
   bool closeAfterSearch_ = false;  // the window was closed while a search ran
   TSearchThread* search_ = nullptr;  // the run in progress
   QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
+  QPointer<QWidget> enterBox_;  // the box whose Enter is starting a search
+  QPointer<QWidget> searchStarter_;  // what gets the focus back when a search ends
 
   trovask::MainWindowLayout createdLayout_;  // in device-independent pixels
   trovask::FrameSize frame_;

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <algorithm>
@@ -82,8 +83,8 @@ void TTrovaskForm::CreateControls() {
   setObjectName(QStringLiteral("TrovaskForm"));
   setFont(NamedFont(QStringLiteral("MS Sans Serif"), QFont::SansSerif, 8, false));
   CreateResultsGroup();
+  // No name of its own: a screen reader reads the bar's current message.
   StatusBar = Make<QStatusBar>(this, "StatusBar", 0, 441, 652, 19);
-  StatusBar->setAccessibleName(QStringLiteral("Status"));
   CreateControlPanel();
   Taskbar1 = new TTaskbar(QStringLiteral("io.github.trovask.trovask.desktop"), this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));
@@ -100,19 +101,31 @@ void TTrovaskForm::CreateResultsGroup() {
     const char* Picture;
     const char* Hint;
     const char* AccessibleName;  // a picture has no caption to read
+    QKeySequence Shortcut;
   } speedButtons[] = {
-      {StopBtn, "StopBtn", 36, ":/images/stop.svg", "Stop searching", "Stop"},
-      {ClearButton, "ClearButton", 84, ":/images/clear.svg", "Clear the search results", "Clear"},
+      {StopBtn, "StopBtn", 36, ":/images/stop.svg", "Stop searching", "Stop", QKeySequence(Qt::Key_Escape)},
+      {ClearButton, "ClearButton", 84, ":/images/clear.svg", "Clear the search results", "Clear",
+       QKeySequence(Qt::CTRL | Qt::Key_L)},
       {PrintResultsButton, "PrintResultsButton", 132, ":/images/print.svg",
-       "Print the search results", "Print"},
+       "Print the search results", "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
   };
   for (const auto& s : speedButtons) {
     s.Button = Make<QToolButton>(SearchResultsGroupBox, s.Name, 10, s.Top, 23, 22);
     s.Button->setAutoRaise(true);  // flat
-    s.Button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not taken by a click, so the pane keeps the focus
+    // while the mouse is used. The shortcut works while the button does.
+    s.Button->setFocusPolicy(Qt::TabFocus);
+    // A shortcut of the window's, not the button's, which would click only
+    // after its animation: Escape must stop the search at once.
+    QToolButton* button = s.Button;
+    auto* shortcut = new QShortcut(s.Shortcut, this);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+      if (button->isEnabled()) button->click();
+    });
     s.Button->setIcon(QIcon(QLatin1String(s.Picture)));  // greyed by Qt while disabled
     s.Button->setIconSize(QSize(16, 16));
-    SetHint(s.Button, QLatin1String(s.Hint));
+    SetHint(s.Button, QStringLiteral("%1 (%2)").arg(QLatin1String(s.Hint),
+                                                    s.Shortcut.toString(QKeySequence::NativeText)));
     s.Button->setAccessibleName(QLatin1String(s.AccessibleName));
     s.Button->setAccessibleDescription(QLatin1String(s.Hint));
     s.Button->setEnabled(false);
@@ -125,7 +138,8 @@ void TTrovaskForm::CreateResultsGroup() {
 
 void TTrovaskForm::CreateControlPanel() {
   ControlPanel = Make<QFrame>(this, "ControlPanel", 8, 199, 649, 240);
-  ControlPanel->setAccessibleName(QStringLiteral("Search"));
+  // Not "Search", which is the button's name.
+  ControlPanel->setAccessibleName(QStringLiteral("Search Parameters"));
   CreateInputGroups();
   CreateOptionBoxes();
   CreateButtons();
@@ -137,6 +151,7 @@ void TTrovaskForm::CreateInputGroups() {
   // Each input is read by its group's caption, which a screen reader does not
   // tie to it by itself.
   PathComboBox->setAccessibleName(PathGroupBox->title());
+  PathComboBox->lineEdit()->setAccessibleName(PathGroupBox->title());
   SetHint(PathComboBox,
           QStringLiteral("Use the drop down arrow to select a path (without a file name)"));
 
@@ -203,7 +218,8 @@ void TTrovaskForm::CreateButtons() {
 }
 
 void TTrovaskForm::SetTabOrder() {
-  QList<QWidget*> order{RichEditSearchResults, PathComboBox, FileEdit, SearchString};
+  QList<QWidget*> order{RichEditSearchResults, StopBtn, ClearButton, PrintResultsButton,
+                        PathComboBox, FileEdit, SearchString};
   for (const OptionBoxDesign& d : OptionBoxDesigns) order << Box(d.Box);
   order << SearchButton << HelpBtn << ExitButton;
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);

@@ -1,5 +1,6 @@
 // The main window's side of a search: Search, Stop, Clear and Print, the
 // locking of the controls while a run lasts, and the option boxes put back.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include "ui/ContextLinesSetting.h"
 #include "ui/PathComboBox.h"
 #include "ui/ResultsPane.h"
+#include "ui/ResultsPaneAccessible.h"
 #include "ui/SearchThread.h"
 #include "ui/Taskbar1.h"
 #include "ui/TextPrinter.h"
@@ -52,7 +54,11 @@ void TTrovaskForm::SearchButtonClick() {
     state_.OutputFailed = false;
   }
   optionSnapshot_ = TakeOptionSnapshot();
+  searchStarter_ = enterBox_ ? enterBox_.data() : SearchButton;
   LockControls(true);
+  // The starter is disabled now; Stop holds the focus, so Enter or Space
+  // stops the search as Escape does.
+  StopBtn->setFocus(Qt::OtherFocusReason);
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   sink_->SetProgressState(ProgressState::Indeterminate);
   QString status;
@@ -96,27 +102,56 @@ bool TTrovaskForm::LimitSearchText() {
 }
 
 void TTrovaskForm::AbandonSearch() {
+  ReleaseStopFocus();
   QGuiApplication::restoreOverrideCursor();
   LockControls(false);
   PutBackOptionSnapshot(optionSnapshot_);
   SearchButton->setText(QStringLiteral("S e a r c h"));
   sink_->SetProgressState(ProgressState::None);
   searching_ = false;
+  GiveFocusBackAfterSearch();
   CloseIfAskedDuringSearch();
 }
 
 // The normal end of a run; statusText is null when the run failed.
 void TTrovaskForm::EndSearch(const QString* statusText) {
   RichEditSearchResults->FlushPaint();  // the last lines are on screen
+  ReleaseStopFocus();
   StopBtn->setEnabled(false);
   QGuiApplication::restoreOverrideCursor();
   LockControls(false);
   PutBackOptionSnapshot(optionSnapshot_);
   SearchButton->setText(QStringLiteral("S e a r c h"));
-  if (statusText) ShowStatusText(*StatusBar, *statusText);
+  if (statusText && !closeAfterSearch_) {
+    ShowStatusText(*StatusBar, *statusText);
+    AnnounceStatus();
+  }
   sink_->SetProgressState(ProgressState::None);
   searching_ = false;
+  GiveFocusBackAfterSearch();
   if (statusText) CloseIfAskedDuringSearch();
+}
+
+// Disabling Stop while it has the focus would hand the focus on to the next
+// control that works; it is given back to the search's starter instead.
+void TTrovaskForm::ReleaseStopFocus() {
+  if (focusWidget() == StopBtn) StopBtn->clearFocus();
+}
+
+// Back to the Search button or the box where Enter was pressed, unless the
+// user has moved on to another control that still works.
+void TTrovaskForm::GiveFocusBackAfterSearch() {
+  QWidget* focus = focusWidget();
+  const bool lost = !focus || !focus->isEnabled() || focus == StopBtn;
+  if (searchStarter_ && lost) searchStarter_->setFocus(Qt::OtherFocusReason);
+  searchStarter_ = nullptr;
+}
+
+// A screen reader reads the status bar's message as its name; it is told of
+// the final status once, not of every folder on the way.
+void TTrovaskForm::AnnounceStatus() {
+  QAccessibleEvent changed(StatusBar, QAccessible::NameChanged);
+  TResultsPaneAccessible::Notify(changed);
 }
 
 void TTrovaskForm::CloseIfAskedDuringSearch() {

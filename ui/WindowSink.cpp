@@ -89,7 +89,7 @@ void TWindowSink::ListingFailed() {
 }
 
 void TWindowSink::SetStatusText(const Text& text) {
-  ShowStatusText(parts_.StatusBar, QString::fromStdU16String(text));
+  if (!closing_) ShowStatusText(parts_.StatusBar, QString::fromStdU16String(text));
   parts_.Pane.PaintIfDue();
 }
 

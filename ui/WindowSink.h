@@ -55,7 +55,8 @@ class TWindowSink : public trovask::ResultSink {
   }
 
   // While the window waits to close, no box is shown and every question is
-  // answered Cancel: the user has asked for the search to end.
+  // answered Cancel: the user has asked for the search to end. The status
+  // bar keeps saying so.
   void SetClosing(bool closing) { closing_ = closing; }
 
  private:

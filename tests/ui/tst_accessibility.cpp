@@ -5,8 +5,10 @@
 #include "FindControl.h"
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -27,7 +29,10 @@ struct Notice {
 
 QList<Notice> notices;
 
+QList<QObject*> namesChanged;
+
 void RecordNotice(QAccessibleEvent& event) {
+  if (event.type() == QAccessible::NameChanged) namesChanged << event.object();
   if (event.type() == QAccessible::TextInserted) {
     const auto& inserted = static_cast<QAccessibleTextInsertEvent&>(event);
     notices.append({event.type(), inserted.changePosition(), inserted.textInserted()});
@@ -68,6 +73,9 @@ class TestAccessibility : public QObject {
   void shouldNameEveryControl_data();
   void shouldNameEveryControl();
   void shouldOpenTheHelpWindowOnF1();
+  void shouldKeepTheCaptionsAsNamesWhateverTheBoxesHold();
+  void shouldShowTheMainWindowAsAFrameNamedByItsTitle();
+  void shouldReadTheStatusAndAnnounceTheFinalOneOnce();
 
  private:
   template <typename T = QWidget>
@@ -206,7 +214,7 @@ void TestAccessibility::shouldNameEveryControl_data() {
                            << "Enter multiple search strings separated by spaces";
   QTest::newRow("option") << "WholeWordBox" << "Whole Words Only" << "";
   QTest::newRow("results group") << "SearchResultsGroupBox" << "Search Results" << "";
-  QTest::newRow("status bar") << "StatusBar" << "Status" << "";
+  QTest::newRow("control panel") << "ControlPanel" << "Search Parameters" << "";
 }
 
 void TestAccessibility::shouldNameEveryControl() {
@@ -226,6 +234,49 @@ void TestAccessibility::shouldOpenTheHelpWindowOnF1() {
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   QTest::keyClick(form_.get(), Qt::Key_F1);
   QVERIFY(help.isVisible());
+}
+
+void TestAccessibility::shouldKeepTheCaptionsAsNamesWhateverTheBoxesHold() {
+  Child<QComboBox>("PathComboBox")->setEditText(QStringLiteral("/srv/logs"));
+  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.log"));
+  Child<QLineEdit>("SearchString")->setText(QStringLiteral("error disk"));
+  QAccessibleInterface* path = Accessible(Child("PathComboBox"));
+  QCOMPARE(path->role(), QAccessible::ComboBox);
+  QCOMPARE(path->text(QAccessible::Name), QStringLiteral("Path Only"));
+  QCOMPARE(path->text(QAccessible::Value), QStringLiteral("/srv/logs"));
+  QVERIFY(path->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+  QCOMPARE(Accessible(Child<QComboBox>("PathComboBox")->lineEdit())->text(QAccessible::Name),
+           QStringLiteral("Path Only"));
+  QCOMPARE(Accessible(Child("FileEdit"))->text(QAccessible::Name), QStringLiteral("File Name Only"));
+  QCOMPARE(Accessible(Child("SearchString"))->text(QAccessible::Name), QStringLiteral("Search Strings"));
+}
+
+void TestAccessibility::shouldShowTheMainWindowAsAFrameNamedByItsTitle() {
+  QAccessibleInterface* window = Accessible(form_.get());
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"));
+  QVERIFY(window->childCount() > 0);
+}
+
+// The bar's name is its message; of a search with subfolders, whose status
+// shows each folder, only the final status is announced.
+void TestAccessibility::shouldReadTheStatusAndAnnounceTheFinalOneOnce() {
+  QVERIFY(QDir(tree_->path()).mkpath(QStringLiteral("sub/deeper")));
+  QFile file(tree_->filePath("sub/deeper/more.txt"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("needle\n");
+  file.close();
+  namesChanged.clear();
+  QStringList shown;
+  auto* bar = Child<QStatusBar>("StatusBar");
+  connect(bar, &QStatusBar::messageChanged, this, [&](const QString& text) { shown << text; });
+  Child<QComboBox>("PathComboBox")->setEditText(tree_->path());
+  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
+  Child<QLineEdit>("SearchString")->setText(QStringLiteral("needle"));
+  Child<QPushButton>("SearchButton")->click();
+  QVERIFY2(shown.size() >= 3, qPrintable(shown.join(u'|')));  // each folder, then the summary
+  QCOMPARE(Accessible(bar)->text(QAccessible::Name), QStringLiteral("3 Matching Lines in 2 Files"));
+  QCOMPARE(namesChanged.count(bar), 1);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -120,9 +120,9 @@ void TestMainWindow::shouldStartWithTheDesignStates_data() {
     QTest::newRow(name) << name << caption << hint << enabled << checked;
   };
   row("SearchResultsGroupBox", "Search Results", "", true);
-  row("StopBtn", "", "Stop searching", false);
-  row("ClearButton", "", "Clear the search results", false);
-  row("PrintResultsButton", "", "Print the search results", false);
+  row("StopBtn", "", "Stop searching (Esc)", false);
+  row("ClearButton", "", "Clear the search results (Ctrl+L)", false);
+  row("PrintResultsButton", "", "Print the search results (Ctrl+P)", false);
   row("RichEditSearchResults", "", "", true);
   row("PathGroupBox", "Path Only", "", true);
   row("PathComboBox", "", "Use the drop down arrow to select a path (without a file name)", true);
@@ -250,7 +250,8 @@ void TestMainWindow::shouldLayOutWithoutOverlapOrClipping() {
 
 void TestMainWindow::shouldFollowTheTabOrder() {
   const QStringList expected{
-      "RichEditSearchResults", "PathComboBox",   "FileEdit",       "SearchString",
+      "RichEditSearchResults", "StopBtn",        "ClearButton",    "PrintResultsButton",
+      "PathComboBox",          "FileEdit",       "SearchString",
       "IgnoreCaseBox",         "LineNumbersBox", "SearchSubsBox",  "StringsInOrderBox",
       "WholeWordBox",          "DirectOrderBox", "FileNameOnlyBox", "ORedStringsBox",
       "IgnoreAtBox",           "SearchButton",   "HelpBtn",        "ExitButton"};

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QApplication>
 #include <QtTest>
 #include <memory>
 #include <new>
@@ -112,6 +115,12 @@ class TestSearch : public QObject {
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
   void shouldCloseOnlyOnceTheRunHasStopped();
+
+  void shouldStopOnEscapeAndGiveTheFocusBackToTheSearchButton();
+  void shouldGiveTheFocusBackToTheBoxWhereEnterWasPressed();
+  void shouldReachClearAndPrintByTabAndTheirShortcuts();
+  void shouldOpenTheMenuAtTheCaretFromTheKeyboard_data();
+  void shouldOpenTheMenuAtTheCaretFromTheKeyboard();
 
   void shouldClearThePaneAndStatusButKeepTheFlags_data();
   void shouldClearThePaneAndStatusButKeepTheFlags();
@@ -419,11 +428,106 @@ void TestSearch::shouldCloseOnlyOnceTheRunHasStopped() {
   QVERIFY(visibleAfterClose);
   QCOMPARE(closed.size(), 1);
   QVERIFY(!form_->isVisible());
+  QCOMPARE(Status(), QStringLiteral("Stopping..."));  // what the window said while it waited
   QVERIFY(asked_.isEmpty());
   QCOMPARE(PaneLines().at(5), QStringLiteral("2 Matching Lines in 1 Files -- SEARCH INTERRUPTED"));
   const auto settings = ReadSettings(form_->SettingsPath());
   QVERIFY(settings.has_value());
   QCOMPARE(settings->SearchText, std::optional<Text>(u"needle"));
+}
+
+// ---- Keyboard ----
+
+void TestSearch::shouldStopOnEscapeAndGiveTheFocusBackToTheSearchButton() {
+  QWidget* focusDuring = nullptr;
+  QString statusWhileClosing;
+  AtFirstHeading([&] {
+    focusDuring = QApplication::focusWidget();
+    QTest::keyClick(focusDuring ? focusDuring : form_.get(), Qt::Key_Escape);
+  });
+  Child("SearchButton")->setFocus();
+  Search();
+  QCOMPARE(focusDuring, Child("StopBtn"));  // Enter or Space would stop it too
+  QVERIFY(form_->State().StopRequested);
+  QCOMPARE(Status(), QStringLiteral("2 Matching Lines in 1 Files -- SEARCH INTERRUPTED"));
+  QCOMPARE(QApplication::focusWidget(), Child("SearchButton"));
+  // Escape while no search runs does nothing.
+  QTest::keyClick(Child("SearchButton"), Qt::Key_Escape);
+  QVERIFY(form_->isVisible());
+}
+
+void TestSearch::shouldGiveTheFocusBackToTheBoxWhereEnterWasPressed() {
+  Child<QComboBox>("PathComboBox")->setEditText(tree_->path());
+  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
+  Child<QLineEdit>("SearchString")->setText(QStringLiteral("needle"));
+  for (const char* box : {"SearchString", "FileEdit"}) {
+    Child(box)->setFocus();
+    QTest::keyClick(Child(box), Qt::Key_Return);
+    QVERIFY(!form_->Searching());
+    QCOMPARE(QApplication::focusWidget(), Child(box));
+  }
+  QCOMPARE(PaneLines(), TreeListing() + TreeListing().mid(0));
+}
+
+void TestSearch::shouldReachClearAndPrintByTabAndTheirShortcuts() {
+  Search();
+  Pane()->setFocus();
+  QTest::keyClick(Pane(), Qt::Key_Tab);  // Stop is disabled now
+  QCOMPARE(QApplication::focusWidget(), Child("ClearButton"));
+  QTest::keyClick(Child("ClearButton"), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), Child("PrintResultsButton"));
+  int printDialogs = 0;
+  form_->SetPrintDialog([&](QPrinter&, QWidget*) {
+    ++printDialogs;
+    return false;
+  });
+  QTest::keyClick(Pane(), Qt::Key_P, Qt::ControlModifier);
+  QCOMPARE(printDialogs, 1);
+  QTest::keyClick(Pane(), Qt::Key_L, Qt::ControlModifier);
+  QVERIFY(Pane()->IsEmpty());
+  QCOMPARE(Status(), QString());
+  QTest::keyClick(Pane(), Qt::Key_P, Qt::ControlModifier);  // Print is disabled with nothing to print
+  QCOMPARE(printDialogs, 1);
+}
+
+void TestSearch::shouldOpenTheMenuAtTheCaretFromTheKeyboard_data() {
+  QTest::addColumn<bool>("menuKey");
+  QTest::newRow("menu key") << true;
+  QTest::newRow("Shift+F10") << false;
+}
+
+// The menu key reaches the focused control as a keyboard context menu event
+// at the place the control gives for its caret; Shift+F10 is a key.
+void TestSearch::shouldOpenTheMenuAtTheCaretFromTheKeyboard() {
+  QFETCH(bool, menuKey);
+  Search();
+  Pane()->setFocus();
+  const qsizetype line = 2;  // "00001: alpha needle", a line of a.txt
+  QVERIFY(Pane()->Line(line).startsWith(QStringLiteral("00001: alpha")));
+  Pane()->SetCaret({line, 4});
+  QPoint menuAt;
+  bool openFileEnabled = false;
+  QTimer::singleShot(0, form_.get(), [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menuAt = menu->pos();
+    openFileEnabled = menu->findChild<QAction*>("OpenFileItem")->isEnabled();
+    menu->close();
+  });
+  if (menuKey) {
+    const QPoint at = Pane()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, Pane()->mapToGlobal(at));
+    QApplication::sendEvent(Pane(), &event);
+  } else {
+    QTest::keyClick(Pane(), Qt::Key_F10, Qt::ShiftModifier);
+  }
+  QVERIFY(openFileEnabled);
+  const QRect caret = Pane()->CharacterRect({line, 4});
+  QVERIFY(!caret.isNull());
+  const QPoint expected = Pane()->viewport()->mapToGlobal(QPoint(caret.left(), caret.center().y()));
+  QVERIFY2((menuAt - expected).manhattanLength() <= 2,
+           qPrintable(QStringLiteral("menu at %1,%2, caret at %3,%4")
+                          .arg(menuAt.x()).arg(menuAt.y()).arg(expected.x()).arg(expected.y())));
 }
 
 // ---- Clear and Print ----
