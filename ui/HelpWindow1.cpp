@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QWindow>
 
@@ -143,6 +145,28 @@ void THelpWindow::LoadHelpText() {
   // the empty line before the final one.
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   RichEdit->setPlainText(text);
+  FitSeparators();
+}
+
+// The separators between sections are 52 "=" characters, wider than the
+// text at the help's font: each is set in a narrower spacing, so that it
+// stays one line.
+void THelpWindow::FitSeparators() {
+  const QString separator(52, QLatin1Char('='));
+  const int room = ClientWidth - 2 * TextSideMargin - RichEdit->verticalScrollBar()->sizeHint().width() -
+                   2 * RichEdit->frameWidth() - 4;  // the layout's own cursor room
+  QFont font = RichEdit->font();
+  const qreal natural = QFontMetricsF(font).horizontalAdvance(separator);
+  if (natural <= room) return;
+  font.setLetterSpacing(QFont::PercentageSpacing, 100.0 * room / natural);
+  QTextCharFormat narrower;
+  narrower.setFont(font);
+  for (QTextBlock block = RichEdit->document()->begin(); block.isValid(); block = block.next()) {
+    if (block.text() != separator) continue;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(narrower);
+  }
 }
 
 void THelpWindow::SetMessageBox(MessageBoxFunction messageBox) { MessageBox = std::move(messageBox); }

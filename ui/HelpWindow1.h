@@ -41,6 +41,7 @@ class THelpWindow : public QDialog {
  private:
   void CreateControls();
   void LoadHelpText();
+  void FitSeparators();
   void CentreOnMainWindow();
 
   void FormActivate();

@@ -99,6 +99,9 @@ TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window, std::funct
       busy_(std::move(busy)),
       urlOpener_(OpenWithDesktop),
       messageBox_(ShowMessageBox),
+      questionBox_([](QWidget* parent, const QString& text, const QString& caption) {
+        return ShowOkCancelBox(parent, text, caption) == trovask::DialogAnswer::Ok;
+      }),
       saveFileDialog_(AskSaveFileName),
       editorChooser_(AskForEditor),
       programStarter_(StartDetached) {}
@@ -114,7 +117,11 @@ void TResultsActions::ActivateLine(qsizetype line) {
 
 void TResultsActions::OpenListedFile(qsizetype line) {
   if (!LeadsToFile(line)) return;
-  OpenLocal(pane_.ListedFileAt(line).Path, tr("The file %1 no longer exists."), tr("FILE NOT FOUND"));
+  const QString path = pane_.ListedFileAt(line).Path;
+  if (OpenLocal(path, tr("The file %1 no longer exists."), tr("FILE NOT FOUND")) != Opening::NoApplication) return;
+  const QString question = tr("No application could open %1.\n\nChoose an editor to open it in?").arg(path);
+  if (!questionBox_(&window_, question, tr("CANNOT OPEN"))) return;
+  if (ChooseEditor() && !TEditorSettings::Command().isEmpty()) OpenAtLineInEditor(line);
 }
 
 void TResultsActions::OpenAtLineInEditor(qsizetype line) {
@@ -156,19 +163,22 @@ void TResultsActions::OpenContainingFolder(qsizetype line) {
   const QString path = pane_.ListedFileAt(line).Path;
   const qsizetype slash = path.lastIndexOf(u'/');
   const QString folder = slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
-  OpenLocal(folder, tr("The folder %1 no longer exists."), tr("FOLDER NOT FOUND"));
+  if (OpenLocal(folder, tr("The folder %1 no longer exists."), tr("FOLDER NOT FOUND")) == Opening::NoApplication)
+    messageBox_(&window_, tr("No application could open %1.").arg(folder), tr("CANNOT OPEN"));
 }
 
-// A path that is gone gets a message and nothing else.
-void TResultsActions::OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption) {
+// A path that is gone gets a message and nothing else; the caller tells
+// what to do when no application opens it.
+TResultsActions::Opening TResultsActions::OpenLocal(const QString& path, const QString& missingText,
+                                                    const QString& missingCaption) {
   const std::filesystem::path bytes = BytePath(path);
   std::error_code error;
   if (!std::filesystem::exists(bytes, error)) {
     messageBox_(&window_, missingText.arg(path), missingCaption);
-    return;
+    return Opening::Missing;
   }
-  if (!urlOpener_(QUrl::fromEncoded(FileUrlBytes(bytes), QUrl::StrictMode)))
-    messageBox_(&window_, tr("No application could open %1.").arg(path), tr("CANNOT OPEN"));
+  return urlOpener_(QUrl::fromEncoded(FileUrlBytes(bytes), QUrl::StrictMode)) ? Opening::Opened
+                                                                               : Opening::NoApplication;
 }
 
 // The path as text, shell-quoted where plain text would name another file,

@@ -20,6 +20,8 @@ class TResultsActions : public QObject {
   // Opens a file or folder with the desktop's application; false when none could.
   using UrlOpener = std::function<bool(const QUrl& url)>;
   using MessageBox = std::function<void(QWidget* parent, const QString& text, const QString& caption)>;
+  // Asks OK or Cancel; true for OK.
+  using QuestionBox = std::function<bool(QWidget* parent, const QString& text, const QString& caption)>;
   // Asks for a file name to save to; empty when the user cancels.
   using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
   // Asks for an editor template; nothing when the user cancels.
@@ -33,6 +35,7 @@ class TResultsActions : public QObject {
 
   void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
   void SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
+  void SetQuestionBox(QuestionBox box) { questionBox_ = std::move(box); }
   void SetSaveFileDialog(SaveFileDialog dialog) { saveFileDialog_ = std::move(dialog); }
   void SetEditorChooser(EditorChooser chooser) { editorChooser_ = std::move(chooser); }
   void SetProgramStarter(ProgramStarter starter) { programStarter_ = std::move(starter); }
@@ -43,6 +46,7 @@ class TResultsActions : public QObject {
   // A double click or Enter: at the line in the editor when one is chosen,
   // with the desktop's application otherwise.
   void ActivateLine(qsizetype line);
+  // When no application opens it, offers to choose an editor for it.
   void OpenListedFile(qsizetype line);
   // Asks for an editor first when none is chosen.
   void OpenAtLineInEditor(qsizetype line);
@@ -53,13 +57,15 @@ class TResultsActions : public QObject {
   void SaveListingAs();
 
  private:
-  void OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption);
+  enum class Opening { Opened, Missing, NoApplication };
+  Opening OpenLocal(const QString& path, const QString& missingText, const QString& missingCaption);
 
   TResultsPane& pane_;
   QWidget& window_;
   std::function<bool()> busy_;
   UrlOpener urlOpener_;
   MessageBox messageBox_;
+  QuestionBox questionBox_;
   SaveFileDialog saveFileDialog_;
   EditorChooser editorChooser_;
   ProgramStarter programStarter_;

@@ -61,6 +61,8 @@ class TestEditor : public QObject {
   void shouldOpenAtTheListedLineInTheEditor();
   void shouldOpenWithTheDesktopUntilAnEditorIsChosen();
   void shouldAskForAnEditorWhenNoneIsChosen();
+  void shouldOfferAnEditorWhenNoApplicationOpensTheFile_data();
+  void shouldOfferAnEditorWhenNoApplicationOpensTheFile();
 
   void shouldQuoteOnlyPathsThatAShellWouldMisread_data();
   void shouldQuoteOnlyPathsThatAShellWouldMisread();
@@ -373,6 +375,33 @@ void TestEditor::shouldAskForAnEditorWhenNoneIsChosen() {
   form_->CreateResultsMenu(PointOf(line))->findChild<QAction*>("OpenAtLineItem")->trigger();
   QCOMPARE(chooserCalls_, 2);
   QCOMPARE(started_, (QList<QStringList>{{"geany", "--line", "4", tree_->filePath("plain.txt")}}));
+}
+
+void TestEditor::shouldOfferAnEditorWhenNoApplicationOpensTheFile_data() {
+  QTest::addColumn<bool>("choose");
+  QTest::newRow("an editor is chosen") << true;
+  QTest::newRow("declined") << false;
+}
+
+void TestEditor::shouldOfferAnEditorWhenNoApplicationOpensTheFile() {
+  QFETCH(bool, choose);
+  QStringList questions;
+  form_->SetUrlOpener([](const QUrl&) { return false; });
+  form_->ResultsActions().SetQuestionBox([&](QWidget*, const QString& text, const QString&) {
+    questions << text;
+    return choose;
+  });
+  chooserAnswer_ = QStringLiteral("geany --line {line} {file}");
+  Search(QStringLiteral("needle"));
+  const qsizetype line = LineStartingWith(QStringLiteral("00004: "));
+  QVERIFY(line >= 0);
+  form_->CreateResultsMenu(PointOf(line))->findChild<QAction*>("OpenFileItem")->trigger();
+  QCOMPARE(questions.size(), 1);
+  QVERIFY(questions[0].startsWith(QStringLiteral("No application could open ")));
+  QCOMPARE(chooserCalls_, choose ? 1 : 0);
+  const QList<QStringList> expected{{"geany", "--line", "4", tree_->filePath("plain.txt")}};
+  QCOMPARE(started_, choose ? expected : QList<QStringList>());
+  QVERIFY(messages_.isEmpty());
 }
 
 void TestEditor::shouldQuoteOnlyPathsThatAShellWouldMisread_data() {

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
@@ -44,6 +45,7 @@ class HelpWindowTest : public QObject {
   void cleanup();
 
   void shouldLoadHelpTextWithItsSectionsInOrder();
+  void shouldFitEachSeparatorOnOneLine();
   void shouldStartWithCaretAtTopAndFocusInText();
   void shouldFindEachOccurrenceThenKeepReportingNotFound_data();
   void shouldFindEachOccurrenceThenKeepReportingNotFound();
@@ -159,6 +161,18 @@ void HelpWindowTest::shouldLoadHelpTextWithItsSectionsInOrder() {
     }
   }
   QVERIFY(Text()->isReadOnly());
+}
+
+void HelpWindowTest::shouldFitEachSeparatorOnOneLine() {
+  ShowHelp();
+  int separators = 0;
+  for (QTextBlock block = Text()->document()->begin(); block.isValid(); block = block.next()) {
+    if (block.text() != QString(52, QLatin1Char('='))) continue;
+    ++separators;
+    Text()->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
+    QCOMPARE(block.layout()->lineCount(), 1);
+  }
+  QCOMPARE(separators, 26);
 }
 
 void HelpWindowTest::shouldStartWithCaretAtTopAndFocusInText() {

@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "app/StartUp.h"
+#include "ui/HelpWindow1.h"
 #include "ui/StyleManager.h"
 #include "ui/Trovask1.h"
 
@@ -44,6 +46,7 @@ class TestTheme : public QObject {
   void shouldDrawCaptionsDarkOnTheLightStyle_data();
   void shouldDrawCaptionsDarkOnTheLightStyle();
   void shouldGreyGroupCaptionsWhileDisabled();
+  void shouldColourOnlyTheMainWindowsSearchButtonBlue();
 
  private:
   std::unique_ptr<TTrovaskForm> form_;
@@ -92,6 +95,34 @@ void TestTheme::shouldGreyGroupCaptionsWhileDisabled() {
   const int disabled = DarkestInCaption(group, 14);
   group->setEnabled(true);
   QVERIFY2(disabled > enabled + 40, qPrintable(QStringLiteral("%1 / %2").arg(enabled).arg(disabled)));
+}
+
+namespace {
+
+int BluePixels(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      count += qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100;
+    }
+  return count;
+}
+
+}  // namespace
+
+// The style's blue caption belongs to the main window's Search button; the
+// help window's button of the same name keeps the ordinary colour.
+void TestTheme::shouldColourOnlyTheMainWindowsSearchButtonBlue() {
+  auto* search = FindControl<QPushButton>(form_.get(), "SearchButton");
+  search->setEnabled(true);
+  THelpWindow help(form_.get(), nullptr);
+  help.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  QVERIFY(BluePixels(search) > 10);
+  QCOMPARE(BluePixels(FindControl<QPushButton>(&help, "SearchButton")), 0);
+  search->setEnabled(false);
 }
 
 QTEST_MAIN(TestTheme)
