@@ -330,7 +330,8 @@ void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {
   menu->findChild<QAction*>("OpenFolderItem")->trigger();
   QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(tree_->filePath("Notes"))});
   menu->findChild<QAction*>("CopyPathItem")->trigger();
-  QCOMPARE(QGuiApplication::clipboard()->text(), tree_->filePath("Notes/Mixed Case.txt"));
+  // In single quotes for the space in the name, so that a shell reads it whole.
+  QCOMPARE(QGuiApplication::clipboard()->text(), u'\'' + tree_->filePath("Notes/Mixed Case.txt") + u'\'');
   menu->findChild<QAction*>("OpenFileItem")->trigger();
   QCOMPARE(opened_.size(), 2);
   QCOMPARE(opened_[1], QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt")));
