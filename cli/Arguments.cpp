@@ -1,18 +1,28 @@
 #include "cli/Arguments.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/FilePatterns.h"
+
 namespace trovask {
 
 const char* const ConsoleUsage =
     "Usage: trovask-cli [FLAG]... [--] PATH FILE STRINGS\n"
-    "Searches the files of folder PATH whose names match FILE (a name or a\n"
-    "wildcard pattern with * and ?) for the space-separated STRINGS, line by line.\n"
+    "   or: trovask-cli [FLAG]... -e STRINGS [-g PATTERNS]... [--] [PATH]...\n"
+    "Searches the files of folder PATH whose names match FILE for the\n"
+    "space-separated STRINGS, line by line. FILE is a name or a wildcard pattern\n"
+    "with * and ?, or several patterns separated by ';': a file is searched when\n"
+    "its name matches one that does not begin with '!' and none that does, and\n"
+    "'!NAME/' keeps out every folder named NAME, e.g. '*.c;*.h;!build/'.\n"
+    "With -e, every PATH is a folder, a file searched alone, or '-' for standard\n"
+    "input; with no PATH, standard input when it is a pipe or a file, else the\n"
+    "current folder.\n"
     "Files are read as UTF-8; any other byte reads as its Latin-1 character.\n"
     "Ignore Case folds only a-z; a whole word begins a line or follows a space.\n"
     "\n"
@@ -26,6 +36,11 @@ const char* const ConsoleUsage =
     "      --ignore-at         skip folders whose path holds '@'\n"
     "  -v, --invert-match      list the lines that do not match instead\n"
     "  -m, --max-count=N       at most N matching lines per file, N >= 1\n"
+    "  -e, --strings=STRINGS   the strings to search for; every operand is then a\n"
+    "                          PATH (given more than once: all strings count)\n"
+    "  -g, --glob=PATTERNS     with -e: the names to search, as FILE above\n"
+    "                          (given more than once: all patterns count;\n"
+    "                          default '*')\n"
     "  -j, --threads=N         search with N threads, N >= 1 (default: one per core)\n"
     "      --cancel-on-error   answer Cancel to every error (stops the search)\n"
     "\n"
@@ -53,8 +68,8 @@ const char* const ConsoleUsage =
     "      --verbose           write every status text to stderr\n"
     "  -h, --help              show this help\n"
     "      --version           show the version\n"
-    "  --                      ends the flags: what follows is PATH FILE STRINGS,\n"
-    "                          even when it begins with '-'\n"
+    "  --                      ends the flags: what follows is PATH FILE STRINGS\n"
+    "                          (or the PATHs), even when it begins with '-'\n"
     "\n"
     "STRINGS is cut to its first 500 characters.\n"
     "\n"
@@ -70,7 +85,7 @@ enum LongOnly : int {
   InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color,
 };
 
-constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:v";  // ':' first: a missing value is told apart
+constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:ve:g:";  // ':' first: a missing value is told apart
 constexpr int MostContextLines = 1000;  // held back per file at most: bounded memory
 
 constexpr option LongFlags[] = {
@@ -90,6 +105,8 @@ constexpr option LongFlags[] = {
     {"silent", no_argument, nullptr, 'q'},
     {"max-count", required_argument, nullptr, 'm'},
     {"invert-match", no_argument, nullptr, 'v'},
+    {"strings", required_argument, nullptr, 'e'},
+    {"glob", required_argument, nullptr, 'g'},
     {"in-order", no_argument, nullptr, InOrder},
     {"or", no_argument, nullptr, Or},
     {"direct-order", no_argument, nullptr, DirectOrder},
@@ -144,6 +161,12 @@ bool ParseNumber(const char* text, Number least, Number most, Number& number) {
   return true;
 }
 
+// Several -e give one list of strings; several -g one list of patterns.
+void AddTo(Text& list, char16_t separator, const std::string& value) {
+  if (!list.empty()) list += separator;
+  list += FromUtf8(value);
+}
+
 // What the flags said of context: -A and -B win over -C, in whatever order.
 struct ContextFlags {
   int Both = 0, After = -1, Before = -1;
@@ -160,6 +183,11 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case 'w': o.WholeWord = true; break;
     case 'l': o.FileNameOnly = true; break;
     case 'h': a.Help = true; break;
+    case 'e':
+      a.PathsGiven = true;
+      AddTo(a.Request.SearchText, u' ', text);
+      break;
+    case 'g': AddTo(a.Request.FileText, u';', text); break;
     case '0': a.NullAfterPath = true; break;
     case 'j':
       if (!ParseNumber(value, 1u, 4096u, a.Threads)) return "invalid number of threads " + Quoted(text) + " (from 1 to 4096)";
@@ -206,7 +234,39 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
   return {};
 }
 
+// An empty PATH would search from the root folder; a folder pattern
+// without '!' says nothing the search could do.
+std::string CheckPathsAndPatterns(const std::vector<std::string>& paths, const Text& fileText) {
+  for (const std::string& path : paths) {
+    if (path.empty()) return "empty PATH (for the current folder, give '.')";
+  }
+  if (!IsPatternList(fileText)) return {};
+  const FilePatterns patterns = SplitFilePatterns(fileText);
+  if (patterns.IncludeFolders.empty()) return {};
+  const std::string name = ToUtf8(patterns.IncludeFolders.front());
+  return "folder pattern " + Quoted(name + "/") + " can only leave folders out: write " + Quoted("!" + name + "/");
+}
+
 }  // namespace
+
+std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool stdinReadable) {
+  std::vector<SearchRoot> roots;
+  if (paths.empty()) {
+    roots.push_back(stdinReadable ? SearchRoot{Text(), RootKind::StandardInput} : SearchRoot{Text(), RootKind::Folder});
+    return roots;
+  }
+  for (const std::string& path : paths) {
+    struct stat info {};
+    if (path == "-") {
+      roots.push_back({Text(), RootKind::StandardInput});
+    } else if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+      roots.push_back({FromUtf8(path), RootKind::File});
+    } else {
+      roots.push_back({FromUtf8(path), RootKind::Folder});
+    }
+  }
+  return roots;
+}
 
 bool WantsColor(ColorChoice choice, bool stdoutIsTerminal, const char* noColor) {
   if (choice != ColorChoice::Auto) return choice == ColorChoice::Always;
@@ -264,15 +324,25 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   const int operands = argc - optind;
-  if (operands != 3) {
+  // getopt_long has moved the operands behind the flags in argv.
+  if (a.PathsGiven) {
+    a.Paths.assign(argv.begin() + optind, argv.begin() + argc);
+    if (a.Request.FileText.empty()) a.Request.FileText = u"*";
+  } else if (!a.Request.FileText.empty()) {
+    a.Error = "flag '--glob' goes with --strings (-e) only";
+    return a;
+  } else if (operands != 3) {
     a.Error = "expected PATH FILE STRINGS, got " + std::to_string(operands) +
               (operands == 1 ? " argument" : " arguments");
     return a;
+  } else {
+    a.Paths = {argv[optind]};
+    a.Request.PathText = FromUtf8(argv[optind]);
+    a.Request.FileText = FromUtf8(argv[optind + 1]);
+    a.Request.SearchText = FromUtf8(argv[optind + 2]);
   }
-  // getopt_long has moved the operands behind the flags in argv.
-  a.Request.PathText = FromUtf8(argv[optind]);
-  a.Request.FileText = FromUtf8(argv[optind + 1]);
-  a.Request.SearchText = FromUtf8(argv[optind + 2]);
+  a.Error = CheckPathsAndPatterns(a.Paths, a.Request.FileText);
+  if (!a.Error.empty()) return a;
   a.StringsCut = CutSearchText(a.Request.SearchText);
   return a;
 }

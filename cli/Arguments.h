@@ -1,6 +1,7 @@
 // The command line of trovask-cli, parsed the getopt_long way: flags, each a
-// search or output option, then the three texts PATH FILE STRINGS. No option
-// rule of the window applies.
+// search or output option, then either the three texts PATH FILE STRINGS or,
+// when the strings come with -e, any number of PATHs. No option rule of the
+// window applies.
 #pragma once
 
 #include <string>
@@ -27,10 +28,22 @@ struct ConsoleArguments {
   bool Help = false;
   bool Version = false;
   bool StringsCut = false;  // STRINGS was longer than SearchTextLimit and was cut
+  // With -e: the PATH operands as given, in order ("-" is standard input);
+  // none given: standard input when it is a pipe or a file, else the
+  // current folder (see ResolveRoots). Without -e: unused.
+  bool PathsGiven = false;  // -e was given: every operand is a PATH
+  std::vector<std::string> Paths;
   std::string Error;        // not empty: a usage error, one line
 };
 
 ConsoleArguments ParseArguments(const std::vector<std::string>& args);
+
+// What each PATH operand is: "-" standard input, a folder, or any other
+// existing name a file; a name that cannot be looked at is a folder, which
+// the search then reports as missing. No operand: standard input when
+// stdinReadable (a pipe or a file), else the current folder, shown without
+// a "./" before its names (a root with an empty path).
+std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool stdinReadable);
 
 // Cuts the text to its first SearchTextLimit characters, never between the
 // two halves of a surrogate pair; true when it cut.

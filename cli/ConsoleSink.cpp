@@ -66,7 +66,8 @@ void ConsoleSink::AddResultLine(Text& text) {
 }
 
 void ConsoleSink::AddListed(const Fact& fact, Text& text) {
-  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) lastFileError_ = fact.Error;
+  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound || fact.Kind == FactKind::FolderError)
+    lastFileError_ = fact.Error;
   if (choices_.Count && ListsLines(fact.Kind)) return;
   AddResultLine(text);
 }

@@ -44,6 +44,7 @@ void GrepSink::AddListed(const Fact& fact, Text& text) {
       return;
     case FactKind::FileError:
     case FactKind::NoFileFound:
+    case FactKind::FolderError:
       ReportFileError(fact, text);
       return;
     default:

@@ -88,7 +88,8 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
       if (!options_.FileNameOnly && !choices_.Count) PrintFileLine(fact);
       return;
     case FactKind::FileError:
-    case FactKind::NoFileFound: {
+    case FactKind::NoFileFound:
+    case FactKind::FolderError: {
       const std::string message =
           fact.Error != 0 ? std::string(Reason(fact.Error)) : ToUtf8(text.substr(0, text.find(u'\n')));
       PrintLine(Json{{"type", "error"}, {"path", Data(fact.Path)}, {"message", message}}.dump(-1, ' ', false, Lenient));

@@ -40,6 +40,12 @@ std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState&
   return std::make_unique<ConsoleSink>(state, out, err, choices);
 }
 
+// A pipe or a file on standard input is there to be searched; a terminal is not.
+bool StandardInputIsReadable() {
+  struct stat info {};
+  return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode));
+}
+
 int Search(const ConsoleArguments& args) {
   Output out(STDOUT_FILENO, 1 << 16, ::isatty(STDOUT_FILENO));
   Output err(STDERR_FILENO, 1 << 12);
@@ -62,6 +68,7 @@ int Search(const ConsoleArguments& args) {
     files.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
+  if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());
   const Text status = RunSearch(request, state, *sink, files);
   const bool written = sink->Finish();
   if (args.Format == OutputFormat::Listing && !args.Quiet) {

@@ -3,6 +3,7 @@
 // for tests, filled one line per file.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -71,6 +72,16 @@ class FileSystem {
   // reason (an errno value). Called on several threads at once, also while
   // FindEntries runs on another; each reader is used on one thread.
   virtual std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) = 0;
+  // Why a folder, given with its final separator (empty: the current
+  // folder), cannot be searched: an errno value (ENOENT, ENOTDIR, EACCES...),
+  // or 0 when it can be listed.
+  virtual int FolderError(const Text& folder) = 0;
+  // The program's standard input as a file to search; nullptr (with error
+  // set) where there is none.
+  virtual std::unique_ptr<FileReader> OpenStandardInput(int& error) {
+    error = EBADF;
+    return nullptr;
+  }
   std::unique_ptr<FileReader> OpenRead(const Text& path) {
     int error = 0;
     return OpenFile(path, error);

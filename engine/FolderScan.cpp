@@ -12,10 +12,10 @@ FileSearcher::FileSearcher(const RunContext& run, std::vector<unsigned char>& re
       prefilter_(run.Terms, run.Options),
       context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock, longest} {}
 
-FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended) {
+FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput) {
   FileOutcome outcome;
   int error = 0;
-  auto file = files_.OpenFile(path, error);
+  auto file = standardInput ? files_.OpenStandardInput(error) : files_.OpenFile(path, error);
   if (!file) {
     outcome.OpenFailed = true;
     outcome.Error = error;
@@ -95,7 +95,7 @@ bool FileLister::List(const PlanStep& step) {
     ended = !TakeFound(*step.Task, outcome);
   } else {
     // No worker has begun the file: the engine's thread lists it as it reads.
-    outcome = searcher_.Search(realEntryPath_, *this, ended);
+    outcome = searcher_.Search(realEntryPath_, *this, ended, step.StandardInput);
     if (step.Task) ahead_->Release(*step.Task);
   }
   // Stopped: the lines listed so far stay, as a failed read leaves them (no
@@ -170,8 +170,8 @@ bool FileLister::ListFound(const FoundPiece& piece, const unsigned char* bytes) 
 }
 
 void FileLister::NoFileFound(const FolderPaths& folder) {
-  // The fact's path is the folder's true path with the upper-cased mask.
-  realEntryPath_ = folder.Real + state_.FileMask;
+  // The fact's path is the folder's true path with the mask as typed.
+  realEntryPath_ = folder.Real + run_.TypedMask;
   haveRealBytes_ = false;
   Report(FactKind::NoFileFound, "Cannot find file(s) named %s\n", folder.Shown + state_.FileMask,
          "CANNOT FIND FILE", ENOENT);

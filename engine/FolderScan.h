@@ -21,7 +21,7 @@ class FileSearcher {
 
   // Opens, reads and closes the file. ended: the listener ended it, and
   // nothing after the last piece it took counts.
-  FileOutcome Search(const Text& path, MatchListener& listener, bool& ended);
+  FileOutcome Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput = false);
 
  private:
   FileSystem& files_;

@@ -76,6 +76,11 @@ void ScanFolder(RunContext& run, const FolderPaths& folder) {
   CarryOut(run, plan);
 }
 
+void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bool standardInput) {
+  WalkPlan plan = WalkPlan::OneFile(run.Files, folder, name, standardInput);
+  CarryOut(run, plan);
+}
+
 // Depth first, a folder's files before its subfolders.
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
   const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};  // the walk shows every path upper-cased

@@ -103,6 +103,19 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::FindEntries(const Text& patte
   return std::make_unique<ListedEntries>(std::move(entries));
 }
 
+int MemoryFileSystem::FolderError(const Text& folder) {
+  const auto [parent, name] =
+      SplitAtLastSeparator(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), style_.Separator);
+  const Node* self = Find(parent, name);
+  if (folders_.count(folder) == 0) return self && !self->IsFolder ? ENOTDIR : ENOENT;
+  return self && self->Flags.Unlistable ? EACCES : 0;
+}
+
+std::unique_ptr<FileReader> MemoryFileSystem::OpenStandardInput(int& error) {
+  if (!standardInput_) return FileSystem::OpenStandardInput(error);
+  return std::make_unique<MemoryFileReader>(openFiles_, *standardInput_, MemoryEntryFlags{});
+}
+
 std::unique_ptr<FileReader> MemoryFileSystem::OpenFile(const Text& path, int& error) {
   {
     std::lock_guard lock(openedMutex_);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class MemoryFileSystem : public FileSystem {
   PathStyle Style() const override { return style_; }
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
+  int FolderError(const Text& folder) override;
+  std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
+  // What standard input holds; without it, there is none to open.
+  void SetStandardInput(std::string content) { standardInput_ = std::move(content); }
 
   // Files opened and not yet closed or destroyed: every way out must close.
   // Files may be opened and read on several threads at once.
@@ -58,6 +63,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<Text, std::vector<Node>> folders_;  // key: folder path with its final separator
   std::atomic<int> openFiles_{0};
   std::vector<Text> patterns_;
+  std::optional<std::string> standardInput_;
   std::mutex openedMutex_;
   std::vector<Text> opened_;  // guarded by openedMutex_
   friend class MemoryFileReader;

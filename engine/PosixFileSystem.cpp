@@ -243,4 +243,21 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& err
   return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size));
 }
 
+int PosixFileSystem::FolderError(const Text& folder) {
+  const int fd = OpenAnyLength(folder.empty() ? std::string(".") : ToUtf8(folder),
+                               O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenStandardInput(int& error) {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  return std::make_unique<PosixFileReader>(fd, 0);  // size 0: read to its end
+}
+
 }  // namespace trovask

@@ -29,6 +29,10 @@ class PosixFileSystem : public FileSystem {
   PathStyle Style() const override { return PosixPathStyle; }
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
+  int FolderError(const Text& folder) override;
+  // Standard input is read as it comes, to its end, whatever it is (a pipe,
+  // a file, a terminal).
+  std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
 
   // Leaves the file with this device and inode number out of every listing
   // and refuses to open it. trovask-cli names its own output file so: lying

@@ -31,6 +31,7 @@ enum class FactKind : std::uint8_t {
   FileEnd,    // no listed text: a file that matched was read to its end (after its last piece)
   FileError,  // a file that cannot be opened, read or closed
   NoFileFound,  // the error line of a folder where the mask matches nothing
+  FolderError,  // the folder to search does not exist, is no folder, or cannot be listed
   Separator,  // the empty line after a file's lines, or before the summary
   Summary,    // "12 Matching Lines in 3 Files", with " -- SEARCH INTERRUPTED" when stopped
   Warning,    // a line of a warning block, its empty first line included
@@ -44,7 +45,8 @@ struct Fact {
   // Heading, Match, Context, ContextBreak, FileEnd, FileError: the file's
   // true path as bytes, as the walk reached it (the folder as given, then
   // the names' own bytes).
-  // NoFileFound: the folder's true path and the upper-cased mask.
+  // NoFileFound: the folder's true path and the mask as typed.
+  // FolderError: the folder's true path, as given.
   std::string_view Path;
   // Match, Context: the piece's bytes up to its first zero byte, without its
   // final LF (CR bytes are already dropped; no listing limit applies).
@@ -55,8 +57,8 @@ struct Fact {
   std::int64_t LineNumber = 0;
   // FileEnd: how many of the file's lines or pieces matched.
   std::int64_t FileMatches = 0;
-  // FileError: the system's reason as an errno value (0 when none is known);
-  // NoFileFound: ENOENT.
+  // FileError, FolderError: the system's reason as an errno value (0 when
+  // none is known); NoFileFound: ENOENT.
   int Error = 0;
 };
 

@@ -30,11 +30,18 @@ struct RunContext {
   std::vector<unsigned char> ReadBlock;
   // The files read only up to UnsizedReadLimit, as shown, in the order listed.
   std::vector<Text> CutFiles;
+  // The mask as typed, for the error paths of the facts (the listing shows it upper-cased).
+  Text TypedMask{};
 };
+
+// How standard input is named in the listing and the printers.
+inline constexpr char16_t StandardInputName[] = u"(standard input)";
 
 // Searches the files of one folder that match State.FileMask.
 void ScanFolder(RunContext& run, const FolderPaths& folder);
 // Searches a folder and every folder below it, depth first.
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask);
+// Searches the one file `name` in `folder` (or standard input).
+void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bool standardInput);
 
 }  // namespace trovask

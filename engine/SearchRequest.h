@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Text.h"
 
@@ -25,11 +26,26 @@ struct SearchOptions {
 
 constexpr int SearchTextLimit = 500;  // characters of the Search Strings text
 
+// One place that a search goes through (the console's PATH operands).
+enum class RootKind : std::uint8_t {
+  Folder,         // searched as Path Only is, with FileText as its mask
+  File,           // one file, searched alone, whatever its name
+  StandardInput,  // the program's standard input, shown as "(standard input)"
+};
+
+struct SearchRoot {
+  Text Path;
+  RootKind Kind = RootKind::Folder;
+};
+
 struct SearchRequest {
   Text PathText;
   Text FileText;
   Text SearchText;  // at most SearchTextLimit characters; the window cuts it
   SearchOptions Options;
+  // The places to search, in order, with one summary at the end. Empty:
+  // PathText alone, as a folder (the window's search).
+  std::vector<SearchRoot> Roots{};
   // Threads that read and search files: 0 one per core, 1 the engine's own
   // thread only. The listing is the same whatever the count.
   unsigned Threads = 0;

@@ -111,6 +111,61 @@ void ReleaseBuffers(SearchState& state) {
 
 }  // namespace
 
+namespace {
+
+// Reports a folder that cannot be searched, as file errors are reported.
+void ReportFolderError(RunContext& run, const FolderPaths& folder, int error) {
+  // The folder as named, without the separator that composing added.
+  const auto named = [&run](Text path) {
+    if (path.size() > 1 && path.back() == run.Style.Separator) path.pop_back();
+    return path;
+  };
+  Text shown = named(folder.Shown);
+  if (run.Options.SearchSubs) UpperCaseAZ(shown);  // the walk shows every path upper-cased
+  Text message = Format(u"Cannot find folder %s\n", ShownPath(shown));
+  const std::string path = ToUtf8(named(folder.Real));
+  Fact fact(FactKind::FolderError);
+  fact.Path = path;
+  fact.Error = error;
+  run.Sink.AddListed(fact, message);
+  if (run.Sink.AskOkCancel(message, u"CANNOT FIND FOLDER") == DialogAnswer::Cancel)
+    run.State.StopRequested = true;
+}
+
+// A folder, with `fileText` as its mask: the window's search, or a PATH operand.
+// An empty path with a root is the current folder, its names reached
+// without a "./" before them.
+void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, bool isRoot = false) {
+  const bool current = isRoot && pathText.empty();
+  ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style);
+  if (current) composed.FolderPath.erase(0, 2);
+  run.State.FolderPath = composed.FolderPath;
+  run.State.FileMask = composed.FileMask;
+  run.TypedMask = composed.FileMask;
+  const FolderPaths top{composed.FolderPath, composed.FolderPath};
+  if (const int error = run.Files.FolderError(top.Real)) {
+    ReportFolderError(run, top, error);
+  } else if (run.Options.SearchSubs) {
+    WalkFolder(run, top, composed.WalkMask);
+  } else {
+    ScanFolder(run, top);
+  }
+}
+
+// One file, searched alone: its folder as given, then its name.
+void SearchOneFile(RunContext& run, const Text& path, bool standardInput) {
+  const std::size_t nameStart = standardInput ? 0 : path.rfind(run.Style.Separator) + 1;  // npos + 1 is 0
+  const Text folder = path.substr(0, nameStart);
+  run.State.FolderPath = folder;
+  run.State.FileMask = Text();
+  run.TypedMask = Text();
+  SearchFile(run, FolderPaths{folder, folder}, path.substr(nameStart), standardInput);
+}
+
+bool RunEnded(const SearchState& state) { return state.StopRequested || state.OutputFailed; }
+
+}  // namespace
+
 Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sink,
                FileSystem& fileSystem) {
   ObtainBuffers(state);
@@ -119,21 +174,20 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
   state.LongestLine = 0;
   state.LineCut = false;
 
-  const PathStyle style = fileSystem.Style();
-  ComposedPath composed = ComposeSearchPath(request.PathText, request.FileText, style);
-  state.FolderPath = composed.FolderPath;
-  state.FileMask = composed.FileMask;
   SearchTerms terms = SplitSearchText(request.SearchText);
-
   const LineSelection selection = SelectionOf(request);
-  RunContext run{state, sink, fileSystem, request.Options, terms, style,
+  RunContext run{state, sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
                  state.ShowLongest, request.Threads, selection, {}, {}};
-  const FolderPaths top{composed.FolderPath, composed.FolderPath};
-  if (request.Options.SearchSubs) {
-    WalkFolder(run, top, composed.WalkMask);
-  } else {
-    ScanFolder(run, top);
+  if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
+  for (const SearchRoot& root : request.Roots) {
+    // Stop or Cancel in one place ends the whole search; so does a failed listing.
+    if (RunEnded(state)) break;
+    switch (root.Kind) {
+      case RootKind::Folder: SearchFolder(run, root.Path, request.FileText, true); break;
+      case RootKind::File: SearchOneFile(run, root.Path, false); break;
+      case RootKind::StandardInput: SearchOneFile(run, StandardInputName, true); break;
+    }
   }
 
   const Text summary = Summary(state);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/FilePatterns.h"
+
 namespace trovask {
 
 namespace {
@@ -53,6 +55,13 @@ ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view
   path += sep;
   path += fileText;
 
+  // A list of patterns is the mask whole: its "!build/" names no folder to search.
+  if (IsPatternList(fileText)) {
+    composed.FolderPath = path.substr(0, path.size() - fileText.size());
+    composed.FileMask = Text(fileText);
+    composed.WalkMask = composed.FileMask;
+    return composed;
+  }
   const std::size_t lastSep = path.rfind(sep);
   composed.FolderPath = path.substr(0, lastSep + 1);
   std::size_t maskStart = lastSep + 1;

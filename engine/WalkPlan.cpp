@@ -22,13 +22,30 @@ bool IsFolderToEnter(const DirEntry& e) {
          e.Name != u"RECYCLED";
 }
 
-bool HasFileToScan(FileSystem& files, const Text& pattern) {
-  auto search = files.FindEntries(pattern);
-  while (auto entry = search->Next()) {
+bool HasFileToScan(DirectorySearch& search) {
+  while (auto entry = search.Next()) {
     if (IsFileToScan(*entry)) return true;
   }
   return false;
 }
+
+// The entries of a folder's whole listing that a list of patterns keeps.
+class PatternSearch : public DirectorySearch {
+ public:
+  PatternSearch(std::unique_ptr<DirectorySearch> all, const FilePatterns& patterns, bool selectedOnly)
+      : all_(std::move(all)), patterns_(patterns), selectedOnly_(selectedOnly) {}
+  std::optional<DirEntry> Next() override {
+    while (auto entry = all_->Next()) {
+      if (selectedOnly_ ? patterns_.Selects(entry->Name) : patterns_.Includes(entry->Name)) return entry;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::unique_ptr<DirectorySearch> all_;
+  const FilePatterns& patterns_;
+  const bool selectedOnly_;
+};
 
 std::shared_ptr<const FolderPaths> Subfolder(const FolderPaths& parent, const Text& name,
                                              char16_t separator) {
@@ -49,7 +66,24 @@ WalkPlan::WalkPlan(FileSystem& files, const FolderPaths& top, const Text& walkMa
       ignoreAt_(ignoreAt),
       separator_(separator),
       phase_(walk ? Phase::EnterFolder : Phase::StartScan),
-      folder_(std::make_shared<const FolderPaths>(top)) {}
+      folder_(std::make_shared<const FolderPaths>(top)) {
+  if (IsPatternList(fileMask)) patterns_ = SplitFilePatterns(fileMask);
+}
+
+WalkPlan WalkPlan::OneFile(FileSystem& files, const FolderPaths& folder, Text name, bool standardInput) {
+  WalkPlan plan(files, folder, Text(), Text(), false, false, files.Style().Separator);
+  plan.oneFile_ = std::move(name);
+  plan.standardInput_ = standardInput;
+  plan.phase_ = Phase::OneFile;
+  return plan;
+}
+
+// A folder's entries that the mask matches; with a list of patterns, those
+// that an including pattern matches (selectedOnly: and no "!" pattern).
+std::unique_ptr<DirectorySearch> WalkPlan::FindToScan(const Text& mask, bool selectedOnly) {
+  if (!patterns_) return files_.FindEntries(folder_->Real + mask);
+  return std::make_unique<PatternSearch>(files_.FindEntries(folder_->Real + u"*.*"), *patterns_, selectedOnly);
+}
 
 bool WalkPlan::Next(PlanStep& step) {
   if (steps_.empty() && !PlanSome(nullptr)) return false;
@@ -64,8 +98,8 @@ void WalkPlan::PlanAhead(ReadAhead& ahead) {
 }
 
 void WalkPlan::Add(StepKind kind, ReadAhead* ahead, Text name) {
-  PlanStep step{kind, folder_, std::move(name), nullptr};
-  if (kind == StepKind::File && ahead) step.Task = ahead->Submit(folder_->Real + step.Name);
+  PlanStep step{kind, folder_, std::move(name), nullptr, kind == StepKind::File && standardInput_};
+  if (kind == StepKind::File && ahead && !step.StandardInput) step.Task = ahead->Submit(folder_->Real + step.Name);
   steps_.push_back(std::move(step));
 }
 
@@ -80,6 +114,7 @@ void WalkPlan::ScanEntry(const DirEntry& entry, ReadAhead* ahead) {
     return;
   }
   if (entry.IsDirectory) return;
+  if (patterns_ && !patterns_->Selects(entry.Name)) return;
   Add(StepKind::File, ahead, entry.Name);
 }
 
@@ -95,14 +130,14 @@ bool WalkPlan::PlanSome(ReadAhead* ahead) {
         phase_ = Phase::CheckFiles;
         break;
       case Phase::CheckFiles:
-        phase_ = HasFileToScan(files_, folder_->Real + walkMask_) ? Phase::StartScan : Phase::ListEntries;
+        phase_ = HasFileToScan(*FindToScan(walkMask_, true)) ? Phase::StartScan : Phase::ListEntries;
         break;
       case Phase::StartScan:
         Add(StepKind::StartScan, ahead);
         phase_ = Phase::OpenScan;
         break;
       case Phase::OpenScan:
-        scan_ = files_.FindEntries(folder_->Real + fileMask_);
+        scan_ = FindToScan(fileMask_, false);
         if (auto first = scan_->Next()) {
           phase_ = Phase::ScanEntries;
           ScanEntry(*first, ahead);
@@ -137,6 +172,12 @@ bool WalkPlan::PlanSome(ReadAhead* ahead) {
       case Phase::WalkEntries:
         WalkEntry();
         break;
+      case Phase::OneFile:
+        Add(StepKind::StartScan, ahead);
+        Add(StepKind::File, ahead, oneFile_);
+        Add(StepKind::EndScan, ahead);
+        phase_ = Phase::Done;
+        break;
     }
   }
   return true;
@@ -156,7 +197,7 @@ void WalkPlan::WalkEntry() {
   }
   if (!IsEntryToWalk(*entry)) return;
   Add(StepKind::WalkEntry, nullptr);
-  if (IsFolderToEnter(*entry)) {
+  if (IsFolderToEnter(*entry) && !(patterns_ && patterns_->ExcludesFolder(entry->Name))) {
     folder_ = Subfolder(*levels_.back().Folder, entry->Name, separator_);
     phase_ = Phase::EnterFolder;
   }

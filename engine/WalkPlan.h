@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/FilePatterns.h"
 #include "engine/FileSystem.h"
 #include "engine/ReadAhead.h"
 
@@ -42,6 +43,7 @@ struct PlanStep {
   std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry
   Text Name;                                  // File: the entry's name
   std::shared_ptr<FileTask> Task;             // File, when it is read ahead
+  bool StandardInput = false;                 // File: read from standard input, never ahead
 };
 
 class WalkPlan {
@@ -51,6 +53,9 @@ class WalkPlan {
   // scan of `top` alone.
   WalkPlan(FileSystem& files, const FolderPaths& top, const Text& walkMask, const Text& fileMask,
            bool walk, bool ignoreAt, char16_t separator);
+  // The scan of one named file in `folder` (standardInput: the file is the
+  // program's standard input, shown by that name).
+  static WalkPlan OneFile(FileSystem& files, const FolderPaths& folder, Text name, bool standardInput);
 
   // The next step, planned now if none is waiting; false when the plan is done.
   bool Next(PlanStep& step);
@@ -60,7 +65,8 @@ class WalkPlan {
 
  private:
   enum class Phase {
-    EnterFolder, CheckFiles, StartScan, OpenScan, ScanEntries, AfterScan, ListEntries, WalkEntries, Done
+    EnterFolder, CheckFiles, StartScan, OpenScan, ScanEntries, AfterScan, ListEntries, WalkEntries,
+    OneFile, Done
   };
   struct Level {
     std::shared_ptr<const FolderPaths> Folder;
@@ -71,6 +77,7 @@ class WalkPlan {
   void Add(StepKind kind, ReadAhead* ahead, Text name = Text());
   void ScanEntry(const DirEntry& entry, ReadAhead* ahead);
   void WalkEntry();
+  std::unique_ptr<DirectorySearch> FindToScan(const Text& mask, bool selectedOnly);
 
   FileSystem& files_;
   const Text walkMask_;
@@ -78,6 +85,10 @@ class WalkPlan {
   const bool walk_;
   const bool ignoreAt_;
   const char16_t separator_;
+  // A File Name Only text of several patterns; unset for a single mask.
+  std::optional<FilePatterns> patterns_;
+  Text oneFile_;  // OneFile: the file's name
+  bool standardInput_ = false;
   Phase phase_;
   std::shared_ptr<const FolderPaths> folder_;  // the folder being entered or scanned
   std::unique_ptr<DirectorySearch> scan_;

@@ -57,6 +57,7 @@ class OneFileSystem : public FileSystem {
   std::unique_ptr<FileReader> OpenFile(const Text&, int&) override {
     return std::make_unique<trovask::testing::ChunkedReader>(content_, ReadSize(chunk_));
   }
+  int FolderError(const Text& folder) override { return folder == u"/f/" ? 0 : ENOENT; }
 
  private:
   const std::string& content_;
@@ -149,7 +150,7 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   ListingSink sink(state);
   SearchTerms terms = SplitSearchText(searchText);
   // The exact longest line, on the engine's thread alone.
-  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}};
+  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}, {}};
   run.ReadBlock.swap(ReusedBlock());
   ScanFolder(run, FolderPaths{u"/F/", u"/f/"});
   run.ReadBlock.swap(ReusedBlock());

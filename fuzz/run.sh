@@ -6,6 +6,7 @@
 #                   run and any crashing input are kept there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh fuzz
 seconds=${1:-20}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|bench|screenshot|package]...  (run as root)
+# Usage: scripts/deps.sh [build|test|fuzz|bench|screenshot|package]...  (run as root)
+# build: what the program needs to build and run; test: the test suites too;
+# fuzz: clang and its sanitizer runtime for the fuzz targets.
 set -euo pipefail
 
 # libqt6svg6: every picture in the window. qt6-wayland: the Wayland platform
@@ -14,9 +16,11 @@ for set in "$@"; do
   case "$set" in
     build) ;;
     # qt6-base-private-dev: the platform's window title in the captions test;
-    # dbus-daemon: the session bus that the launcher test runs on.
-    test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev bash-completion zsh fish
-      qt6-base-private-dev dbus-daemon) ;;
+    # dbus-daemon: the session bus that the launcher test runs on; ccache
+    # keeps rebuilds of the several build trees short.
+    test) packages+=(libgtest-dev libgmock-dev bash-completion zsh fish
+      qt6-base-private-dev dbus-daemon ccache) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep) ;;
     # qt6-gtk-platformtheme: a dark desktop theme for the picture under one;
     # at-spi2-core and python3-pyatspi: reading the window as a screen reader does.

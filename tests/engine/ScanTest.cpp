@@ -144,12 +144,6 @@ TEST_F(ScanTest, MaskThatMatchesNothingIsReportedAndCancelStops) {
   EXPECT_TRUE(state.StopRequested);
 }
 
-TEST_F(ScanTest, MissingFolderIsReportedLikeAMaskWithoutFiles) {
-  Search(u"C:\\Nowhere", u"*.txt", u"x");
-  EXPECT_EQ(sink.Calls("ask"),
-            (Lines{"ask CANNOT FIND FILE: Cannot find file(s) named C:\\Nowhere\\*.TXT\n -> OK"}));
-  EXPECT_FALSE(state.StopRequested);
-}
 
 struct FailureCase {
   MemoryEntryFlags flags;

@@ -111,11 +111,6 @@ TEST_F(WalkTest, IgnoreAtShowsAtFoldersButOpensNothingBelowThem) {
   EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\Src\\ok\\c@d.txt"}));
 }
 
-TEST_F(WalkTest, MissingFolderGivesNoMessageAndNoMatches) {
-  const auto r = Search(u"C:\\Nowhere", u"*.txt", u"x");
-  EXPECT_EQ(r.calls, (Lines{"status C:\\NOWHERE\\", "line 0 Matching Lines in 0 Files", "line " + ClosingRule}));
-}
-
 TEST_F(WalkTest, PumpsOncePerListedEntryAndOncePerScan) {
   fs.AddFile(u"C:\\S\\a.txt", "x\n").AddFile(u"C:\\S\\b.dat", "x\n").AddFolder(u"C:\\S\\Sub");
   Search(u"C:\\S", u"*.txt", u"hit");

@@ -396,6 +396,7 @@ class ExhaustedFileSystem : public MemoryFileSystem {
  public:
   ExhaustedFileSystem() : MemoryFileSystem(PosixPathStyle) {}
   std::unique_ptr<DirectorySearch> FindEntries(const Text&) override { throw std::bad_alloc(); }
+  int FolderError(const Text&) override { return 0; }
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ class GatedFileSystem : public FileSystem {
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override {
     return files_.FindEntries(pattern);
   }
+  int FolderError(const Text& folder) override { return files_.FolderError(folder); }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     if (path == u"/t/a.txt")
       return std::make_unique<GatedReader>(gate_, "needle one\nhay\n", "needle two\n", gaveUp_);
