@@ -327,7 +327,7 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
   // getopt_long has moved the operands behind the flags in argv.
   if (a.PathsGiven) {
     a.Paths.assign(argv.begin() + optind, argv.begin() + argc);
-    if (a.Request.FileText.empty()) a.Request.FileText = u"*";
+    if (a.Request.FileText.empty()) a.Request.FileText.push_back(u'*');  // every name
   } else if (!a.Request.FileText.empty()) {
     a.Error = "flag '--glob' goes with --strings (-e) only";
     return a;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TempTree.h"
 #include "cli/Arguments.h"
 
 namespace trovask {
@@ -134,6 +135,12 @@ TEST(ConsoleArguments, UsageErrorsAreOneLineThatNamesTheFault) {
       {{"--count=2", "a", "b", "c"}, "flag '--count' takes no value"},
       // Control characters do not break the line.
       {{"--format=x\ny\tz", "a", "b", "c"}, "unknown format 'x\\x0Ay\\x09z' (listing, grep or json)"},
+      {{"", "*", "x"}, "empty PATH (for the current folder, give '.')"},
+      {{"-e", "x", "src", ""}, "empty PATH (for the current folder, give '.')"},
+      {{"-g", "*.c", "a", "b", "c"}, "flag '--glob' goes with --strings (-e) only"},
+      {{"a", "*.c;build/", "c"}, "folder pattern 'build/' can only leave folders out: write '!build/'"},
+      {{"-e", "x", "-g", "*.c", "-g", "src/"}, "folder pattern 'src/' can only leave folders out: write '!src/'"},
+      {{"-e"}, "flag '-e' needs a value"},
   };
   for (const auto& [args, error] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -173,6 +180,41 @@ TEST(ConsoleArguments, GrepFlagsSetTheRequestAndTheOutput) {
     EXPECT_EQ(a.Quiet, c.Quiet);
     EXPECT_EQ(a.Request.PathText, u"a");
   }
+}
+
+TEST(ConsoleArguments, WithStringsFromEEveryOperandIsAPath) {
+  const auto a = ParseArguments({"-e", "alpha beta", "--strings=gamma", "-g", "*.c", "--glob= *.h ", "-r", "src",
+                                 "-", "include"});
+  ASSERT_EQ(a.Error, "");
+  EXPECT_TRUE(a.PathsGiven);
+  EXPECT_EQ(a.Paths, (std::vector<std::string>{"src", "-", "include"}));
+  EXPECT_EQ(a.Request.SearchText, u"alpha beta gamma");
+  EXPECT_EQ(a.Request.FileText, u"*.c; *.h ");
+  EXPECT_TRUE(a.Request.Options.SearchSubs);
+  const auto bare = ParseArguments({"-e", "x"});
+  EXPECT_EQ(bare.Error, "");
+  EXPECT_TRUE(bare.Paths.empty());
+  EXPECT_EQ(bare.Request.FileText, u"*");
+  // Without -e the three texts stay as they always were.
+  const auto three = ParseArguments({"src", "*.c;!build/", "x y"});
+  EXPECT_FALSE(three.PathsGiven);
+  EXPECT_EQ(three.Request.PathText, u"src");
+  EXPECT_EQ(three.Request.FileText, u"*.c;!build/");
+}
+
+TEST(ConsoleArguments, EachPathOperandIsAFolderAFileOrStandardInput) {
+  trovask::testing::TempTree tree;
+  tree.File("a.txt", "x\n");
+  const auto roots = ResolveRoots({tree.Path(), tree.Path() + "/a.txt", "-", tree.Path() + "/gone"}, false);
+  ASSERT_EQ(roots.size(), 4u);
+  EXPECT_EQ(roots[0].Kind, RootKind::Folder);
+  EXPECT_EQ(roots[1].Kind, RootKind::File);
+  EXPECT_EQ(roots[2].Kind, RootKind::StandardInput);
+  EXPECT_EQ(roots[3].Kind, RootKind::Folder);  // reported as a folder that cannot be found
+  EXPECT_EQ(ResolveRoots({}, true).front().Kind, RootKind::StandardInput);
+  const auto here = ResolveRoots({}, false).front();
+  EXPECT_EQ(here.Kind, RootKind::Folder);
+  EXPECT_EQ(here.Path, u"");  // the current folder, its names without "./"
 }
 
 TEST(ConsoleArguments, HelpAndVersionNeedNoTexts) {

@@ -1,0 +1,106 @@
+// trovask-cli aimed with -e and -g: files, several folders, standard input,
+// the current folder, and folders that cannot be searched, in each format.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunCli.h"
+#include "TempTree.h"
+
+namespace trovask::testing {
+namespace {
+
+// Runs a shell command line in the tree's folder; stdout and stderr are kept.
+Outcome Shell(const TempTree& tree, const std::string& line) {
+  const std::string out = tree.Path() + "/.out", err = tree.Path() + "/.err";
+  const std::string command = "cd " + Quote(tree.Path()) + " && " + line + " >.out 2>.err";
+  const int raw = std::system(command.c_str());
+  return {Slurp(out), Slurp(err), ExitStatus(raw)};
+}
+
+std::string Cli(const std::vector<std::string>& args) { return CliCommand(args); }
+
+class PathsTest : public ::testing::Test {
+ protected:
+  PathsTest() {
+    tree.File("src/a.c", "int needle;\n");
+    tree.File("src/a.h", "no\nneedle here\n");
+    tree.File("src/build/gen.c", "needle gen\n");
+    tree.File("include/b.h", "needle b\n");
+    tree.File("notes.txt", "needle notes\n");
+  }
+  TempTree tree;
+};
+
+TEST_F(PathsTest, AFileTwoFoldersAndStandardInputInTheGrepFormat) {
+  const auto r = Shell(tree, "printf 'hay\\nneedle piped\\n' | " +
+                                 Cli({"--format=grep", "-n", "-r", "-e", "needle", "-g", "*.c;*.h;!build/", "notes.txt",
+                                      "src", "-", "include"}));
+  EXPECT_EQ(r.out,
+            "notes.txt:1:needle notes\n"
+            "src/a.c:1:int needle;\n"
+            "src/a.h:2:needle here\n"
+            "(standard input):2:needle piped\n"
+            "include/b.h:1:needle b\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(PathsTest, NoOperandSearchesAPipeOrElseTheCurrentFolderWithoutADotPrefix) {
+  const auto piped = Shell(tree, "echo 'a needle' | " + Cli({"--format=grep", "-e", "needle"}));
+  EXPECT_EQ(piped.out, "(standard input):a needle\n");
+  const auto here = Shell(tree, Cli({"--format=grep", "-r", "-e", "needle", "-g", "*.h"}) + " </dev/null");
+  EXPECT_EQ(here.out, "include/b.h:needle b\nsrc/a.h:needle here\n");
+}
+
+TEST_F(PathsTest, TheListingAndJsonFormatsNameEachPlace) {
+  const auto listing = Shell(tree, "echo needle | " + Cli({"-e", "needle", "notes.txt", "-"}));
+  EXPECT_EQ(listing.out,
+            "NOTES.TXT:\n\nneedle notes\n\n"
+            "(STANDARD INPUT):\n\nneedle\n\n"
+            "2 Matching Lines in 2 Files\n____________________________________________________\n\n");
+  EXPECT_EQ(listing.status, 0);
+  const auto json = Shell(tree, "echo needle | " + Cli({"--format=json", "-e", "needle", "notes.txt", "-"}));
+  EXPECT_NE(json.out.find(R"({"type":"match","path":{"text":"notes.txt"})"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find(R"j({"type":"match","path":{"text":"(standard input)"})j"), std::string::npos) << json.out;
+}
+
+struct MissingCase {
+  const char* format;
+  std::string err;
+};
+
+TEST_F(PathsTest, AFolderThatCannotBeSearchedIsAnErrorWithStatus2) {
+  const MissingCase cases[] = {
+      {"listing", "CANNOT FIND FOLDER: Cannot find folder nowhere (No such file or directory)\n"
+                  "1 Matching Lines in 1 Files\n"},
+      {"grep", "trovask-cli: nowhere: No such file or directory\n"},
+      {"json", "trovask-cli: nowhere: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const auto r = Shell(tree, Cli({std::string("--format=") + c.format, "-e", "needle", "nowhere", "notes.txt"}));
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("needle notes"), std::string::npos) << "the next operand is still searched";
+  }
+  const auto json = Shell(tree, Cli({"--format=json", "-e", "needle", "nowhere"}));
+  EXPECT_NE(json.out.find(R"({"type":"error","path":{"text":"nowhere"},"message":"No such file or directory"})"),
+            std::string::npos)
+      << json.out;
+  // The three-operand form: a file where the folder should be.
+  const auto file = Shell(tree, Cli({"--format=grep", "notes.txt", "*", "needle"}));
+  EXPECT_EQ(file.err, "trovask-cli: notes.txt: Not a directory\n");
+  EXPECT_EQ(file.status, 2);
+}
+
+TEST_F(PathsTest, ErrorPathsCarryTheMaskAsTyped) {
+  const auto grep = Shell(tree, Cli({"--format=grep", "src", "*.md", "needle"}));
+  EXPECT_EQ(grep.err, "trovask-cli: src/*.md: No such file or directory\n");
+  const auto listing = Shell(tree, Cli({"src", "*.md", "needle"}));
+  EXPECT_EQ(listing.out.substr(0, listing.out.find('\n')), "Cannot find file(s) named src/*.MD");
+}
+
+}  // namespace
+}  // namespace trovask::testing
