@@ -53,6 +53,14 @@ FilePatterns SplitFilePatterns(std::u16string_view fileText) {
   return patterns;
 }
 
+Text IgnoredFolderPatternNote(std::u16string_view fileText) {
+  if (!IsPatternList(fileText)) return Text();
+  const FilePatterns patterns = SplitFilePatterns(fileText);
+  if (patterns.IncludeFolders.empty()) return Text();
+  const Text& name = patterns.IncludeFolders.front();
+  return u" -- Folder pattern " + name + u"/ ignored: write !" + name + u"/ to leave such folders out";
+}
+
 bool FilePatterns::Includes(std::u16string_view name) const {
   return Include.empty() || AnyMatches(Include, name);
 }

@@ -30,5 +30,8 @@ struct FilePatterns {
 
 bool IsPatternList(std::u16string_view fileText);
 FilePatterns SplitFilePatterns(std::u16string_view fileText);
+// For the window's final status: " -- Folder pattern build/ ignored: ..."
+// when the text holds a folder pattern without "!", else nothing.
+Text IgnoredFolderPatternNote(std::u16string_view fileText);
 
 }  // namespace trovask

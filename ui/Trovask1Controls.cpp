@@ -159,7 +159,8 @@ void TTrovaskForm::CreateInputGroups() {
   FileEdit = Make<QLineEdit>(FileGroupBox, "FileEdit", 7, 20, 138, 21);
   FileEdit->setAccessibleName(FileGroupBox->title());
   SetHint(FileEdit, QStringLiteral("Enter a file name or use wild cards -- TROVASK will append "
-                                   "this to the selected path"));
+                                   "this to the selected path. Several patterns: separate them with ; "
+                                   "and leave files or folders out with !, e.g. *.c;*.h;!build/"));
 
   SearchStringGroupBox =
       MakeGroup(ControlPanel, "SearchStringGroupBox", QStringLiteral("Search Strings"), 168, 62, 470, 49);

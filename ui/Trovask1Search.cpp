@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "engine/FilePatterns.h"
 #include "engine/SearchRun.h"
 #include "ui/ContextLinesSetting.h"
 #include "ui/PathComboBox.h"
@@ -76,7 +77,8 @@ void TTrovaskForm::SearchButtonClick() {
     // The engine runs on a thread of its own while the window goes on handling its events.
     TSearchThread search(*sink_, *RichEditSearchResults, state_);
     search_ = &search;
-    status = QString::fromStdU16String(search.Run(request, *fileSystem_));
+    status = QString::fromStdU16String(search.Run(request, *fileSystem_) +
+                                       trovask::IgnoredFolderPatternNote(request.FileText));
     search_ = nullptr;
   } catch (...) {
     search_ = nullptr;

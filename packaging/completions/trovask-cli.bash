@@ -7,6 +7,7 @@ _trovask_cli() {
 
   case $prev in
     --format) COMPREPLY=($(compgen -W 'listing grep json' -- "$cur")); return ;;
+    -e | --strings | -g | --glob) return ;;
     -j | --threads) COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur")); return ;;
     -A | -B | -C | -m | --after-context | --before-context | --context | --max-count) return ;;
     -h | --help | --version) return ;;
@@ -20,12 +21,13 @@ _trovask_cli() {
   fi
 
   # Which argument is this: the folder, the file pattern or the strings?
-  local i operand=0 flagsEnded=false
+  local i operand=0 flagsEnded=false pathsOnly=false
   for ((i = 1; i < cword; i++)); do
     if [[ $flagsEnded == false && ${words[i]} == -- ]]; then
       flagsEnded=true
     elif [[ $flagsEnded == false && ${words[i]} == -?* ]]; then
-      [[ ${words[i]} == @(-j|--threads|--format|-A|-B|-C|-m|--after-context|--before-context|--context|--max-count) ]] && ((i++))
+      [[ ${words[i]} == @(-e|--strings|-e?*|--strings=*) ]] && pathsOnly=true
+      [[ ${words[i]} == @(-j|--threads|--format|-e|--strings|-g|--glob|-A|-B|-C|-m|--after-context|--before-context|--context|--max-count) ]] && ((i++))
     else
       ((operand++))
     fi
@@ -35,14 +37,19 @@ _trovask_cli() {
     COMPREPLY=($(compgen -W '-i --ignore-case -n --line-numbers -r --subfolders
       --in-order --or -w --whole-words -l --names-only --direct-order
       -A --after-context= -B --before-context= -C --context= -c --count
-      -q --quiet -m --max-count= -v --invert-match --ignore-at -j --threads= --cancel-on-error --format= -0 --null
+      -q --quiet -m --max-count= -v --invert-match --ignore-at -e --strings= -g --glob= -j --threads= --cancel-on-error --format= -0 --null
       --color --color= --data --verbose -h --help --version --' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
 
-  # PATH is a folder; FILE (a name or pattern inside it) and STRINGS are free text.
-  ((operand == 0)) && _filedir -d
+  # With -e every operand is a PATH, a folder or a file. Otherwise PATH is a
+  # folder; FILE (a name or pattern inside it) and STRINGS are free text.
+  if [[ $pathsOnly == true ]]; then
+    _filedir
+  elif ((operand == 0)); then
+    _filedir -d
+  fi
 } &&
   complete -F _trovask_cli trovask-cli
 

@@ -17,6 +17,8 @@ complete -c trovask-cli -s m -l max-count -x -d 'At most N matching lines per fi
 complete -c trovask-cli -s v -l invert-match -d 'List the lines that do not match'
 complete -c trovask-cli -l direct-order -d 'With --in-order: the strings follow each other directly'
 complete -c trovask-cli -l ignore-at -d "Skip folders whose path holds '@'"
+complete -c trovask-cli -s e -l strings -x -d 'The strings; every operand is then a PATH'
+complete -c trovask-cli -s g -l glob -x -d 'With -e: the names to search, e.g. *.c;*.h;!build/'
 complete -c trovask-cli -s j -l threads -x -a '(seq 1 (nproc))' -d 'Search with N threads'
 complete -c trovask-cli -l cancel-on-error -d 'Stop at the first file error'
 complete -c trovask-cli -l format -x -a 'listing\t"The window\'s listing" grep\t"PATH:TEXT lines" json\t"JSON Lines"' -d 'Output format'

@@ -209,7 +209,7 @@ void TestAccessibility::shouldNameEveryControl_data() {
   QTest::newRow("path") << "PathComboBox" << "Path Only"
                         << "Use the drop down arrow to select a path (without a file name)";
   QTest::newRow("file") << "FileEdit" << "File Name Only"
-                        << "Enter a file name or use wild cards -- TROVASK will append this to the selected path";
+                        << "Enter a file name or use wild cards -- TROVASK will append this to the selected path. Several patterns: separate them with ; and leave files or folders out with !, e.g. *.c;*.h;!build/";
   QTest::newRow("strings") << "SearchString" << "Search Strings"
                            << "Enter multiple search strings separated by spaces";
   QTest::newRow("option") << "WholeWordBox" << "Whole Words Only" << "";

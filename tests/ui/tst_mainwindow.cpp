@@ -128,7 +128,7 @@ void TestMainWindow::shouldStartWithTheDesignStates_data() {
   row("PathComboBox", "", "Use the drop down arrow to select a path (without a file name)", true);
   row("FileGroupBox", "File Name Only", "", true);
   row("FileEdit", "",
-      "Enter a file name or use wild cards -- TROVASK will append this to the selected path", true);
+      "Enter a file name or use wild cards -- TROVASK will append this to the selected path. Several patterns: separate them with ; and leave files or folders out with !, e.g. *.c;*.h;!build/", true);
   row("SearchStringGroupBox", "Search Strings", "", true);
   row("SearchString", "", "Enter multiple search strings separated by spaces", true);
   row("SearchOptionsGroupBox", "Search Options", "", true);

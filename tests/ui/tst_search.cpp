@@ -112,6 +112,9 @@ class TestSearch : public QObject {
   void shouldAskBeforeCuttingTheSearchStringsTo500_data();
   void shouldAskBeforeCuttingTheSearchStringsTo500();
   void shouldStopAWalkAtItsNextEntry();
+  void shouldReportAFolderThatCannotBeSearched_data();
+  void shouldReportAFolderThatCannotBeSearched();
+  void shouldTakeSeveralPatternsAndLeaveFoldersOut();
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
   void shouldCloseOnlyOnceTheRunHasStopped();
@@ -138,7 +141,8 @@ class TestSearch : public QObject {
   QString Status() const { return Child<QStatusBar>("StatusBar")->currentMessage(); }
   Moment Now() const;
   void WriteFile(const QString& relativePath, const QByteArray& content);
-  void Search(const QString& strings = QStringLiteral("needle"));
+  void Search(const QString& strings = QStringLiteral("needle"), const QString& mask = QStringLiteral("*.txt"),
+              const QString& path = QString());
   QString Shown(const QString& relativePath) const;
   QStringList TreeListing() const;
   // Runs action once the pane shows the first heading, the search being
@@ -196,9 +200,9 @@ void TestSearch::WriteFile(const QString& relativePath, const QByteArray& conten
   file.write(content);
 }
 
-void TestSearch::Search(const QString& strings) {
-  Child<QComboBox>("PathComboBox")->setEditText(tree_->path());
-  Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
+void TestSearch::Search(const QString& strings, const QString& mask, const QString& path) {
+  Child<QComboBox>("PathComboBox")->setEditText(path.isEmpty() ? tree_->path() : path);
+  Child<QLineEdit>("FileEdit")->setText(mask);
   Child<QLineEdit>("SearchString")->setText(strings);
   QVERIFY(Child("SearchButton")->isEnabled());
   Child<QPushButton>("SearchButton")->click();
@@ -381,6 +385,43 @@ void TestSearch::shouldStopAWalkAtItsNextEntry() {
   Search();  // the next run starts afresh
   QVERIFY(!form_->State().StopRequested);
   QCOMPARE(PaneLines().mid(8), TreeListing());
+}
+
+void TestSearch::shouldReportAFolderThatCannotBeSearched_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<bool>("subfolders");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("missing") << "nowhere" << false << "nowhere";
+  QTest::newRow("missing, walked") << "nowhere" << true << "NOWHERE";
+  QTest::newRow("a file") << "a.txt" << true << "A.TXT";
+}
+
+void TestSearch::shouldReportAFolderThatCannotBeSearched() {
+  QFETCH(QString, folder);
+  QFETCH(bool, subfolders);
+  QFETCH(QString, shown);
+  Box(OptionBox::SearchSubs)->setChecked(subfolders);
+  const QString base = subfolders ? tree_->path().toUpper() : tree_->path();
+  Search(QStringLiteral("needle"), QStringLiteral("*.txt"), tree_->filePath(folder));
+  const QString line = QStringLiteral("Cannot find folder ") + base + "/" + shown;
+  QCOMPARE(PaneLines().first(), line);
+  QCOMPARE(asked_.size(), 1);
+  QCOMPARE(asked_.first().Caption, QStringLiteral("CANNOT FIND FOLDER"));
+  QCOMPARE(asked_.first().Message, line + "\n");
+  QCOMPARE(Status(), QStringLiteral("0 Matching Lines in 0 Files"));
+}
+
+void TestSearch::shouldTakeSeveralPatternsAndLeaveFoldersOut() {
+  WriteFile("s2/d.log", "needle in a log\n");
+  Search(QStringLiteral("needle"), QStringLiteral("*.txt; *.log;!s1/"));
+  QCOMPARE(PaneLines(), QStringList({Shown("a.txt") + ":", "", "00001: alpha needle", "00003: needle again", "",
+                                     Shown("s2/c.txt") + ":", "", "00001: needle in s2", "",
+                                     Shown("s2/d.log") + ":", "", "00001: needle in a log", "",
+                                     "4 Matching Lines in 3 Files", Rule, ""}));
+  // A folder pattern without "!" is no pattern: the status says so.
+  Search(QStringLiteral("needle"), QStringLiteral("*.log;s1/"));
+  QCOMPARE(Status(), QStringLiteral("1 Matching Lines in 1 Files -- Folder pattern s1/ ignored: "
+                                    "write !s1/ to leave such folders out"));
 }
 
 void TestSearch::shouldEndWithTheLongestLineWithTheDataOption() {
