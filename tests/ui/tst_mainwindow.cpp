@@ -420,6 +420,8 @@ void TestMainWindow::shouldStartASearchOnEnterOnlyWhileSearchIsEnabled() {
   QFETCH(int, key);
   QFETCH(bool, starts);
   ShowAndActivate();
+  // The folder does not exist: the search it starts answers its box at once.
+  form_->SetOkCancelBox([](QWidget*, const QString&, const QString&) { return trovask::DialogAnswer::Ok; });
   FillInputs("/p", "f", filled ? "s" : "");
   QWidget* target = box == QLatin1String("PathComboBox") ? PathBox()->lineEdit()
                                                          : Child(qPrintable(box));
