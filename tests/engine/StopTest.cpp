@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -79,6 +80,7 @@ class StoppingFileSystem : public FileSystem {
     }
     return std::make_unique<ListedEntries>(std::move(entries));
   }
+  int FolderError(const Text& folder) override { return folder == u"/w/" ? 0 : ENOENT; }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int&) override {
     if (path == u"/w/big.txt") return std::make_unique<BigFileReader>(reads, stop_);
     if (++opened == StopAtFile) stop_ = true;

@@ -71,11 +71,14 @@ TEST_F(Permissions, UnreadableFilesAreReportedAndUnreadableFoldersPassedOverSile
             "3 Matching Lines in 3 Files");
 }
 
-TEST_F(Permissions, AFolderThatCannotBeListedFindsNoFileWithoutSubfolders) {
+TEST_F(Permissions, AFolderThatCannotBeListedIsReportedNotTakenForAnEmptyOne) {
   SearchOptions options;
   EXPECT_EQ(SearchAsNobody(tree.Path("closed"), "*.txt", options),
-            "status " + root + "/CLOSED/|"
-            "ask CANNOT FIND FILE: Cannot find file(s) named " + tree.Path("closed") + "/*.TXT\n -> OK|"
+            "ask CANNOT FIND FOLDER: Cannot find folder " + tree.Path("closed") + "\n -> OK|"
+            "0 Matching Lines in 0 Files");
+  options.SearchSubs = true;
+  EXPECT_EQ(SearchAsNobody(tree.Path("closed"), "*.txt", options),
+            "ask CANNOT FIND FOLDER: Cannot find folder " + root + "/CLOSED\n -> OK|"
             "0 Matching Lines in 0 Files");
 }
 
