@@ -95,7 +95,7 @@ TEST(ContextCli, QuietPrintsNothingAndAnswersByItsStatus) {
     EXPECT_EQ(none.status, 1) << format;
     const Outcome error = RunCli(tree.Path(), {"-q", format, tree.Path(), "*.md", "needle"});
     EXPECT_EQ(error.out, "") << format;
-    EXPECT_EQ(error.err, "trovask-cli: " + tree.Path() + "/*.MD: No such file or directory\n") << format;
+    EXPECT_EQ(error.err, "trovask-cli: " + tree.Path() + "/*.md: No such file or directory\n") << format;
     EXPECT_EQ(error.status, 2) << format;
   }
 }
