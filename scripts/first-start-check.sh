@@ -26,7 +26,7 @@ INNER
 script="$(hide)
 cd '$work/trovask'
 unset DISPLAY WAYLAND_DISPLAY
-version=\$(scripts/run.sh --version)
+version=\$(scripts/run.sh --version | tail -n 1)
 [[ \$version == 'trovask '* ]] || { echo \"unexpected --version: \$version\" >&2; exit 1; }
 build/app/trovask --help | grep -q -- '-data' || { echo '--help does not name -data' >&2; exit 1; }
 build/cli/trovask-cli --version >/dev/null
