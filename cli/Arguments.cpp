@@ -240,10 +240,8 @@ std::string CheckPathsAndPatterns(const std::vector<std::string>& paths, const T
   for (const std::string& path : paths) {
     if (path.empty()) return "empty PATH (for the current folder, give '.')";
   }
-  if (!IsPatternList(fileText)) return {};
-  const FilePatterns patterns = SplitFilePatterns(fileText);
-  if (patterns.IncludeFolders.empty()) return {};
-  const std::string name = ToUtf8(patterns.IncludeFolders.front());
+  const std::string name = ToUtf8(FolderPatternWithoutBang(fileText));
+  if (name.empty()) return {};
   return "folder pattern " + Quoted(name + "/") + " can only leave folders out: write " + Quoted("!" + name + "/");
 }
 

@@ -53,11 +53,15 @@ FilePatterns SplitFilePatterns(std::u16string_view fileText) {
   return patterns;
 }
 
-Text IgnoredFolderPatternNote(std::u16string_view fileText) {
+Text FolderPatternWithoutBang(std::u16string_view fileText) {
   if (!IsPatternList(fileText)) return Text();
   const FilePatterns patterns = SplitFilePatterns(fileText);
-  if (patterns.IncludeFolders.empty()) return Text();
-  const Text& name = patterns.IncludeFolders.front();
+  return patterns.IncludeFolders.empty() ? Text() : patterns.IncludeFolders.front();
+}
+
+Text IgnoredFolderPatternNote(std::u16string_view fileText) {
+  const Text name = FolderPatternWithoutBang(fileText);
+  if (name.empty()) return Text();
   return u" -- Folder pattern " + name + u"/ ignored: write !" + name + u"/ to leave such folders out";
 }
 
@@ -65,9 +69,7 @@ bool FilePatterns::Includes(std::u16string_view name) const {
   return Include.empty() || AnyMatches(Include, name);
 }
 
-bool FilePatterns::Selects(std::u16string_view name) const {
-  return Includes(name) && !AnyMatches(Exclude, name);
-}
+bool FilePatterns::Excludes(std::u16string_view name) const { return AnyMatches(Exclude, name); }
 
 bool FilePatterns::ExcludesFolder(std::u16string_view name) const { return AnyMatches(ExcludeFolders, name); }
 

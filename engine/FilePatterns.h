@@ -22,14 +22,19 @@ struct FilePatterns {
 
   // A name that an including pattern matches (every name when there is none).
   bool Includes(std::u16string_view name) const;
+  // A name that a "!" file pattern matches.
+  bool Excludes(std::u16string_view name) const;
   // A file to search: included, and matched by no "!" file pattern.
-  bool Selects(std::u16string_view name) const;
+  bool Selects(std::u16string_view name) const { return Includes(name) && !Excludes(name); }
   // A folder that the walk must not enter.
   bool ExcludesFolder(std::u16string_view name) const;
 };
 
 bool IsPatternList(std::u16string_view fileText);
 FilePatterns SplitFilePatterns(std::u16string_view fileText);
+// The first folder pattern without "!" ("build" for "*.c;build/"), which
+// names nothing the search can do; empty when there is none.
+Text FolderPatternWithoutBang(std::u16string_view fileText);
 // For the window's final status: " -- Folder pattern build/ ignored: ..."
 // when the text holds a folder pattern without "!", else nothing.
 Text IgnoredFolderPatternNote(std::u16string_view fileText);

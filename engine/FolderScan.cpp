@@ -260,9 +260,12 @@ void FileLister::Report(FactKind kind, const char* format, const Text& shownPath
   Fact fact(kind);
   fact.Path = RealPathBytes();
   fact.Error = error;
-  run_.Sink.AddListed(fact, message);
-  if (run_.Sink.AskOkCancel(message, FromAscii(caption)) == DialogAnswer::Cancel)
-    state_.StopRequested = true;
+  ListAndAsk(run_, fact, message, FromAscii(caption));
+}
+
+void ListAndAsk(RunContext& run, const Fact& fact, Text& message, const Text& caption) {
+  run.Sink.AddListed(fact, message);
+  if (run.Sink.AskOkCancel(message, caption) == DialogAnswer::Cancel) run.State.StopRequested = true;
 }
 
 }  // namespace trovask

@@ -37,6 +37,10 @@ struct RunContext {
 // How standard input is named in the listing and the printers.
 inline constexpr char16_t StandardInputName[] = u"(standard input)";
 
+// Lists a failure, shows it as the listing may have cut it, and lets the
+// user stop the search (Cancel sets StopRequested).
+void ListAndAsk(RunContext& run, const Fact& fact, Text& message, const Text& caption);
+
 // Searches the files of one folder that match State.FileMask.
 void ScanFolder(RunContext& run, const FolderPaths& folder);
 // Searches a folder and every folder below it, depth first.

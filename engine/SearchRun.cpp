@@ -127,9 +127,7 @@ void ReportFolderError(RunContext& run, const FolderPaths& folder, int error) {
   Fact fact(FactKind::FolderError);
   fact.Path = path;
   fact.Error = error;
-  run.Sink.AddListed(fact, message);
-  if (run.Sink.AskOkCancel(message, u"CANNOT FIND FOLDER") == DialogAnswer::Cancel)
-    run.State.StopRequested = true;
+  ListAndAsk(run, fact, message, u"CANNOT FIND FOLDER");
 }
 
 // A folder, with `fileText` as its mask: the window's search, or a PATH operand.

@@ -114,7 +114,7 @@ void WalkPlan::ScanEntry(const DirEntry& entry, ReadAhead* ahead) {
     return;
   }
   if (entry.IsDirectory) return;
-  if (patterns_ && !patterns_->Selects(entry.Name)) return;
+  if (patterns_ && patterns_->Excludes(entry.Name)) return;  // the scan's listing holds included names only
   Add(StepKind::File, ahead, entry.Name);
 }
 
