@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "app/TrovaskApplication.h"
-#include "ui/AboutBox1.h"
-#include "ui/HelpWindow1.h"
-#include "ui/StyleManager.h"
-#include "ui/Trovask1.h"
+#include "ui/help/AboutBox1.h"
+#include "ui/help/HelpWindow1.h"
+#include "ui/main/StyleManager.h"
+#include "ui/main/Trovask1.h"
 
 TFormSet CreateFormSet(const QStringList& commandLine) {
   TFormSet forms;

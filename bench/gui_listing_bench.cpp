@@ -34,8 +34,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/ResultsPane.h"
-#include "ui/Trovask1.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/StartUp.h"
 #include "app/TrovaskApplication.h"
 #include "settings/SettingsFile.h"
-#include "ui/Trovask1.h"
+#include "ui/main/Trovask1.h"
 
 namespace {
 

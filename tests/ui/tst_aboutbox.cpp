@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/AboutBox1.h"
+#include "ui/help/AboutBox1.h"
 
 class AboutBoxTest : public QObject {
   Q_OBJECT

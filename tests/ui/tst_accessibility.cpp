@@ -13,9 +13,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/ResultsPane.h"
-#include "ui/ResultsPaneAccessible.h"
-#include "ui/Trovask1.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/pane/ResultsPaneAccessible.h"
+#include "ui/main/Trovask1.h"
 
 namespace {
 

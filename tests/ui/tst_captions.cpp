@@ -10,10 +10,10 @@
 
 #include "app/StartUp.h"
 #include "app/TrovaskApplication.h"
-#include "ui/AboutBox1.h"
-#include "ui/FindDialog.h"
-#include "ui/HelpWindow1.h"
-#include "ui/Trovask1.h"
+#include "ui/help/AboutBox1.h"
+#include "ui/help/FindDialog.h"
+#include "ui/help/HelpWindow1.h"
+#include "ui/main/Trovask1.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/ContextLinesSetting.h"
-#include "ui/EditorCommand.h"
-#include "ui/ResultsActions.h"
-#include "ui/ResultsPane.h"
-#include "ui/Trovask1.h"
+#include "ui/main/ContextLinesSetting.h"
+#include "ui/editor/EditorCommand.h"
+#include "ui/main/ResultsActions.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
 
 class TestContext : public QObject {
   Q_OBJECT

@@ -25,11 +25,11 @@
 #include <memory>
 
 #include "engine/Text.h"
-#include "ui/ChooseEditorDialog.h"
-#include "ui/EditorCommand.h"
-#include "ui/ResultsActions.h"
-#include "ui/ResultsPane.h"
-#include "ui/Trovask1.h"
+#include "ui/editor/ChooseEditorDialog.h"
+#include "ui/editor/EditorCommand.h"
+#include "ui/main/ResultsActions.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QWindow>
 #include <memory>
 
-#include "ui/AboutBox1.h"
-#include "ui/FindDialog.h"
-#include "ui/HelpWindow1.h"
+#include "ui/help/AboutBox1.h"
+#include "ui/help/FindDialog.h"
+#include "ui/help/HelpWindow1.h"
 
 namespace {
 

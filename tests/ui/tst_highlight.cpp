@@ -13,9 +13,9 @@
 
 #include "engine/Text.h"
 #include "tests/HighlightCases.h"
-#include "ui/LineHits.h"
-#include "ui/ResultsPane.h"
-#include "ui/Trovask1.h"
+#include "ui/pane/LineHits.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
 
 Q_DECLARE_METATYPE(std::vector<HitRange>)
 

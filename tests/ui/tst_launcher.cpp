@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/Trovask1.h"
+#include "ui/main/Trovask1.h"
 
 // Records the launcher entry's Update signals as a dock would see them.
 class LauncherWatcher : public QObject {

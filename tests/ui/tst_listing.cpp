@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/MemoryFileSystem.h"
-#include "ui/ResultsPane.h"
-#include "ui/Trovask1.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
 
 using namespace trovask;
 

@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "settings/SettingsFile.h"
-#include "ui/OptionRules.h"
-#include "ui/ResultsPane.h"
-#include "ui/Taskbar1.h"
-#include "ui/Trovask1.h"
+#include "ui/main/OptionRules.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Taskbar1.h"
+#include "ui/main/Trovask1.h"
 
 using namespace trovask;
 

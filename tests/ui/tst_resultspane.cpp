@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/ResultsPane.h"
-#include "ui/ShownLine.h"
-#include "ui/Taskbar1.h"
-#include "ui/TextPrinter.h"
-#include "ui/WindowDialogs.h"
-#include "ui/WindowSink.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/pane/ShownLine.h"
+#include "ui/main/Taskbar1.h"
+#include "ui/pane/TextPrinter.h"
+#include "ui/main/WindowDialogs.h"
+#include "ui/search/WindowSink.h"
 
 using namespace trovask;
 

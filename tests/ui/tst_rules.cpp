@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <deque>
 
-#include "ui/OptionRules.h"
-#include "ui/WindowLayout.h"
+#include "ui/main/OptionRules.h"
+#include "ui/main/WindowLayout.h"
 
 using namespace trovask;
 

@@ -27,10 +27,10 @@
 #include "engine/MemoryFileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
-#include "ui/OptionRules.h"
-#include "ui/ResultsPane.h"
-#include "ui/Taskbar1.h"
-#include "ui/Trovask1.h"
+#include "ui/main/OptionRules.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Taskbar1.h"
+#include "ui/main/Trovask1.h"
 
 using namespace trovask;
 

@@ -16,8 +16,8 @@
 #include "FindControl.h"
 #include "Gate.h"
 #include "engine/MemoryFileSystem.h"
-#include "ui/ResultsPane.h"
-#include "ui/Trovask1.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
 
 using namespace trovask;
 

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "app/StartUp.h"
-#include "ui/HelpWindow1.h"
-#include "ui/StyleManager.h"
-#include "ui/Trovask1.h"
+#include "ui/help/HelpWindow1.h"
+#include "ui/main/StyleManager.h"
+#include "ui/main/Trovask1.h"
 
 namespace {
 

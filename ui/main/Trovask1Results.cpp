@@ -1,0 +1,100 @@
+// The results pane's double click, Enter and context menu; what they do is
+// TResultsActions'. While a search runs only Copy and Select All work.
+#include <QActionGroup>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "ui/main/ContextLinesSetting.h"
+#include "ui/main/ResultsActions.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/main/Trovask1.h"
+
+namespace {
+
+QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
+  return text + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+template <typename Handler>
+void AddItem(QMenu& menu, const char* name, const QString& text, bool enabled, Handler handler) {
+  QAction* action = menu.addAction(text);
+  action->setObjectName(QLatin1String(name));
+  action->setEnabled(enabled);
+  QObject::connect(action, &QAction::triggered, &menu, handler);
+}
+
+// "Context Lines": one checkable item per choice, the kept one checked.
+void AddContextLinesMenu(QMenu& menu, bool enabled) {
+  QMenu* choices = menu.addMenu(QObject::tr("Conte&xt Lines"));
+  choices->setObjectName(QStringLiteral("ContextLinesMenu"));
+  choices->setEnabled(enabled);
+  auto* group = new QActionGroup(choices);
+  const int kept = TContextLinesSetting::Value();
+  for (const int lines : TContextLinesSetting::Choices) {
+    QAction* action = choices->addAction(QStringLiteral("&%1").arg(lines));
+    action->setObjectName(QStringLiteral("ContextLines%1Item").arg(lines));
+    action->setCheckable(true);
+    action->setChecked(lines == kept);
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, choices, [lines] { TContextLinesSetting::SetValue(lines); });
+  }
+}
+
+}  // namespace
+
+void TTrovaskForm::ConnectResultsActions() {
+  actions_ = new TResultsActions(*RichEditSearchResults, *this, [this] { return searching_; });
+  connect(RichEditSearchResults, &TResultsPane::LineActivated, this,
+          &TTrovaskForm::RichEditSearchResultsLineActivated);
+  RichEditSearchResults->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(RichEditSearchResults, &QWidget::customContextMenuRequested, this,
+          &TTrovaskForm::RichEditSearchResultsContextPopup);
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
+}
+
+void TTrovaskForm::RichEditSearchResultsLineActivated(qsizetype line) { actions_->ActivateLine(line); }
+
+void TTrovaskForm::RichEditSearchResultsContextPopup(QPoint viewportPoint) {
+  const std::unique_ptr<QMenu> menu = CreateResultsMenu(viewportPoint);
+  menu->exec(RichEditSearchResults->viewport()->mapToGlobal(viewportPoint));
+}
+
+std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
+  auto menu = std::make_unique<QMenu>(this);
+  menu->setObjectName(QStringLiteral("ResultsMenu"));
+  TResultsPane* pane = RichEditSearchResults;
+  TResultsActions* actions = actions_;
+  const qsizetype line = pane->LineAt(viewportPoint);
+  const bool onFile = actions->LeadsToFile(line);
+  AddItem(*menu, "OpenFileItem", tr("&Open File"), onFile, [actions, line] { actions->OpenListedFile(line); });
+  AddItem(*menu, "OpenAtLineItem", tr("Open at &Line in Editor"), onFile,
+          [actions, line] { actions->OpenAtLineInEditor(line); });
+  AddItem(*menu, "OpenFolderItem", tr("Open Containing &Folder"), onFile,
+          [actions, line] { actions->OpenContainingFolder(line); });
+  AddItem(*menu, "ChooseEditorItem", tr("Choose &Editor..."), true, [actions] { actions->ChooseEditor(); });
+  menu->addSeparator();
+  AddItem(*menu, "CopyItem", WithShortcut(tr("&Copy"), QKeySequence::Copy), pane->HasSelection(),
+          [pane] { pane->Copy(); });
+  AddItem(*menu, "CopyPathItem", tr("Copy File &Path"), onFile, [actions, line] { actions->CopyFilePath(line); });
+  menu->addSeparator();
+  AddItem(*menu, "SelectAllItem", WithShortcut(tr("Select &All"), QKeySequence::SelectAll),
+          !pane->IsEmpty(), [pane] { pane->SelectAll(); });
+  menu->addSeparator();
+  AddContextLinesMenu(*menu, !searching_);
+  menu->addSeparator();
+  AddItem(*menu, "SaveListingItem", WithShortcut(tr("&Save Listing As..."), QKeySequence::Save),
+          ClearButton->isEnabled(), [this] { SaveListingAs(); });
+  return menu;
+}
+
+// Only while Clear is enabled, that is after a search and before the pane is
+// cleared.
+void TTrovaskForm::SaveListingAs() {
+  if (ClearButton->isEnabled()) actions_->SaveListingAs();
+}
+
+void TTrovaskForm::SetUrlOpener(UrlOpener opener) { actions_->SetUrlOpener(std::move(opener)); }
+void TTrovaskForm::SetMessageBox(MessageBox box) { actions_->SetMessageBox(std::move(box)); }
+void TTrovaskForm::SetSaveFileDialog(SaveFileDialog dialog) { actions_->SetSaveFileDialog(std::move(dialog)); }

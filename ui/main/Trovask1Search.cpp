@@ -1,0 +1,241 @@
+// The main window's side of a search: Search, Stop, Clear and Print, the
+// locking of the controls while a run lasts, and the option boxes put back.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "engine/FilePatterns.h"
+#include "engine/SearchRun.h"
+#include "ui/main/ContextLinesSetting.h"
+#include "ui/main/PathComboBox.h"
+#include "ui/pane/ResultsPane.h"
+#include "ui/pane/ResultsPaneAccessible.h"
+#include "ui/search/SearchThread.h"
+#include "ui/main/Taskbar1.h"
+#include "ui/pane/TextPrinter.h"
+#include "ui/main/Trovask1.h"
+
+using trovask::OptionBox;
+using trovask::ProgressState;
+
+namespace {
+
+// The order in which a run takes the option boxes' snapshot and puts it back.
+constexpr OptionBox SnapshotOrder[] = {
+    OptionBox::IgnoreCase,  OptionBox::LineNumbers,  OptionBox::SearchSubs,
+    OptionBox::StringsInOrder, OptionBox::WholeWord, OptionBox::ORedStrings,
+    OptionBox::FileNameOnly, OptionBox::DirectOrder, OptionBox::IgnoreAt,
+};
+
+// The printer starts with the least margins it allows, so that the text
+// covers its whole printable area unless the user sets margins in the dialog.
+void UseWholePrintableArea(QPrinter& printer) {
+  const QPageLayout layout = printer.pageLayout();
+  printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
+}  // namespace
+
+void TTrovaskForm::SearchButtonClick() {
+  if (searching_) return;  // one run at a time, whoever asks
+  searching_ = true;
+  SearchButton->setText(QStringLiteral("B u s y"));
+  // The status bar has one text only, so it is in its single-text mode
+  // already; its text stays until the engine sets one.
+  state_.StopRequested = false;
+  StopBtn->setEnabled(true);
+  if (state_.OutputFailed) {
+    RichEditSearchResults->ClearLines();
+    state_.OutputFailed = false;
+  }
+  optionSnapshot_ = TakeOptionSnapshot();
+  searchStarter_ = enterBox_ ? enterBox_.data() : SearchButton;
+  LockControls(true);
+  // The starter is disabled now; Stop holds the focus, so Enter or Space
+  // stops the search as Escape does.
+  StopBtn->setFocus(Qt::OtherFocusReason);
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  sink_->SetProgressState(ProgressState::Indeterminate);
+  QString status;
+  try {
+    const trovask::SearchOptions options = ReadSearchOptions();
+    if (!LimitSearchText()) {
+      AbandonSearch();
+      return;
+    }
+    trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
+                                   FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
+                                   options};
+    request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
+    sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
+    // The engine runs on a thread of its own while the window goes on handling its events.
+    TSearchThread search(*sink_, *RichEditSearchResults, state_);
+    search_ = &search;
+    status = QString::fromStdU16String(search.Run(request, *fileSystem_) +
+                                       trovask::IgnoredFolderPatternNote(request.FileText));
+    search_ = nullptr;
+  } catch (...) {
+    search_ = nullptr;
+    // The window does not stay locked; the error goes on to the error box.
+    EndSearch(nullptr);
+    throw;
+  }
+  EndSearch(&status);
+}
+
+// A Search Strings text of more than 500 characters is cut after asking;
+// false when the user cancels.
+bool TTrovaskForm::LimitSearchText() {
+  const QString text = SearchString->text();
+  if (text.size() <= trovask::SearchTextLimit) return true;
+  const QString cut = text.left(trovask::SearchTextLimit);
+  SearchString->clear();  // each change runs the Search rule
+  SearchString->setText(cut);
+  SearchButton->setEnabled(false);  // disabled again while asking and searching
+  const trovask::Text message =
+      trovask::Format(u"Truncated the Search String to %d Characters", trovask::SearchTextLimit);
+  return sink_->AskOkCancel(message, u"ALERT") == trovask::DialogAnswer::Ok;
+}
+
+void TTrovaskForm::AbandonSearch() {
+  ReleaseStopFocus();
+  QGuiApplication::restoreOverrideCursor();
+  LockControls(false);
+  PutBackOptionSnapshot(optionSnapshot_);
+  SearchButton->setText(QStringLiteral("S e a r c h"));
+  sink_->SetProgressState(ProgressState::None);
+  searching_ = false;
+  GiveFocusBackAfterSearch();
+  CloseIfAskedDuringSearch();
+}
+
+// The normal end of a run; statusText is null when the run failed.
+void TTrovaskForm::EndSearch(const QString* statusText) {
+  RichEditSearchResults->FlushPaint();  // the last lines are on screen
+  ReleaseStopFocus();
+  StopBtn->setEnabled(false);
+  QGuiApplication::restoreOverrideCursor();
+  LockControls(false);
+  PutBackOptionSnapshot(optionSnapshot_);
+  SearchButton->setText(QStringLiteral("S e a r c h"));
+  if (statusText && !closeAfterSearch_) {
+    ShowStatusText(*StatusBar, *statusText);
+    AnnounceStatus();
+  }
+  sink_->SetProgressState(ProgressState::None);
+  searching_ = false;
+  GiveFocusBackAfterSearch();
+  if (statusText) CloseIfAskedDuringSearch();
+}
+
+// Disabling Stop while it has the focus would hand the focus on to the next
+// control that works; it is given back to the search's starter instead.
+void TTrovaskForm::ReleaseStopFocus() {
+  if (focusWidget() == StopBtn) StopBtn->clearFocus();
+}
+
+// Back to the Search button or the box where Enter was pressed, unless the
+// user has moved on to another control that still works.
+void TTrovaskForm::GiveFocusBackAfterSearch() {
+  QWidget* focus = focusWidget();
+  const bool lost = !focus || !focus->isEnabled() || focus == StopBtn;
+  if (searchStarter_ && lost) searchStarter_->setFocus(Qt::OtherFocusReason);
+  searchStarter_ = nullptr;
+}
+
+// A screen reader reads the status bar's message as its name; it is told of
+// the final status once, not of every folder on the way.
+void TTrovaskForm::AnnounceStatus() {
+  QAccessibleEvent changed(StatusBar, QAccessible::NameChanged);
+  TResultsPaneAccessible::Notify(changed);
+}
+
+void TTrovaskForm::CloseIfAskedDuringSearch() {
+  if (!closeAfterSearch_) return;
+  closeAfterSearch_ = false;
+  sink_->SetClosing(false);
+  close();
+}
+
+void TTrovaskForm::StopBtnClick() { RequestStop(); }
+
+void TTrovaskForm::RequestStop() {
+  state_.StopRequested = true;
+  if (search_) search_->TakeStopFromWindow();
+}
+
+// Sets the 21 controls in their fixed order, then handles pending events.
+void TTrovaskForm::LockControls(bool searching) {
+  const auto box = [this](OptionBox b) -> QWidget* { return Box(b); };
+  QWidget* const order[] = {
+      PrintResultsButton,          ClearButton,
+      PathGroupBox,                PathComboBox,
+      SearchStringGroupBox,        SearchString,
+      SearchButton,                FileGroupBox,
+      FileEdit,                    box(OptionBox::IgnoreCase),
+      box(OptionBox::LineNumbers), box(OptionBox::SearchSubs),
+      box(OptionBox::StringsInOrder), box(OptionBox::ORedStrings),
+      box(OptionBox::WholeWord),   box(OptionBox::FileNameOnly),
+      StopBtn,                     HelpBtn,
+      ExitButton,                  box(OptionBox::DirectOrder),
+      box(OptionBox::IgnoreAt),
+  };
+  for (QWidget* control : order) control->setEnabled(control == StopBtn ? searching : !searching);
+  sink_->PumpEvents();
+}
+
+TTrovaskForm::OptionSnapshot TTrovaskForm::TakeOptionSnapshot() const {
+  OptionSnapshot snapshot{};
+  for (OptionBox b : SnapshotOrder)
+    snapshot[static_cast<int>(b)] = {Box(b)->isChecked(), Box(b)->isEnabled()};
+  return snapshot;
+}
+
+// Eight boxes only: Ignore '@' Files keeps the enabled state that unlocking
+// gave it, as it always has. Checked states cannot have changed during the
+// run, so no rule runs; what comes back are the enabled states.
+void TTrovaskForm::PutBackOptionSnapshot(const OptionSnapshot& snapshot) {
+  for (OptionBox b : SnapshotOrder) {
+    if (b == OptionBox::IgnoreAt) continue;
+    const trovask::BoxState& saved = snapshot[static_cast<int>(b)];
+    Box(b)->setChecked(saved.Checked);
+    Box(b)->setEnabled(saved.Enabled);
+  }
+}
+
+trovask::SearchOptions TTrovaskForm::ReadSearchOptions() const {
+  const auto checked = [this](OptionBox b) { return Box(b)->isChecked(); };
+  trovask::SearchOptions options;
+  options.IgnoreCase = checked(OptionBox::IgnoreCase);
+  options.LineNumbers = checked(OptionBox::LineNumbers);
+  options.SearchSubs = checked(OptionBox::SearchSubs);
+  options.StringsInOrder = checked(OptionBox::StringsInOrder);
+  options.ORedStrings = checked(OptionBox::ORedStrings);
+  options.WholeWord = checked(OptionBox::WholeWord);
+  options.FileNameOnly = checked(OptionBox::FileNameOnly);
+  options.DirectOrder = checked(OptionBox::DirectOrder);
+  options.IgnoreAt = checked(OptionBox::IgnoreAt);
+  return options;
+}
+
+void TTrovaskForm::ClearButtonClick() {
+  RichEditSearchResults->ClearLines();
+  PrintResultsButton->setEnabled(false);
+  ClearButton->setEnabled(false);
+  ShowStatusText(*StatusBar, QString());
+}
+
+void TTrovaskForm::PrintResultsButtonClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  UseWholePrintableArea(printer);
+  if (!printDialog_(printer, this)) return;
+  // The job is titled with the caption as it stands now.
+  PrintPlainText(RichEditSearchResults->PlainText(), RichEditSearchResults->font(), windowTitle(),
+                 printer);
+}

@@ -1,0 +1,98 @@
+#include "ui/pane/LineHits.h"
+
+#include <algorithm>
+
+#include "engine/Submatches.h"
+#include "engine/Text.h"
+
+namespace {
+
+// Calls visit(byteOffset, sequenceLength, charactersBefore) for each UTF-8
+// sequence or undecodable byte, and returns the characters of the pane's
+// text that the bytes make (a sequence above U+FFFF is a surrogate pair).
+template <typename Visit>
+qsizetype WalkCharacters(std::string_view bytes, Visit visit) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  qsizetype characters = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = std::max<std::size_t>(1, trovask::Utf8SequenceLength(data + at, bytes.size() - at));
+    visit(at, length, characters);
+    characters += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return characters;
+}
+
+// The characters that the bytes before each byte offset make, for every
+// offset from 0 to the end.
+std::vector<std::uint32_t> CharacterOffsets(std::string_view bytes) {
+  std::vector<std::uint32_t> offsets(bytes.size() + 1);
+  offsets[bytes.size()] = std::uint32_t(WalkCharacters(bytes, [&](std::size_t at, std::size_t length, qsizetype before) {
+    std::fill_n(offsets.begin() + std::ptrdiff_t(at), length, std::uint32_t(before));
+  }));
+  return offsets;
+}
+
+qsizetype CharacterCount(std::string_view bytes) {
+  return WalkCharacters(bytes, [](std::size_t, std::size_t, qsizetype) {});
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
+                                       qsizetype listedLength, qsizetype shownLength) {
+  // Only occurrences that can show are looked for: a character is at most
+  // four bytes, and an occurrence that starts on screen may end past it. The
+  // whole-word rule still sees the whole line.
+  const std::size_t shownBytes = std::size_t(shownLength) * 4;
+  const std::string_view shown = bytes.substr(0, shownBytes + finder.Longest());
+  const std::vector<trovask::Submatch> found = finder.Find(bytes, shownBytes);
+  if (found.empty()) return {};
+  // Most lines are ASCII, where a byte is a character.
+  const bool ascii = IsAscii(bytes);
+  const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(shown);
+  const auto characters = [&](std::size_t byte) { return ascii ? qsizetype(byte) : qsizetype(offsets[byte]); };
+  const qsizetype textLength =
+      ascii ? qsizetype(bytes.size()) : shown.size() == bytes.size() ? qsizetype(offsets.back()) : CharacterCount(bytes);
+  const qsizetype prefix = listedLength - textLength;
+  if (prefix < 0) return {};  // not the text of these bytes
+  std::vector<HitRange> hits;
+  for (const trovask::Submatch& match : found) {
+    const qsizetype start = prefix + characters(match.Start);
+    const qsizetype end = std::min(shownLength, prefix + characters(match.End));
+    if (start >= end) continue;  // cut off by the listing limit
+    if (!hits.empty() && start <= hits.back().Start + hits.back().Length) {
+      const qsizetype merged = std::max<qsizetype>(hits.back().Start + hits.back().Length, end);
+      hits.back().Length = std::uint16_t(merged - hits.back().Start);
+    } else {
+      hits.push_back({std::uint16_t(start), std::uint16_t(end - start)});
+    }
+  }
+  return hits;
+}
+
+void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {
+  if (hits.empty()) return;
+  lines_.push_back(std::uint32_t(line));
+  firsts_.push_back(std::uint32_t(ranges_.size()));
+  ranges_.insert(ranges_.end(), hits.begin(), hits.end());
+}
+
+void TLineHits::Clear() { *this = TLineHits(); }
+
+std::span<const HitRange> TLineHits::At(qsizetype line) const {
+  const auto found = std::lower_bound(lines_.begin(), lines_.end(), std::uint32_t(line));
+  if (found == lines_.end() || *found != std::uint32_t(line)) return {};
+  const std::size_t index = std::size_t(found - lines_.begin());
+  const std::size_t end = index + 1 < firsts_.size() ? firsts_[index + 1] : ranges_.size();
+  return std::span<const HitRange>(ranges_).subspan(firsts_[index], end - firsts_[index]);
+}
+
+qsizetype TLineHits::BytesHeld() const {
+  return qsizetype((lines_.capacity() + firsts_.capacity()) * sizeof(std::uint32_t) +
+                   ranges_.capacity() * sizeof(HitRange));
+}

@@ -1,0 +1,160 @@
+#include "ui/pane/LineStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr qsizetype BlockBytes = qsizetype(1) << 21;
+constexpr std::uint32_t WideFlag = 0x80000000u;  // in a line's length: two bytes per character
+
+bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
+
+bool IsNarrow(QStringView line) {
+  char16_t above = 0;
+  for (QChar c : line) above |= c.unicode() & 0xff00;  // no branch: the loop vectorises
+  return above == 0;
+}
+
+// Grows a vector geometrically so that one more element fits; afterwards
+// push_back cannot fail.
+template <typename T>
+void MakeRoomForOne(std::vector<T>& v) {
+  if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(64, v.capacity() * 2));
+}
+
+}  // namespace
+
+// Blocks are aligned to 2 MiB and offered to the kernel as huge pages where
+// it takes them: a long listing then costs a few page faults, not thousands.
+// A larger region is mapped and its unaligned ends given back.
+TLineStore::Block::Block(qsizetype size) : size_(size) {
+  const auto mapped = std::size_t(size + BlockBytes);
+  void* region = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (region == MAP_FAILED) throw std::bad_alloc();
+  auto* start = static_cast<unsigned char*>(region);
+  const auto head = std::size_t((BlockBytes - qsizetype(reinterpret_cast<std::uintptr_t>(start) % BlockBytes)) % BlockBytes);
+  if (head > 0) munmap(start, head);
+  const std::size_t tail = mapped - head - std::size_t(size);
+  if (tail > 0) munmap(start + head + size, tail);
+  data_ = start + head;
+  madvise(data_, std::size_t(size), MADV_HUGEPAGE);  // only a hint
+}
+
+TLineStore::Block::~Block() {
+  if (data_) munmap(data_, std::size_t(size_));
+}
+
+// Every listed line passes here twice (the engine's thread counts the pane's
+// lines too): eight characters a time, the rest one by one.
+bool IsOneLine(QStringView text) {
+  const char16_t* c = text.utf16();
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+  const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
+                                      _mm_cmpeq_epi16(v, ps));
+    if (_mm_movemask_epi8(hits)) return false;
+  }
+#endif
+  bool breaks = false;
+  for (; i < text.size(); ++i) breaks |= IsBreak(c[i]);
+  return !breaks;
+}
+
+qsizetype CountLines(QStringView text) {
+  return IsOneLine(text) ? 1 : qsizetype(SplitIntoLines(text).size());
+}
+
+std::vector<QStringView> SplitIntoLines(QStringView text) {
+  std::vector<QStringView> lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!IsBreak(c.unicode())) continue;
+    lines.push_back(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back(text.mid(start));
+  return lines;
+}
+
+// A line never spans two blocks; one longer than a block gets a block of its own.
+unsigned char* TLineStore::Room(qsizetype bytes) {
+  if (blocks_.empty() || used_ + bytes > blocks_.back().size()) {
+    MakeRoomForOne(blocks_);
+    blocks_.emplace_back((bytes + BlockBytes - 1) / BlockBytes * BlockBytes);
+    used_ = 0;
+  }
+  unsigned char* room = blocks_.back().get() + used_;
+  used_ += (bytes + 3) & ~qsizetype(3);  // the next length stays aligned
+  return room;
+}
+
+void TLineStore::Append(QStringView line) {
+  MakeRoomForOne(starts_);  // memory first, so that a failure changes nothing
+  const bool narrow = IsNarrow(line);
+  const qsizetype size = line.size() * (narrow ? 1 : 2);
+  unsigned char* room = Room(4 + size);
+  const std::uint32_t length = std::uint32_t(line.size()) | (narrow ? 0 : WideFlag);
+  std::memcpy(room, &length, 4);
+  if (narrow) {
+    for (qsizetype i = 0; i < line.size(); ++i) room[4 + i] = static_cast<unsigned char>(line[i].unicode());
+  } else {
+    std::memcpy(room + 4, line.utf16(), std::size_t(size));
+  }
+  const auto block = std::uint64_t(blocks_.size() - 1);
+  starts_.push_back(block << 32 | std::uint64_t(room - blocks_.back().get()));
+  characters_ += line.size();
+}
+
+void TLineStore::Clear() { *this = TLineStore(); }
+
+const unsigned char* TLineStore::At(qsizetype index) const {
+  const std::uint64_t start = starts_[std::size_t(index)];
+  return blocks_[std::size_t(start >> 32)].get() + (start & 0xffffffffu);
+}
+
+qsizetype TLineStore::LineLength(qsizetype index) const {
+  std::uint32_t length;
+  std::memcpy(&length, At(index), 4);
+  return qsizetype(length & ~WideFlag);
+}
+
+QString TLineStore::Line(qsizetype index) const {
+  const unsigned char* at = At(index);
+  std::uint32_t length;
+  std::memcpy(&length, at, 4);
+  const auto size = qsizetype(length & ~WideFlag);
+  if (length & WideFlag) return QString(reinterpret_cast<const QChar*>(at + 4), size);
+  return QString::fromLatin1(reinterpret_cast<const char*>(at + 4), size);
+}
+
+QString TLineStore::Joined(qsizetype first, qsizetype last) const {
+  QString text;
+  if (first > last) return text;
+  qsizetype size = last - first;
+  for (qsizetype i = first; i <= last; ++i) size += LineLength(i);
+  text.reserve(size);
+  for (qsizetype i = first; i <= last; ++i) {
+    if (i > first) text += u'\n';
+    text += Line(i);
+  }
+  return text;
+}
+
+qsizetype TLineStore::BytesHeld() const {
+  qsizetype bytes = 0;
+  for (const Block& block : blocks_) bytes += block.size();
+  return bytes + qsizetype(starts_.capacity() * sizeof(std::uint64_t));
+}

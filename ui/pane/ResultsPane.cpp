@@ -1,0 +1,305 @@
+// The results pane's lines, its capacity, paced painting and the geometry of
+// wrapped lines. Mouse, keyboard and selection are in ResultsPaneInput.cpp.
+#include "ui/pane/ResultsPane.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QTimer>
+
+#include "engine/Text.h"
+#include "ui/pane/ResultsPaneAccessible.h"
+#include "ui/pane/ShownLine.h"
+
+namespace {
+
+constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
+// Behind a hit: a light amber that the style's dark text reads on.
+constexpr QRgb HitBackground = 0xffe08a;
+
+}  // namespace
+
+TResultsPane::TResultsPane(QWidget* parent, TPaintPacer::Clock clock)
+    : QAbstractScrollArea(parent), pacer_(std::move(clock)), syncTimer_(new QTimer(this)) {
+  setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // both bars; wrapped text needs no sideways scrolling
+  horizontalScrollBar()->setRange(0, 0);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  wrap_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  wrap_.setTextDirection(Qt::LeftToRight);  // every line, whatever its first letters
+  setLayoutDirection(Qt::LeftToRight);
+  TResultsPaneAccessible::InstallFactory();
+  syncTimer_->setSingleShot(true);
+  connect(syncTimer_, &QTimer::timeout, this, [this] {
+    if (pacer_.Due()) PaintNow();
+    else ScheduleSync();
+  });
+}
+
+TResultsPane::~TResultsPane() = default;
+
+// ---- Lines and capacity ----
+
+qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
+
+bool TResultsPane::Fits(QStringView text, qsizetype lines) const {
+  const qsizetype characters = CharacterCount() + text.size() + 1;
+  return lines_.Count() + lines <= capacity_.Lines && characters <= capacity_.Characters;
+}
+
+bool TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
+  const bool oneLine = IsOneLine(text);
+  if (!Fits(text, oneLine ? 1 : CountLines(text))) return false;
+  Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
+  PaintIfDue();
+  return true;
+}
+
+void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
+
+void TResultsPane::Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits,
+                          bool oneLine) {
+  sources_.Add(lines_.Count(), source);
+  hits_.Add(lines_.Count(), hits);
+  if (oneLine) {
+    lines_.Append(text);
+  } else {
+    for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
+  }
+  pacer_.ChangeMade();
+  ScheduleSync();
+}
+
+void TResultsPane::ClearLines() {
+  const bool hadSelection = HasSelection();
+  const bool announce = TResultsPaneAccessible::Listening() && announcedLines_ > 0;
+  const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
+  lines_.Clear();
+  hits_.Clear();
+  ++clearCount_;
+  announcedLines_ = announcedLength_ = 0;
+  if (announce) {
+    QAccessibleTextRemoveEvent event(this, 0, removed);
+    TResultsPaneAccessible::Notify(event);
+  }
+  sources_.Clear();
+  anchor_ = caret_ = {};
+  selecting_ = false;
+  pacer_.ChangeMade();
+  ScheduleSync();
+  SyncScrollRange();
+  viewport()->update();
+  if (hadSelection) emit SelectionChanged();
+}
+
+ListedFile TResultsPane::ListedFileAt(qsizetype line) const {
+  if (line < 0 || line >= lines_.Count()) return {};
+  return sources_.At(line, lines_.LineLength(line) == 0);
+}
+
+QByteArray TResultsPane::ListingBytes() const {
+  QByteArray bytes;
+  bytes.reserve(CharacterCount());
+  for (qsizetype i = 0; i < lines_.Count(); ++i) {
+    const QString line = Line(i);
+    bytes += trovask::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()),
+                                                 std::size_t(line.size())));
+    bytes += '\n';
+  }
+  return bytes;
+}
+
+// ---- Painting ----
+
+void TResultsPane::PaintIfDue() {
+  if (pacer_.Due()) PaintNow();
+}
+
+void TResultsPane::FlushPaint() {
+  if (pacer_.Pending()) PaintNow();
+}
+
+// The newest line is brought into view and painted before the search goes on.
+void TResultsPane::PaintNow() {
+  syncTimer_->stop();
+  SyncScrollRange();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(bar->maximum());
+  viewport()->repaint();
+  bar->repaint();
+  pacer_.Painted();
+  AnnounceNewLines();
+}
+
+// One notice for all the lines of a paint, not one per line.
+void TResultsPane::AnnounceNewLines() {
+  if (announcedLines_ == lines_.Count()) return;
+  if (TResultsPaneAccessible::Listening()) {
+    QString added = lines_.Joined(announcedLines_, lines_.Count() - 1);
+    if (announcedLines_ > 0) added.prepend(u'\n');
+    QAccessibleTextInsertEvent event(this, int(announcedLength_), added);
+    TResultsPaneAccessible::Notify(event);
+  }
+  announcedLines_ = lines_.Count();
+  announcedLength_ = TextLength();
+}
+
+// Lines appended outside a search, or in a lull of one, are painted when the
+// event loop next runs, paced like the rest.
+void TResultsPane::ScheduleSync() {
+  if (!syncTimer_->isActive()) syncTimer_->start(int(pacer_.MsUntilDue()));
+}
+
+void TResultsPane::SyncScrollRange() {
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, IsEmpty() ? 0 : int(TopForBottomLine(lines_.Count() - 1)));
+  bar->setSingleStep(1);
+  bar->setPageStep(int(LinesPerPage()));
+}
+
+void TResultsPane::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const QColor text = palette().color(QPalette::Text);
+  const QColor muted = palette().color(QPalette::PlaceholderText);
+  const Position from = std::min(anchor_, caret_);
+  const Position to = std::max(anchor_, caret_);
+  QTextLayout::FormatRange selected;
+  selected.format.setBackground(palette().brush(QPalette::Highlight));
+  selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+  QTextLayout::FormatRange hit;
+  hit.format.setBackground(QColor::fromRgb(HitBackground));
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+    const TShownLine shown(Line(i));
+    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
+    painter.setPen(IsContextLine(i) ? muted : text);
+    QList<QTextLayout::FormatRange> selections;
+    const auto range = [&shown](QTextLayout::FormatRange format, qsizetype start, qsizetype end) {
+      format.start = int(shown.ToShown(start));
+      format.length = int(shown.ToShown(end) - format.start);
+      return format;
+    };
+    for (const HitRange& h : hits_.At(i)) selections << range(hit, h.Start, h.Start + h.Length);
+    // The selection comes last, so that it is drawn over the hits.
+    if (HasSelection() && from.Line <= i && i <= to.Line)
+      selections << range(selected, i == from.Line ? from.Column : 0, i == to.Line ? to.Column : LineLength(i) + 1);
+    layout->draw(&painter, QPointF(Margin, y), selections);
+    if (hasFocus() && caret_.Line == i)
+      layout->drawCursor(&painter, QPointF(Margin, y), int(shown.ToShown(caret_.Column)));
+    y += layout->boundingRect().height();
+  }
+}
+
+void TResultsPane::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TResultsPane::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+  SyncScrollRange();
+  if (atEnd) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TResultsPane::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    SyncScrollRange();
+    viewport()->update();
+  }
+}
+
+// ---- Geometry of wrapped lines ----
+
+std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line) const {
+  auto layout = std::make_unique<QTextLayout>(line.Text(), font(), viewport());
+  layout->setTextOption(wrap_);
+  layout->setCacheEnabled(true);
+  const qreal width = std::max(1, viewport()->width() - 2 * Margin);
+  qreal y = 0;
+  layout->beginLayout();
+  for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+    row.setLineWidth(width);
+    row.setPosition(QPointF(0, y));
+    y += row.height();
+  }
+  layout->endLayout();
+  return layout;
+}
+
+qreal TResultsPane::LineHeight(qsizetype line) const {
+  return LayOut(TShownLine(Line(line)))->boundingRect().height();
+}
+
+qsizetype TResultsPane::TopForBottomLine(qsizetype line) const {
+  qreal room = viewport()->height() - 2 * Margin;
+  qsizetype top = line;
+  while (top >= 0) {
+    const qreal height = LineHeight(top);
+    if (height > room && top != line) break;
+    room -= height;
+    --top;
+    if (room <= 0) break;
+  }
+  return top + 1;
+}
+
+qsizetype TResultsPane::TopLine() const {
+  return std::clamp<qsizetype>(verticalScrollBar()->value(), 0, std::max<qsizetype>(0, lines_.Count() - 1));
+}
+
+qsizetype TResultsPane::FirstVisibleLine() const { return TopLine(); }
+
+qsizetype TResultsPane::LinesPerPage() const {
+  return std::max(1, (viewport()->height() - 2 * Margin) / std::max(1, fontMetrics().lineSpacing()));
+}
+
+TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
+  if (IsEmpty()) return {};
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count(); ++i) {
+    const TShownLine shown(Line(i));
+    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
+    const qreal height = layout->boundingRect().height();
+    if (point.y() < y + height || i == lines_.Count() - 1) {
+      for (int r = 0; r < layout->lineCount(); ++r) {
+        const QTextLine row = layout->lineAt(r);
+        if (point.y() < y + row.y() + row.height() || r == layout->lineCount() - 1)
+          return {i, shown.FromShown(row.xToCursor(point.x() - Margin))};
+      }
+    }
+    y += height;
+  }
+  return {lines_.Count() - 1, LineLength(lines_.Count() - 1)};
+}
+
+QRect TResultsPane::CharacterRect(Position position) const {
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+    const TShownLine shown(Line(i));
+    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
+    if (i == position.Line) {
+      const qsizetype column = std::clamp<qsizetype>(position.Column, 0, LineLength(i));
+      const int at = int(shown.ToShown(column));
+      const QTextLine row = layout->lineForTextPosition(at);
+      if (!row.isValid()) return QRect();
+      const qreal x = row.cursorToX(at);
+      const qreal next = column < LineLength(i) ? row.cursorToX(int(shown.ToShown(column + 1)))
+                                                : x + fontMetrics().averageCharWidth();
+      return QRectF(Margin + x, y + row.y(), std::max<qreal>(1, next - x), row.height()).toAlignedRect();
+    }
+    y += layout->boundingRect().height();
+  }
+  return QRect();
+}
+
+qsizetype TResultsPane::LineAt(QPoint point) const {
+  qreal y = Margin;
+  for (qsizetype i = TopLine(); i < lines_.Count() && y <= viewport()->height(); ++i) {
+    y += LineHeight(i);
+    if (point.y() < y) return i;
+  }
+  return -1;
+}

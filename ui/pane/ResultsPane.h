@@ -1,0 +1,162 @@
+// The results pane: a read-only view of plain lines to which a search
+// appends one line at a time. The lines are kept in a compact store and only
+// the lines on screen are laid out and drawn, so appending is cheap however
+// long the listing grows; paints are paced to the display. Long lines wrap at
+// the pane's edge; text can be selected with the mouse and the keyboard and
+// copied. Beside the text the pane keeps which file each line came from.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QTextOption>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "ui/pane/LineHits.h"
+#include "ui/pane/LineSources.h"
+#include "ui/pane/LineStore.h"
+#include "ui/pane/PaintPacer.h"
+
+class QTextLayout;
+class TShownLine;
+class QTimer;
+
+class TResultsPane : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // What the pane holds at most. An append that would go past either bound
+  // fails, and the pane is left as it was.
+  struct Capacity {
+    qsizetype Lines = 0;
+    qsizetype Characters = 0;  // line ends count one each
+  };
+  static constexpr Capacity DefaultCapacity{1'000'000, 64 * 1024 * 1024};
+
+  // A place in the text: a line and a character in it.
+  struct Position {
+    qsizetype Line = 0;
+    qsizetype Column = 0;
+    friend auto operator<=>(const Position&, const Position&) = default;
+  };
+
+  explicit TResultsPane(QWidget* parent = nullptr, TPaintPacer::Clock clock = TPaintPacer::SteadyClock());
+  ~TResultsPane() override;
+
+  // Appends the text as the pane's new last line; each line break in it
+  // starts a further line. False when the pane cannot take it.
+  // hits: where the search strings occur in it, drawn highlighted.
+  bool AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
+  // Appends a line whatever the capacity, painted with the next paint: for
+  // the pane's own notice, written just after the pane was emptied.
+  void AppendNoticeLine(QStringView text);
+  void ClearLines();
+
+  bool IsEmpty() const { return lines_.Count() == 0; }
+  qsizetype LineCount() const { return lines_.Count(); }
+  qsizetype CharacterCount() const;  // line ends included, as for the capacity
+  // The length of the text as its lines joined by line feeds.
+  qsizetype TextLength() const { return IsEmpty() ? 0 : CharacterCount() - 1; }
+  // How often the pane was emptied: a change tells that offsets start anew.
+  quint64 ClearCount() const { return clearCount_; }
+  QString Line(qsizetype index) const { return lines_.Line(index); }
+  qsizetype LineLength(qsizetype index) const { return lines_.LineLength(index); }
+  QString PlainText() const { return lines_.Joined(0, lines_.Count() - 1); }
+  // The listing as a file holds it: UTF-8, each line ended by a line feed,
+  // names that are not UTF-8 kept as their own bytes.
+  QByteArray ListingBytes() const;
+  qsizetype BytesHeld() const { return lines_.BytesHeld(); }
+
+  // The file a line leads to, if any.
+  ListedFile ListedFileAt(qsizetype line) const;
+  qsizetype SourceBytesHeld() const { return sources_.BytesHeld(); }
+  // Whether a line is listed around a matching one (drawn muted).
+  bool IsContextLine(qsizetype line) const { return sources_.KindAt(line) == ListedKind::Context; }
+  // Where a line's hits are; none for most lines.
+  std::span<const HitRange> HitsAt(qsizetype line) const { return hits_.At(line); }
+  qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }
+
+  void SetCapacity(Capacity capacity) { capacity_ = capacity; }
+  Capacity GetCapacity() const { return capacity_; }
+
+  // Selection and the caret (the selection's moving end).
+  bool HasSelection() const { return anchor_ != caret_; }
+  QString SelectedText() const;
+  Position Caret() const { return caret_; }
+  // The selection's ends in text order.
+  std::pair<Position, Position> SelectionRange() const { return std::minmax(anchor_, caret_); }
+  void SetCaret(Position caret, bool extendSelection = false);
+  void SelectAll();
+  void Copy() const;
+
+  // The line at a point of the viewport, or -1 below the last line.
+  qsizetype LineAt(QPoint viewportPoint) const;
+  // The place in the text nearest to a point of the viewport.
+  Position PositionAt(QPoint viewportPoint) const;
+  // A character's box in the viewport; null when it is not on screen.
+  QRect CharacterRect(Position position) const;
+  // Puts the caret at the line's start and scrolls it into view.
+  void ScrollToLine(qsizetype line);
+  // Where a menu opened from the keyboard stands: at the caret, in the
+  // viewport, which is scrolled to show it.
+  QPoint CaretMenuPoint();
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  qsizetype FirstVisibleLine() const;
+
+  // Paints what changed when the last paint is a frame old, or at once.
+  void PaintIfDue();
+  void FlushPaint();
+  bool PaintPending() const { return pacer_.Pending(); }
+
+ signals:
+  void SelectionChanged();
+  // A double click on a line, or Enter on the caret's line.
+  void LineActivated(qsizetype line);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  bool Fits(QStringView text, qsizetype lines) const;
+  void Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits, bool oneLine);
+  void PaintNow();
+  void ScheduleSync();
+  void SyncScrollRange();
+
+  std::unique_ptr<QTextLayout> LayOut(const TShownLine& line) const;
+  qreal LineHeight(qsizetype line) const;
+  qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
+  qsizetype TopLine() const;
+  void EnsureCaretVisible();
+  // Tells assistive technology of lines added since it was last told, and of
+  // the caret and the selection.
+  void AnnounceNewLines();
+  void AnnounceCaret();
+  bool HandleMoveKey(QKeyEvent* event);
+  qsizetype LinesPerPage() const;
+
+  TLineStore lines_;
+  TLineSources sources_;
+  TLineHits hits_;
+  Capacity capacity_ = DefaultCapacity;
+  TPaintPacer pacer_;
+  QTimer* syncTimer_ = nullptr;  // paints pending lines once the event loop runs
+  QTextOption wrap_;
+  Position anchor_;
+  Position caret_;
+  bool selecting_ = false;  // a mouse drag is under way
+  quint64 clearCount_ = 0;
+  qsizetype announcedLines_ = 0;  // lines that assistive technology was told of
+  qsizetype announcedLength_ = 0;
+};
