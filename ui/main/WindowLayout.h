@@ -54,7 +54,7 @@ struct ResizeMargins {
 
 // Measured once, from the layout at creation. ResultsBottom is measured 2
 // pixels short on purpose: after any resize the results group is 2 pixels
-// taller than at creation, as it always has been.
+// taller than at creation.
 ResizeMargins MeasureMargins(const MainWindowLayout& created);
 
 // The layout for a new outer size: the results group and pane grow and shrink
