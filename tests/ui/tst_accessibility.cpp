@@ -118,6 +118,7 @@ void TestAccessibility::shouldReadThePanesTextLineByLineAfterASearch() {
   Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
   Child<QLineEdit>("SearchString")->setText(QStringLiteral("needle"));
   Child<QPushButton>("SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 
   QStringList shown;
   for (qsizetype i = 0; i < Pane()->LineCount(); ++i) shown << Pane()->Line(i);
@@ -274,6 +275,7 @@ void TestAccessibility::shouldReadTheStatusAndAnnounceTheFinalOneOnce() {
   Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
   Child<QLineEdit>("SearchString")->setText(QStringLiteral("needle"));
   Child<QPushButton>("SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
   QVERIFY2(shown.size() >= 3, qPrintable(shown.join(u'|')));  // each folder, then the summary
   QCOMPARE(Accessible(bar)->text(QAccessible::Name), QStringLiteral("3 Matching Lines in 2 Files"));
   QCOMPARE(namesChanged.count(bar), 1);

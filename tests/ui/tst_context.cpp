@@ -84,6 +84,7 @@ void TestContext::Search() {
   Child<QLineEdit>("FileEdit")->setText(QStringLiteral("a.txt"));
   Child<QLineEdit>("SearchString")->setText(QStringLiteral("needle"));
   Child<QPushButton>("SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 }
 
 QStringList TestContext::Lines() const {

@@ -134,6 +134,7 @@ void TestEditor::Search(const QString& strings) {
   Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
   Child<QLineEdit>("SearchString")->setText(strings);
   Child<QPushButton>("SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 }
 
 qsizetype TestEditor::LineStartingWith(const QString& text) const {

@@ -131,6 +131,7 @@ void TestHighlight::shouldHighlightOnlyListedLinesAfterASearch() {
   FindControl<QLineEdit>(&form, "FileEdit")->setText(QStringLiteral("*.txt"));
   FindControl<QLineEdit>(&form, "SearchString")->setText(QStringLiteral("alpha"));
   FindControl<QPushButton>(&form, "SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.Searching(), 20000);
 
   auto* pane = FindControl<TResultsPane>(&form, "RichEditSearchResults");
   QStringList described;

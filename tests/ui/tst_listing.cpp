@@ -3,6 +3,7 @@
 // through a stand-in opener, the context menu's states, copying a path and
 // saving the listing byte for byte.
 #include "FindControl.h"
+#include "Gate.h"
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/MemoryFileSystem.h"
+#include "engine/PosixFileSystem.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Trovask1.h"
 
@@ -29,6 +31,20 @@ using namespace trovask;
 namespace {
 
 const QString Rule(52, QLatin1Char('_'));
+
+// Holds the run before it opens a file named last.txt until the test lets it
+// go, so that what the test does meanwhile happens during the run.
+class HeldAtLastFile : public PosixFileSystem {
+ public:
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+    if (path.ends_with(u"/last.txt")) gate_.WaitOpen();
+    return PosixFileSystem::OpenFile(path, error);
+  }
+  void LetGo() { gate_.Open(); }
+
+ private:
+  Gate gate_;
+};
 
 // "H path", "L path number", "E path" or "-" for a pane line.
 QString Describe(const ListedFile& file) {
@@ -149,6 +165,7 @@ void TestListing::Search(const QString& path, const QString& strings) {
   Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
   Child<QLineEdit>("SearchString")->setText(strings);
   Child<QPushButton>("SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 }
 
 QStringList TestListing::Mapping() const {
@@ -340,6 +357,9 @@ void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {
 // Seen from the run's first event pump after a line was listed.
 void TestListing::shouldOpenNothingWhileSearching() {
   WriteFile("zz/last.txt", "needle\n");
+  auto files = std::make_unique<HeldAtLastFile>();
+  HeldAtLastFile* held = files.get();
+  form_->SetFileSystem(std::move(files));
   bool tried = false;
   auto* watch = new QTimer(form_.get());
   connect(watch, &QTimer::timeout, form_.get(), [&, watch] {
@@ -348,6 +368,7 @@ void TestListing::shouldOpenNothingWhileSearching() {
     Pane()->FlushPaint();
     QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(0));
     tried = true;
+    held->LetGo();
   });
   watch->start(0);
   Search(tree_->path());
@@ -386,6 +407,9 @@ void TestListing::shouldEnableOnlyTheMenuItemsThatApply() {
 
 void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
   WriteFile("zz/last.txt", "needle\n");
+  auto files = std::make_unique<HeldAtLastFile>();
+  HeldAtLastFile* held = files.get();
+  form_->SetFileSystem(std::move(files));
   QStringList seen;
   auto* watch = new QTimer(form_.get());
   connect(watch, &QTimer::timeout, form_.get(), [&, watch] {
@@ -399,6 +423,7 @@ void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
     std::unique_ptr<QMenu> menu = form_->CreateResultsMenu(heading);
     menu->findChild<QAction*>("CopyItem")->trigger();
     seen << QGuiApplication::clipboard()->text().left(tree_->path().size());
+    held->LetGo();
   });
   watch->start(0);
   Search(tree_->path());

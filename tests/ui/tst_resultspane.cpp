@@ -1,6 +1,6 @@
-// The results pane and the window's sink: the listing limit, line feeds,
-// the pane's capacity and its failure notice, paced painting, the OK/Cancel
-// box and printing.
+// The results pane, the listing relay and the window's sink: the listing
+// limit, line feeds, the pane's capacity and its failure notice, paced
+// painting, the OK/Cancel box and printing.
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "DirectHandOver.h"
+#include "ui/pane/ListingBudget.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ShownLine.h"
 #include "ui/main/Taskbar1.h"
@@ -27,7 +29,8 @@ Q_DECLARE_METATYPE(trovask::DialogAnswer)
 namespace {
 
 // A window with a pane and a status bar, and the sink over them; boxes are
-// counted and answered OK.
+// counted and answered OK. Lines are listed as a run lists them: through the
+// relay, which decides the cut and whether the pane can take them.
 struct SinkFixture {
   qint64 now = 1000;  // the pane's clock, in milliseconds
   QWidget window;
@@ -36,7 +39,7 @@ struct SinkFixture {
   TTaskbar taskbar{QStringLiteral("trovask.desktop")};
   SearchState state;
   int boxesShown = 0;
-  TWindowSink sink{{state, *pane, *statusBar, taskbar, window},
+  TWindowSink sink{{state, *pane, *statusBar, [this](ProgressState p) { taskbar.SetProgressState(p); }, window},
                    [this](QWidget*, const QString&, const QString&) {
                      ++boxesShown;
                      return DialogAnswer::Ok;
@@ -46,10 +49,17 @@ struct SinkFixture {
     pane->setGeometry(0, 0, 400, 200);
     statusBar->setGeometry(0, 200, 400, 20);
   }
-  void Add(const QString& text) {
-    Text t = text.toStdU16String();
-    sink.AddResultLine(t);
+  DirectHandOver handOver{sink};
+  // A relay as a run starts it, with the pane as it stands.
+  TListingRelay Relay() { return TListingRelay(state, pane->Budget(), SubmatchFinder(), handOver); }
+  // Lists the text; returns it as the caller sees it afterwards.
+  Text List(Text text) {
+    TListingRelay relay = Relay();
+    relay.AddResultLine(text);
+    relay.HandOver();
+    return text;
   }
+  void Add(const QString& text) { List(text.toStdU16String()); }
   QStringList Lines() const {
     return pane->IsEmpty() ? QStringList() : pane->PlainText().split(QLatin1Char('\n'));
   }
@@ -138,7 +148,7 @@ void TestResultsPane::shouldListAtMost308CharactersAndCutTheCallersText() {
   Text text;
   for (int i = 0; i < length; ++i) text += char16_t(u'a' + i % 26);
   const Text original = text;
-  f.sink.AddResultLine(text);
+  text = f.List(text);
   QCOMPARE(int(text.size()), listed);  // the caller's own text
   QCOMPARE(text, original.substr(0, listed));
   QCOMPARE(f.Lines(), QStringList{QString::fromStdU16String(text)});
@@ -235,9 +245,9 @@ void TestResultsPane::shouldKeepEveryCharacterOfEveryLine() {
   QFETCH(QString, line);
   QFETCH(int, copies);
   TResultsPane pane;
-  QVERIFY(pane.AppendLine(u"first"));
+  pane.AppendLine(u"first");
   for (int i = 0; i < copies; ++i) pane.AppendNoticeLine(line + (copies > 1 ? QString::number(i) : QString()));
-  QVERIFY(pane.AppendLine(u"last"));
+  pane.AppendLine(u"last");
   QCOMPARE(pane.LineCount(), copies + 2);
   QCOMPARE(pane.Line(0), QStringLiteral("first"));
   QCOMPARE(pane.Line(1), line + (copies > 1 ? "0" : ""));
@@ -333,12 +343,17 @@ void TestResultsPane::shouldRefuseAnAppendPastEitherBound() {
   QFETCH(int, maxCharacters);
   QFETCH(QString, last);
   QFETCH(bool, fits);
-  TResultsPane pane;
-  pane.SetCapacity({maxLines, maxCharacters});
-  QVERIFY(pane.AppendLine(QStringLiteral("abc")));
-  QVERIFY(pane.AppendLine(QStringLiteral("de")));
-  QCOMPARE(pane.AppendLine(last), fits);
-  QCOMPARE(pane.PlainText(), fits ? "abc\nde\n" + last : QStringLiteral("abc\nde"));
+  SinkFixture f;
+  f.pane->SetCapacity({maxLines, maxCharacters});
+  f.Add(QStringLiteral("abc"));
+  TListingBudget budget = f.pane->Budget();  // as a run starts with the pane
+  QVERIFY(budget.Take(u"de"));
+  QCOMPARE(budget.Take(last), fits);
+  f.Add(QStringLiteral("de"));
+  f.Add(last);
+  QCOMPARE(f.state.OutputFailed, !fits);
+  if (fits) QCOMPARE(f.pane->PlainText(), "abc\nde\n" + last);
+  else QCOMPARE(f.Lines(), ListingFailureNotice());
 }
 
 // ---- Failure path ----

@@ -24,6 +24,7 @@
 #include <memory>
 #include <new>
 
+#include "app/TrovaskApplication.h"
 #include "engine/MemoryFileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
@@ -206,7 +207,7 @@ void TestSearch::Search(const QString& strings, const QString& mask, const QStri
   Child<QLineEdit>("SearchString")->setText(strings);
   QVERIFY(Child("SearchButton")->isEnabled());
   Child<QPushButton>("SearchButton")->click();
-  QVERIFY(!form_->Searching());
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 }
 
 // A path as headings show it: upper-cased (the temporary folder's name is ASCII).
@@ -307,7 +308,7 @@ void TestSearch::shouldPutBackEightOptionBoxesButNotIgnoreAt_data() {
   QTest::newRow("strings in order, direct order") << "CCCCuUuCC" << "CCCCuUuCC";
   QTest::newRow("logically or") << "UCCuCCuuU" << "UCCuCCuuU";
   // Nothing in the window disables Ignore '@' Files; should anything do so,
-  // a run enables it again, as it always has.
+  // a run enables it again.
   QTest::newRow("ignore at disabled") << "CCCUUUuuc" << "CCCUUUuuC";
   QTest::newRow("every box disabled") << "cccuuuuuc" << "cccuuuuuC";
 }
@@ -446,8 +447,14 @@ void TestSearch::shouldUnlockTheWindowWhenTheRunFails() {
   Search();
   const Moment before = Now();
   form_->SetFileSystem(std::make_unique<ExhaustedFileSystem>());
-  QVERIFY_THROWS_EXCEPTION(std::bad_alloc, Child<QPushButton>("SearchButton")->click());
-  QVERIFY(!form_->Searching());
+  // What the run threw reaches the event loop, whose error box shows it.
+  auto* app = static_cast<TTrovaskApplication*>(QCoreApplication::instance());
+  QStringList errorBoxes;
+  app->SetExceptionBox([&](const QString& message) { errorBoxes << message; });
+  Child<QPushButton>("SearchButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
+  app->SetExceptionBox({});
+  QCOMPARE(errorBoxes, QStringList{QString::fromLatin1(std::bad_alloc().what())});
   const Moment after = Now();
   QCOMPARE(after.Enabled, before.Enabled);
   QCOMPARE(after.SearchCaption, QStringLiteral("S e a r c h"));
@@ -505,7 +512,7 @@ void TestSearch::shouldGiveTheFocusBackToTheBoxWhereEnterWasPressed() {
   for (const char* box : {"SearchString", "FileEdit"}) {
     Child(box)->setFocus();
     QTest::keyClick(Child(box), Qt::Key_Return);
-    QVERIFY(!form_->Searching());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
     QCOMPARE(QApplication::focusWidget(), Child(box));
   }
   QCOMPARE(PaneLines(), TreeListing() + TreeListing().mid(0));
@@ -679,5 +686,11 @@ void TestSearch::shouldShowGreyedPicturesWhileDisabled() {
   QCOMPARE(coloured, 0);
 }
 
-QTEST_MAIN(TestSearch)
+// The program's application object, which shows what reaches its event loop.
+int main(int argc, char** argv) {
+  TTrovaskApplication app(argc, argv);
+  TestSearch test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_search.moc"

@@ -131,7 +131,7 @@ void TestSearchThread::SearchWhileWatching(std::function<void()> whenFirstLineSh
   });
   watch.start(1);
   FindControl<QPushButton>(form_.get(), "SearchButton")->click();
-  QVERIFY(!form_->Searching());
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
   QVERIFY2(!gaveUp_, "the window handled no event while the file was read");
   QVERIFY(searchingWhenShown_);
 }

@@ -23,6 +23,7 @@
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/main/WindowDialogs.h"
+#include "ui/search/SearchThread.h"
 #include "ui/search/WindowSink.h"
 
 using trovask::BoxEffect;
@@ -72,13 +73,16 @@ TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
   Q_UNUSED(installed);
   CreateControls();
   sink_ = std::make_unique<TWindowSink>(
-      TWindowSink::Parts{state_, *RichEditSearchResults, *StatusBar, *Taskbar1, *this},
+      TWindowSink::Parts{state_, *RichEditSearchResults, *StatusBar,
+                         [this](trovask::ProgressState progress) { Taskbar1->SetProgressState(progress); }, *this},
       ShowOkCancelBox);
   ConnectHandlers();
   FormCreate();
 }
 
-TTrovaskForm::~TTrovaskForm() = default;
+// A run still going is stopped and waited for while the file system and the
+// sink that it uses are still there.
+TTrovaskForm::~TTrovaskForm() { delete search_; }
 
 void TTrovaskForm::ConnectHandlers() {
   connect(PathComboBox, &QComboBox::editTextChanged, this, &TTrovaskForm::PathComboBoxChange);
@@ -229,7 +233,6 @@ void TTrovaskForm::closeEvent(QCloseEvent* event) {
     // A run cannot be left half-way: it is asked to stop, and the window
     // closes once it has ended (CloseIfAskedDuringSearch).
     RequestStop();
-    closeAfterSearch_ = true;
     sink_->SetClosing(true);
     ShowStatusText(*StatusBar, QStringLiteral("Stopping..."));
     event->ignore();

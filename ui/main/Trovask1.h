@@ -75,6 +75,7 @@ class TTrovaskForm : public QWidget {
   TResultsActions& ResultsActions() { return *actions_; }
   // The file system that searches read; the real one unless replaced.
   void SetFileSystem(std::unique_ptr<trovask::FileSystem> fileSystem);
+  // From the Search click until the run's end is on show.
   bool Searching() const { return searching_; }
 
   // The results pane's context menu for a point of the pane's viewport.
@@ -145,6 +146,7 @@ class TTrovaskForm : public QWidget {
   trovask::SearchOptions ReadSearchOptions() const;
   bool LimitSearchText();
   void AbandonSearch();
+  void SearchFinished();
   void EndSearch(const QString* statusText);
   void CloseIfAskedDuringSearch();
   void ReleaseStopFocus();
@@ -191,8 +193,8 @@ class TTrovaskForm : public QWidget {
   TResultsActions* actions_ = nullptr;  // a child of the window
   OptionSnapshot optionSnapshot_{};
   bool searching_ = false;
-  bool closeAfterSearch_ = false;  // the window was closed while a search ran
-  TSearchThread* search_ = nullptr;  // the run in progress
+  TSearchThread* search_ = nullptr;  // the run in progress, a child of the window
+  trovask::Text statusNote_;  // what the run's final status text gets appended
   QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
   QPointer<QWidget> enterBox_;  // the box whose Enter is starting a search
   QPointer<QWidget> searchStarter_;  // what gets the focus back when a search ends

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
+#include <exception>
+#include <utility>
 
 #include "engine/FilePatterns.h"
 #include "engine/SearchRun.h"
+#include "engine/Submatches.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"
@@ -42,8 +45,8 @@ void UseWholePrintableArea(QPrinter& printer) {
 
 }  // namespace
 
+// Starts the run and returns; SearchFinished ends it.
 void TTrovaskForm::SearchButtonClick() {
-  if (searching_) return;  // one run at a time, whoever asks
   searching_ = true;
   SearchButton->setText(QStringLiteral("B u s y"));
   // The status bar has one text only, so it is in its single-text mode
@@ -62,7 +65,6 @@ void TTrovaskForm::SearchButtonClick() {
   StopBtn->setFocus(Qt::OtherFocusReason);
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   sink_->SetProgressState(ProgressState::Indeterminate);
-  QString status;
   try {
     const trovask::SearchOptions options = ReadSearchOptions();
     if (!LimitSearchText()) {
@@ -73,19 +75,30 @@ void TTrovaskForm::SearchButtonClick() {
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
-    sink_->SetHighlighting(trovask::SplitSearchText(request.SearchText), options);
+    statusNote_ = trovask::IgnoredFolderPatternNote(request.FileText);
+    trovask::SubmatchFinder hits(trovask::SplitSearchText(request.SearchText), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
-    TSearchThread search(*sink_, *RichEditSearchResults, state_);
-    search_ = &search;
-    status = QString::fromStdU16String(search.Run(request, *fileSystem_) +
-                                       trovask::IgnoredFolderPatternNote(request.FileText));
-    search_ = nullptr;
+    search_ = new TSearchThread(*sink_, state_, this);
+    connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
+    search_->Start(std::move(request), *fileSystem_, RichEditSearchResults->Budget(), std::move(hits));
   } catch (...) {
-    search_ = nullptr;
+    delete std::exchange(search_, nullptr);
     // The window does not stay locked; the error goes on to the error box.
     EndSearch(nullptr);
     throw;
   }
+}
+
+// The run has ended and all it listed is in the pane. What it threw goes on
+// to the error box once the window is unlocked.
+void TTrovaskForm::SearchFinished() {
+  TSearchThread* run = std::exchange(search_, nullptr);
+  run->deleteLater();  // it is still sending Finished
+  if (const std::exception_ptr failure = run->Failure()) {
+    EndSearch(nullptr);
+    std::rethrow_exception(failure);
+  }
+  const QString status = QString::fromStdU16String(run->StatusText() + statusNote_);
   EndSearch(&status);
 }
 
@@ -124,7 +137,7 @@ void TTrovaskForm::EndSearch(const QString* statusText) {
   LockControls(false);
   PutBackOptionSnapshot(optionSnapshot_);
   SearchButton->setText(QStringLiteral("S e a r c h"));
-  if (statusText && !closeAfterSearch_) {
+  if (statusText && !sink_->Closing()) {
     ShowStatusText(*StatusBar, *statusText);
     AnnounceStatus();
   }
@@ -157,8 +170,7 @@ void TTrovaskForm::AnnounceStatus() {
 }
 
 void TTrovaskForm::CloseIfAskedDuringSearch() {
-  if (!closeAfterSearch_) return;
-  closeAfterSearch_ = false;
+  if (!sink_->Closing()) return;
   sink_->SetClosing(false);
   close();
 }
@@ -198,7 +210,7 @@ TTrovaskForm::OptionSnapshot TTrovaskForm::TakeOptionSnapshot() const {
 }
 
 // Eight boxes only: Ignore '@' Files keeps the enabled state that unlocking
-// gave it, as it always has. Checked states cannot have changed during the
+// gave it. Checked states cannot have changed during the
 // run, so no rule runs; what comes back are the enabled states.
 void TTrovaskForm::PutBackOptionSnapshot(const OptionSnapshot& snapshot) {
   for (OptionBox b : SnapshotOrder) {

@@ -1,4 +1,4 @@
-// The results pane's lines, its capacity, paced painting and the geometry of
+// The results pane's lines, paced painting and the geometry of
 // wrapped lines. Mouse, keyboard and selection are in ResultsPaneInput.cpp.
 #include "ui/pane/ResultsPane.h"
 
@@ -42,21 +42,14 @@ TResultsPane::TResultsPane(QWidget* parent, TPaintPacer::Clock clock)
 
 TResultsPane::~TResultsPane() = default;
 
-// ---- Lines and capacity ----
+// ---- Lines ----
 
 qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
 
-bool TResultsPane::Fits(QStringView text, qsizetype lines) const {
-  const qsizetype characters = CharacterCount() + text.size() + 1;
-  return lines_.Count() + lines <= capacity_.Lines && characters <= capacity_.Characters;
-}
-
-bool TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
+void TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
   const bool oneLine = IsOneLine(text);
-  if (!Fits(text, oneLine ? 1 : CountLines(text))) return false;
   Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
   PaintIfDue();
-  return true;
 }
 
 void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
@@ -72,6 +65,11 @@ void TResultsPane::Insert(QStringView text, const LineSource& source, std::span<
   }
   pacer_.ChangeMade();
   ScheduleSync();
+}
+
+void TResultsPane::ShowFailureNotice() {
+  ClearLines();
+  for (const QString& line : ListingFailureNotice()) AppendNoticeLine(line);
 }
 
 void TResultsPane::ClearLines() {

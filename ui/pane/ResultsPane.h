@@ -15,6 +15,7 @@
 #include "ui/pane/LineHits.h"
 #include "ui/pane/LineSources.h"
 #include "ui/pane/LineStore.h"
+#include "ui/pane/ListingBudget.h"
 #include "ui/pane/PaintPacer.h"
 
 class QTextLayout;
@@ -25,12 +26,9 @@ class TResultsPane : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  // What the pane holds at most. An append that would go past either bound
-  // fails, and the pane is left as it was.
-  struct Capacity {
-    qsizetype Lines = 0;
-    qsizetype Characters = 0;  // line ends count one each
-  };
+  // What the pane holds at most; what a run lists is counted against it
+  // before it is appended (Budget).
+  using Capacity = TListingBudget::Capacity;
   static constexpr Capacity DefaultCapacity{1'000'000, 64 * 1024 * 1024};
 
   // A place in the text: a line and a character in it.
@@ -44,13 +42,14 @@ class TResultsPane : public QAbstractScrollArea {
   ~TResultsPane() override;
 
   // Appends the text as the pane's new last line; each line break in it
-  // starts a further line. False when the pane cannot take it.
-  // hits: where the search strings occur in it, drawn highlighted.
-  bool AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
-  // Appends a line whatever the capacity, painted with the next paint: for
-  // the pane's own notice, written just after the pane was emptied.
+  // starts a further line. hits: where the search strings occur in it,
+  // drawn highlighted.
+  void AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
+  // Appends a line, painted with the next paint.
   void AppendNoticeLine(QStringView text);
   void ClearLines();
+  // Empties the pane and writes its failure notice (ListingFailureNotice).
+  void ShowFailureNotice();
 
   bool IsEmpty() const { return lines_.Count() == 0; }
   qsizetype LineCount() const { return lines_.Count(); }
@@ -78,6 +77,8 @@ class TResultsPane : public QAbstractScrollArea {
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
   Capacity GetCapacity() const { return capacity_; }
+  // What the pane can still take, as it stands now.
+  TListingBudget Budget() const { return TListingBudget(capacity_, LineCount(), CharacterCount()); }
 
   // Selection and the caret (the selection's moving end).
   bool HasSelection() const { return anchor_ != caret_; }
@@ -128,7 +129,6 @@ class TResultsPane : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  bool Fits(QStringView text, qsizetype lines) const;
   void Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits, bool oneLine);
   void PaintNow();
   void ScheduleSync();

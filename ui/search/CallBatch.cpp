@@ -1,43 +1,42 @@
 #include "ui/search/CallBatch.h"
 
+#include <QStringView>
+
+#include "ui/search/WindowSink.h"
+
 using trovask::DialogAnswer;
-using trovask::Fact;
 
 TCallBatch::Piece TCallBatch::KeepText(std::u16string_view text) {
-  const Piece piece{texts_.size(), text.size()};
+  const Piece piece{std::uint32_t(texts_.size()), std::uint32_t(text.size())};
   texts_.append(text);
   return piece;
 }
 
-TCallBatch::Piece TCallBatch::KeepBytes(std::string_view bytes) {
-  const Piece piece{bytes_.size(), bytes.size()};
-  bytes_.append(bytes);
-  return piece;
-}
-
-void TCallBatch::KeepFact(const Fact& fact, Call& call) {
-  call.Kind = fact.Kind;
-  call.Error = fact.Error;
-  call.LineNumber = fact.LineNumber;
-  call.FileMatches = fact.FileMatches;
-  // The lines of one file name the same path: it is kept once.
-  if (BytesOf(lastPath_) != fact.Path) lastPath_ = KeepBytes(fact.Path);
-  call.Path = lastPath_;
-  call.Bytes = KeepBytes(fact.Bytes);
-}
-
-void TCallBatch::AddListed(const Fact* fact, std::u16string_view text) {
+void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits) {
   Call call;
-  call.What = fact ? CallKind::Listed : CallKind::ListedPlain;
-  if (fact) KeepFact(*fact, call);
+  call.What = CallKind::Listed;
+  call.Kind = source.Kind;
+  call.File = source.File;
+  call.Number = source.Number;
   call.Text = KeepText(text);
+  if (source.Kind != ListedKind::Other) {
+    // The lines of one file name the same path: it is kept once.
+    if (!pathKept_ || source.File != lastFile_) {
+      lastPath_ = KeepText(std::u16string_view(reinterpret_cast<const char16_t*>(source.Path.utf16()),
+                                               std::size_t(source.Path.size())));
+      lastFile_ = source.File;
+      pathKept_ = true;
+    }
+    call.Path = lastPath_;
+  }
+  call.Hits = {std::uint32_t(hits_.size()), std::uint32_t(hits.size())};
+  hits_.insert(hits_.end(), hits.begin(), hits.end());
   calls_.push_back(call);
 }
 
-void TCallBatch::AddFact(const Fact& fact) {
+void TCallBatch::AddListingFailed() {
   Call call;
-  call.What = CallKind::FactAlone;
-  KeepFact(fact, call);
+  call.What = CallKind::ListingFailed;
   calls_.push_back(call);
 }
 
@@ -64,41 +63,36 @@ void TCallBatch::AddQuestion(std::u16string_view message, std::u16string_view ca
 }
 
 std::size_t TCallBatch::BytesHeld() const {
-  return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) + bytes_.capacity();
+  return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) +
+         hits_.capacity() * sizeof(HitRange);
 }
 
-Fact TCallBatch::FactOf(const Call& call) const {
-  Fact fact(call.Kind);
-  fact.Path = BytesOf(call.Path);
-  fact.Bytes = BytesOf(call.Bytes);
-  fact.LineNumber = call.LineNumber;
-  fact.FileMatches = call.FileMatches;
-  fact.Error = call.Error;
-  return fact;
-}
+namespace {
 
-DialogAnswer TCallBatch::Replay(std::size_t index, trovask::ResultSink& sink) {
+QStringView View(std::u16string_view text) { return QStringView(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+DialogAnswer TCallBatch::Replay(std::size_t index, TWindowSink& window) const {
   const Call& call = calls_[index];
   switch (call.What) {
-    case CallKind::Listed:
-      line_.assign(TextOf(call.Text));
-      sink.AddListed(FactOf(call), line_);
+    case CallKind::Listed: {
+      const LineSource source{call.Kind, call.File, View(TextOf(call.Path)), call.Number};
+      window.List(View(TextOf(call.Text)), source,
+                  std::span<const HitRange>(hits_).subspan(call.Hits.At, call.Hits.Size));
       break;
-    case CallKind::ListedPlain:
-      line_.assign(TextOf(call.Text));
-      sink.AddResultLine(line_);
+    }
+    case CallKind::ListingFailed:
+      window.ListingFailed();
       break;
     case CallKind::Status:
-      sink.SetStatusText(trovask::Text(TextOf(call.Text)));
+      window.SetStatusText(View(TextOf(call.Text)));
       break;
     case CallKind::Progress:
-      sink.SetProgressState(call.Progress);
-      break;
-    case CallKind::FactAlone:
-      sink.OnFact(FactOf(call));
+      window.SetProgressState(call.Progress);
       break;
     case CallKind::Question:
-      return sink.AskOkCancel(trovask::Text(TextOf(call.Text)), trovask::Text(TextOf(call.Caption)));
+      return window.AskOkCancel(View(TextOf(call.Text)), View(TextOf(call.Caption)));
   }
   return DialogAnswer::Ok;
 }

@@ -1,62 +1,82 @@
 // Runs one search on a thread of its own while the window's event loop goes
 // on, so that the window paints, takes Stop and stays responsive even while
-// one huge file is read.
+// one huge file is read. Start returns at once; Finished tells that the run
+// has ended and its calls have all reached the window.
 //
 // The engine's calls reach the window's sink on the GUI thread in their
-// order: listed lines, status texts and progress are queued and handed over
-// in batches, a slice of at most a few milliseconds at a time so that the
-// window never stops painting; a question blocks the engine's thread while
-// the GUI thread shows the box. Whether the pane can take a line is decided
-// on the engine's thread by the pane's own rule, so the run ends at the same
-// line as it would on one thread. Stop is a flag the engine's threads read
-// before each file, between reads and before each listed line (StopAsked),
-// so it ends the run within one read; it never waits there for the window.
+// order, as batches that the relay (TListingRelay) made on the engine's
+// thread; the GUI thread hands them over a slice of a few milliseconds at a
+// time, so that the window never stops painting. A question blocks the
+// engine's thread while the GUI thread shows the box. Stop is a flag the
+// engine's threads read before each file, between reads and before each
+// listed line (StopAsked), so it ends the run within one read; it never
+// waits there for the window.
 #pragma once
 
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/FileSystem.h"
-#include "engine/ResultSink.h"
 #include "engine/SearchRequest.h"
 #include "engine/SearchState.h"
+#include "engine/Submatches.h"
+#include "ui/pane/ListingBudget.h"
 #include "ui/search/CallBatch.h"
+#include "ui/search/ListingRelay.h"
 
-class TResultsPane;
+class TWindowSink;
 
-class TSearchThread : public QObject {
+class TSearchThread : public QObject, private THandOver {
   Q_OBJECT
 
  public:
-  // The window's sink, pane and state; all live on the GUI thread.
-  TSearchThread(trovask::ResultSink& windowSink, TResultsPane& pane, trovask::SearchState& state);
+  // The window's sink and state; both live on the GUI thread.
+  TSearchThread(TWindowSink& window, trovask::SearchState& state, QObject* parent = nullptr);
+  // A run still going is stopped, and its thread joined.
   ~TSearchThread() override;
 
-  // Runs the search to its end, handling the window's events meanwhile, and
-  // returns the final status text; rethrows whatever the run threw. The
-  // window's state then holds the run's counters and flags.
-  trovask::Text Run(const trovask::SearchRequest& request, trovask::FileSystem& files);
+  // Starts the search and returns. budget: the pane as the run finds it;
+  // hits: the run's strings and options, for highlighting. files is used
+  // until Finished.
+  void Start(trovask::SearchRequest request, trovask::FileSystem& files, TListingBudget budget,
+             trovask::SubmatchFinder hits);
   // The GUI thread: passes the window's Stop on to the engine's thread at once.
   void TakeStopFromWindow();
 
+  // After Finished: the final status text, and what the run threw, if anything.
+  const trovask::Text& StatusText() const { return status_; }
+  std::exception_ptr Failure() const { return failure_; }
+
+ signals:
+  // The run has ended; the window's state holds its counters and flags.
+  void Finished();
+
  private:
-  class Relay;
   // The engine's thread: queues calls, or queues a question and waits for the window's answer.
-  void Post(TCallBatch batch);
-  trovask::DialogAnswer Ask(TCallBatch question);
-  // The GUI thread: hands the queued calls to the window's sink, in order,
-  // for a slice of time (then it comes back through the event loop), or all.
-  Q_INVOKABLE void Drain();
+  void Post(TCallBatch batch) override;
+  trovask::DialogAnswer Ask(TCallBatch question) override;
+  bool StopAsked() const override { return stopAsked_; }
+  void RunOnEngineThread(const trovask::SearchRequest& request, trovask::FileSystem& files);
+  // The GUI thread.
+  void Drain();
   void DrainAll();
   bool DrainFor(qint64 nanoseconds);
   void Answer(trovask::DialogAnswer answer);
+  void Finish();
 
-  trovask::ResultSink& windowSink_;
-  TResultsPane& pane_;
+  TWindowSink& window_;
   trovask::SearchState& windowState_;
+  trovask::SearchState engineState_;  // the engine's thread's while it runs
+  std::unique_ptr<TListingRelay> relay_;
+  std::thread engine_;
+  trovask::Text status_;
+  std::exception_ptr failure_;
 
   // Every hand-over between the two threads goes through this mutex (none
   // through Qt's own), so that a race checker sees each one.
@@ -66,11 +86,11 @@ class TSearchThread : public QObject {
   std::deque<TCallBatch> queue_;  // guarded by mutex_
   std::size_t queuedCalls_ = 0;   // guarded by mutex_
   std::size_t queuedBytes_ = 0;   // guarded by mutex_
-  bool replied_ = false;         // guarded by mutex_
+  bool replied_ = false;          // guarded by mutex_
+  bool abandoned_ = false;        // guarded by mutex_: the window is gone, nobody drains or answers
   trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
   std::atomic<bool> drainPosted_{false};
   std::atomic<bool> stopAsked_{false};
   std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
-  bool draining_ = false;        // GUI thread
 };

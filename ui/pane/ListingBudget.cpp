@@ -1,0 +1,33 @@
+#include "ui/pane/ListingBudget.h"
+
+#include "ui/pane/LineStore.h"
+
+const QStringList& ListingFailureNotice() {
+  static const QStringList notice{
+      QStringLiteral("Oops! There was a write error."),
+      QString(),
+      QStringLiteral("Too much data was written to this window."),
+      QString(),
+      QStringLiteral("Change the search parameters to limit the listed information. For"),
+      QStringLiteral("example, select File Names Only."),
+      QString(),
+  };
+  return notice;
+}
+
+bool TListingBudget::Take(QStringView text) {
+  const qsizetype lines = lines_ + (IsOneLine(text) ? 1 : CountLines(text));
+  const qsizetype characters = characters_ + text.size() + 1;
+  if (lines > capacity_.Lines || characters > capacity_.Characters) return false;
+  lines_ = lines;
+  characters_ = characters;
+  return true;
+}
+
+void TListingBudget::StartOverWithNotice() {
+  lines_ = characters_ = 0;
+  for (const QString& line : ListingFailureNotice()) {
+    ++lines_;
+    characters_ += line.size() + 1;
+  }
+}

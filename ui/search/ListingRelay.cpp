@@ -1,0 +1,102 @@
+#include "ui/search/ListingRelay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Text.h"
+
+using trovask::DialogAnswer;
+using trovask::Fact;
+using trovask::FactKind;
+using trovask::Text;
+
+namespace {
+
+// The relay hands its calls over so many at a time, and at every read, event
+// pump, question and file's end, so that a line waits no longer than that.
+constexpr std::size_t HandOverCalls = 256;
+
+ListedKind KindOf(FactKind kind) {
+  switch (kind) {
+    case FactKind::Heading: return ListedKind::Heading;
+    case FactKind::Match: return ListedKind::Line;
+    case FactKind::Context: return ListedKind::Context;
+    case FactKind::FileError: return ListedKind::Error;
+    default: return ListedKind::Other;  // closing lines, "--", and a mask that matches nothing
+  }
+}
+
+}  // namespace
+
+void TListingRelay::AddListed(const Fact& fact, Text& text) {
+  List(&fact, text);
+  // A file's lines are complete: they are not kept waiting for the next file's reads.
+  if (fact.Kind == FactKind::Separator) HandOver();
+}
+
+LineSource TListingRelay::SourceOf(const Fact& fact) {
+  LineSource source;
+  source.Kind = KindOf(fact.Kind);
+  if (source.Kind == ListedKind::Other) return source;
+  if (fact.Path != filePath_) {
+    filePath_ = fact.Path;
+    fileText_ = QString::fromStdU16String(trovask::FromUtf8(fact.Path));
+    ++file_;
+  }
+  source.File = file_;
+  source.Path = fileText_;
+  source.Number = fact.LineNumber;
+  return source;
+}
+
+void TListingRelay::List(const Fact* fact, Text& text) {
+  const qsizetype listed = qsizetype(text.size());
+  trovask::CutToListingLimit(text, state_);  // in the caller's text
+  const QStringView shown(text.data(), qsizetype(text.size()));
+  if (!budget_.Take(shown)) {
+    held_.AddListingFailed();
+    budget_.StartOverWithNotice();
+    state_.OutputFailed = true;
+    Counted();
+    return;
+  }
+  const LineSource source = fact ? SourceOf(*fact) : LineSource{};
+  std::vector<HitRange> hits;
+  if (fact && fact->Kind == FactKind::Match)
+    hits = HitsInListedLine(fact->Bytes, hitFinder_, listed, shown.size());
+  held_.AddListed(text, source, hits);
+  Counted();
+}
+
+void TListingRelay::SetStatusText(const Text& text) {
+  held_.AddStatus(text);
+  Counted();
+}
+
+void TListingRelay::SetProgressState(trovask::ProgressState progress) {
+  held_.AddProgress(progress);
+  Counted();
+}
+
+void TListingRelay::PumpEvents() {
+  HandOver();
+  if (handOver_.StopAsked()) state_.StopRequested = true;
+}
+
+DialogAnswer TListingRelay::AskOkCancel(const Text& message, const Text& caption) {
+  held_.AddQuestion(message, caption);
+  TCallBatch batch = std::move(held_);
+  held_ = TCallBatch();
+  return handOver_.Ask(std::move(batch));
+}
+
+void TListingRelay::HandOver() {
+  if (held_.Empty()) return;
+  TCallBatch batch = std::move(held_);
+  held_ = TCallBatch();
+  handOver_.Post(std::move(batch));
+}
+
+void TListingRelay::Counted() {
+  if (held_.Size() >= HandOverCalls) HandOver();
+}

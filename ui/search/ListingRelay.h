@@ -1,0 +1,68 @@
+// The sink that the engine's thread talks to. It decides, once and there,
+// everything about a listed text that the window relies on: the cut to the
+// listing limit (the engine's CutToListingLimit), the hits to highlight (the
+// engine's SubmatchFinder, over the whole line), the file the line leads to,
+// and whether the pane can take it (TListingBudget). When it cannot, the
+// engine learns of the failure at once, as it would from a window on its
+// own thread. The window gets only what it shows: texts of at most 308
+// characters with their hits, never a searched line's bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ResultSink.h"
+#include "engine/SearchState.h"
+#include "engine/Submatches.h"
+#include "ui/pane/ListingBudget.h"
+#include "ui/search/CallBatch.h"
+
+// Where the relay's batches go: to the GUI thread, or straight to a window.
+class THandOver {
+ public:
+  virtual ~THandOver() = default;
+  virtual void Post(TCallBatch batch) = 0;
+  // Hands over the batch, whose last call is a question, and waits for the answer.
+  virtual trovask::DialogAnswer Ask(TCallBatch batch) = 0;
+  // Whether the user asked to stop; any of the engine's threads may ask.
+  virtual bool StopAsked() const = 0;
+};
+
+class TListingRelay : public trovask::ResultSink {
+ public:
+  // state: the engine's; budget: the pane as the run finds it; hits: the
+  // run's strings and options.
+  TListingRelay(trovask::SearchState& state, TListingBudget budget, trovask::SubmatchFinder hits,
+                THandOver& handOver)
+      : state_(state), budget_(budget), hitFinder_(std::move(hits)), handOver_(handOver) {}
+
+  void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
+  void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
+  void SetStatusText(const trovask::Text& text) override;
+  void SetProgressState(trovask::ProgressState progress) override;
+  // The pane keeps every listed line's number, to open a file at that line.
+  bool NeedsLineNumbers() const override { return true; }
+  // The window paints and takes input on its own thread meanwhile.
+  void BetweenReads() override { HandOver(); }
+  void PumpEvents() override;
+  bool StopAsked() const override { return handOver_.StopAsked(); }
+  trovask::DialogAnswer AskOkCancel(const trovask::Text& message, const trovask::Text& caption) override;
+
+  // Hands over what is held; the end of the run calls it too.
+  void HandOver();
+
+ private:
+  void List(const trovask::Fact* fact, trovask::Text& text);
+  LineSource SourceOf(const trovask::Fact& fact);
+  void Counted();
+
+  trovask::SearchState& state_;
+  TListingBudget budget_;
+  trovask::SubmatchFinder hitFinder_;
+  THandOver& handOver_;
+  TCallBatch held_;  // not yet handed over
+  // The file of the facts last seen, its number and its path as shown.
+  std::string filePath_;
+  QString fileText_;
+  std::uint32_t file_ = 0;
+};
