@@ -1,56 +1,10 @@
 #include "cli/JsonSink.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Submatches.h"
 
 namespace trovask {
 
-using Json = nlohmann::ordered_json;  // keys in the order written: "type" first
-
-std::string Base64(std::string_view bytes) {
-  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k)
-      out += k <= n ? Digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
-  }
-  return out;
-}
-
 namespace {
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0; i < text.size();) {
-    if (bytes[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(bytes + i, text.size() - i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Text that JSON can carry as a string, else its bytes in base64.
-Json Data(std::string_view bytes) {
-  Json data(Json::value_t::object);
-  if (IsValidUtf8(bytes)) data["text"] = bytes;
-  else data["bytes"] = Base64(bytes);
-  return data;
-}
-
-// For texts that may hold a name's bytes that are not UTF-8 (an error
-// message, a warning naming files): those bytes become U+FFFD instead of
-// ending the tool.
-constexpr auto Lenient = Json::error_handler_t::replace;
 
 bool IsWarningRow(std::u16string_view text) { return text.substr(0, 2) == u"! "; }
 
@@ -63,25 +17,33 @@ JsonSink::JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
       inverted_(request.InvertMatch),
       finder_(SplitSearchText(request.SearchText), request.Options) {}
 
-// A file's path as JSON, made once for all of its matches.
-const Json& JsonSink::PathData(std::string_view path) {
-  if (path != pathBytes_ || pathData_.is_null()) {
-    pathBytes_ = path;
-    pathData_ = Data(path);
-  }
-  return pathData_;
+void JsonSink::Print() {
+  Emit(json_.End());
+  EndLine();
 }
 
-void JsonSink::PrintLine(const std::string& json) {
-  Emit(json);
-  Emit("\n");
-  EndLine();
+// A file's path, its JSON made once for all of its lines.
+void JsonSink::PrintPath(std::string_view path) {
+  json_.Key("path");
+  if (havePath_ && path == pathBytes_) {
+    json_.Raw(pathData_);
+    return;
+  }
+  const std::size_t from = json_.Size();
+  json_.Data(path);
+  pathBytes_ = path;
+  pathData_ = json_.Written(from);
+  havePath_ = true;
 }
 
 void JsonSink::AddListed(const Fact& fact, Text& text) {
   switch (fact.Kind) {
     case FactKind::Heading:
-      PrintLine(Json{{"type", "begin"}, {"path", Data(fact.Path)}}.dump());
+      json_.Begin();
+      json_.Key("type");
+      json_.String("begin");
+      PrintPath(fact.Path);
+      Print();
       return;
     case FactKind::Match:
     case FactKind::Context:
@@ -92,7 +54,13 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
     case FactKind::FolderError: {
       const std::string message =
           fact.Error != 0 ? std::string(Reason(fact.Error)) : ToUtf8(text.substr(0, text.find(u'\n')));
-      PrintLine(Json{{"type", "error"}, {"path", Data(fact.Path)}, {"message", message}}.dump(-1, ' ', false, Lenient));
+      json_.Begin();
+      json_.Key("type");
+      json_.String("error");
+      PrintPath(fact.Path);
+      json_.Key("message");
+      json_.String(message);
+      Print();
       ReportFileError(fact, text);
       return;
     }
@@ -109,28 +77,41 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
 
 void JsonSink::PrintFileLine(const Fact& fact) {
   const bool match = fact.Kind == FactKind::Match;
-  // Built member by member: the library's initializer lists copy each value.
-  Json line(Json::value_t::object);
-  line["type"] = match ? "match" : "context";
-  line["path"] = PathData(fact.Path);
-  line["line_number"] = fact.LineNumber;
-  line["text"] = Data(fact.Bytes);
+  json_.Begin();
+  json_.Key("type");
+  json_.String(match ? "match" : "context");
+  PrintPath(fact.Path);
+  json_.Key("line_number");
+  json_.Number(fact.LineNumber);
+  json_.Key("text");
+  json_.Data(fact.Bytes);
   if (match) {
-    Json& submatches = line["submatches"] = Json::array();
+    json_.Key("submatches");
+    json_.BeginArray();
     if (!inverted_) {
       for (const Submatch& s : finder_.Find(fact.Bytes)) {
-        Json& one = submatches.emplace_back(Json::value_t::object);
-        one["start"] = s.Start;
-        one["end"] = s.End;
+        json_.BeginObject();
+        json_.Key("start");
+        json_.Number(static_cast<std::int64_t>(s.Start));
+        json_.Key("end");
+        json_.Number(static_cast<std::int64_t>(s.End));
+        json_.EndObject();
       }
     }
+    json_.EndArray();
   }
-  PrintLine(line.dump());
+  Print();
 }
 
 void JsonSink::OnFact(const Fact& fact) {
   if (fact.Kind != FactKind::FileEnd) return;
-  PrintLine(Json{{"type", "end"}, {"path", Data(fact.Path)}, {"matched_lines", fact.FileMatches}}.dump());
+  json_.Begin();
+  json_.Key("type");
+  json_.String("end");
+  PrintPath(fact.Path);
+  json_.Key("matched_lines");
+  json_.Number(fact.FileMatches);
+  Print();
 }
 
 // A warning block is an empty line, a row, two lines of text and the row
@@ -150,13 +131,22 @@ void JsonSink::AddWarningLine(const Text& text) {
 }
 
 void JsonSink::PrintSummary() {
-  PrintLine(Json{{"type", "summary"},
-                 {"matched_lines", state_.MatchingLines},
-                 {"matched_files", state_.MatchingFiles},
-                 {"interrupted", state_.StopRequested},
-                 {"longest_line", state_.LongestLine},
-                 {"warnings", warnings_}}
-                .dump(-1, ' ', false, Lenient));
+  json_.Begin();
+  json_.Key("type");
+  json_.String("summary");
+  json_.Key("matched_lines");
+  json_.Number(state_.MatchingLines);
+  json_.Key("matched_files");
+  json_.Number(state_.MatchingFiles);
+  json_.Key("interrupted");
+  json_.Bool(state_.StopRequested);
+  json_.Key("longest_line");
+  json_.Number(state_.LongestLine);
+  json_.Key("warnings");
+  json_.BeginArray();
+  for (const std::string& warning : warnings_) json_.String(warning);
+  json_.EndArray();
+  Print();
 }
 
 }  // namespace trovask

@@ -10,11 +10,11 @@
 // only. Inverted, a match has no submatches.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/ConsoleSink.h"
+#include "cli/JsonLine.h"
 #include "engine/SearchRequest.h"
 #include "engine/SearchTerms.h"
 #include "engine/Submatches.h"
@@ -35,9 +35,9 @@ class JsonSink : public ConsoleSink {
   void ShowError(const Text&, const Text&) override {}  // already reported with its fact
 
  private:
-  void PrintLine(const std::string& json);
+  void Print();  // the line written into json_
   void PrintFileLine(const Fact& fact);
-  const nlohmann::ordered_json& PathData(std::string_view path);
+  void PrintPath(std::string_view path);
   void AddWarningLine(const Text& text);
   void PrintSummary();
 
@@ -46,11 +46,10 @@ class JsonSink : public ConsoleSink {
   SubmatchFinder finder_;  // where the strings are in a matching line
   std::vector<std::string> warnings_;  // one per warning block: its two lines joined
   bool warningOpen_ = false;
-  std::string pathBytes_;
-  nlohmann::ordered_json pathData_;
+  JsonLine json_;  // the line being written
+  bool havePath_ = false;
+  std::string pathBytes_;  // the last path written, and its JSON value
+  std::string pathData_;
 };
-
-// Base64 of the bytes (RFC 4648, with padding).
-std::string Base64(std::string_view bytes);
 
 }  // namespace trovask

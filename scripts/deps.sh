@@ -8,19 +8,20 @@ set -euo pipefail
 # libqt6svg6: every picture in the window. qt6-wayland: the Wayland platform
 # (X11's comes with libqt6gui6); Qt loads both at run time, so nothing pulls
 # them in. librsvg2-bin draws the icon's PNG sizes from its SVG.
-# nlohmann-json3-dev: trovask-cli's JSON Lines output. libglib2.0-dev: the
-# editor command split by the shell's rules (GLib is on every Qt desktop).
+# libglib2.0-dev: the editor command split by the shell's rules (GLib is on
+# every Qt desktop).
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-wayland librsvg2-bin
-  nlohmann-json3-dev libglib2.0-dev)
+  libglib2.0-dev)
 for set in "$@"; do
   case "$set" in
     build) ;;
     # qt6-base-private-dev: the platform's window title in the captions test;
     # dbus-daemon: the session bus that the launcher test runs on; ccache
-    # keeps rebuilds of the several build trees short.
+    # keeps rebuilds of the several build trees short; nlohmann-json3-dev
+    # reads trovask-cli's JSON Lines back (here and in the printer's fuzzer).
     test) packages+=(libgtest-dev libgmock-dev bash-completion zsh fish
-      qt6-base-private-dev dbus-daemon ccache) ;;
-    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+      qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev nlohmann-json3-dev) ;;
     bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep) ;;
     # qt6-gtk-platformtheme: a dark desktop theme for the picture under one;
     # at-spi2-core and python3-pyatspi: reading the window as a screen reader does.
