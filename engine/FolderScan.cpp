@@ -264,7 +264,10 @@ void FileLister::Report(FactKind kind, const char* format, const Text& shownPath
 }
 
 void ListAndAsk(RunContext& run, const Fact& fact, Text& message, const Text& caption) {
-  run.Sink.AddListed(fact, message);
+  Fact told = fact;
+  const std::string whole = ToUtf8(std::u16string_view(message).substr(0, message.find(u'\n')));
+  told.Message = whole;
+  run.Sink.AddListed(told, message);
   if (run.Sink.AskOkCancel(message, caption) == DialogAnswer::Cancel) run.State.StopRequested = true;
 }
 

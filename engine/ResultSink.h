@@ -60,6 +60,13 @@ struct Fact {
   // FileError, FolderError: the system's reason as an errno value (0 when
   // none is known); NoFileFound: ENOENT.
   int Error = 0;
+  // FileError, NoFileFound, FolderError: the error's message as UTF-8, whole
+  // (never cut to the listing limit) and without its final line feed, e.g.
+  // "Cannot open file /W/A.TXT".
+  // Warning: on a warning block's first line (the empty one), the warning as
+  // one text, its two lines joined by " - " as the status text joins them;
+  // empty on the block's other lines.
+  std::string_view Message;
 };
 
 class ResultSink {

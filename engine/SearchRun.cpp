@@ -16,7 +16,11 @@ constexpr char16_t ClosingRule[] = u"___________________________________________
 void AddLine(ResultSink& sink, FactKind kind, Text text) { sink.AddListed(Fact(kind), text); }
 
 void AddWarningBlock(ResultSink& sink, Text first, Text second) {
-  AddLine(sink, FactKind::Warning, Text());
+  const std::string warning = ToUtf8(first + u" - " + second);
+  Fact head(FactKind::Warning);
+  head.Message = warning;
+  Text empty;
+  sink.AddListed(head, empty);
   AddLine(sink, FactKind::Warning, WarningRow);
   AddLine(sink, FactKind::Warning, std::move(first));
   AddLine(sink, FactKind::Warning, std::move(second));

@@ -25,6 +25,7 @@ struct Recorded {
   std::int64_t LineNumber = 0;
   std::int64_t FileMatches = 0;
   std::string Text;  // the listed text as UTF-8
+  std::string Message;
 };
 
 class FactSink : public ResultSink {
@@ -34,10 +35,10 @@ class FactSink : public ResultSink {
   void AddListed(const Fact& fact, trovask::Text& text) override {
     AddResultLine(text);
     facts.push_back({fact.Kind, std::string(fact.Path), std::string(fact.Bytes), fact.LineNumber,
-                     fact.FileMatches, ToUtf8(text)});
+                     fact.FileMatches, ToUtf8(text), std::string(fact.Message)});
   }
   void OnFact(const Fact& fact) override {
-    facts.push_back({fact.Kind, std::string(fact.Path), {}, 0, fact.FileMatches, {}});
+    facts.push_back({fact.Kind, std::string(fact.Path), {}, 0, fact.FileMatches, {}, {}});
   }
   void SetStatusText(const trovask::Text&) override {}
   void PumpEvents() override {}
@@ -262,6 +263,48 @@ TEST(Facts, RenderedIndependentlyTheyGiveTheConsoleListingByteForByte) {
     }
   }
   EXPECT_TRUE(sawCut && sawOddName && sawHighBytes);
+}
+
+// Errors and warnings say what they are in their facts, whole: an error's
+// message beyond the listing limit, a warning block's two lines as one.
+TEST(Facts, ErrorsAndWarningsCarryTheirWholeMessages) {
+  TempTree tree;
+  tree.File("a.txt", "needle " + std::string(400, 'x') + "\n" + std::string(100005, 'y') + " needle\n");
+  const std::string missing = tree.Path(std::string(150, 'm') + "/" + std::string(150, 'n') + ".txt");
+  SearchState state;
+  FactSink sink(state);
+  PosixFileSystem files;
+  SearchRequest request{FromUtf8(tree.Path()), u"*.txt", u"needle", {}};
+  request.Roots = {{FromUtf8(missing), RootKind::File},
+                   {FromUtf8(tree.Path("gone")), RootKind::Folder},
+                   {FromUtf8(tree.Path()), RootKind::Folder}};
+  RunSearch(request, state, sink, files);
+  request.Roots = {};
+  request.FileText = u"*.none";
+  RunSearch(request, state, sink, files);
+
+  std::vector<std::string> errors, warnings;
+  for (const Recorded& f : sink.facts) {
+    if (f.Kind == FactKind::FileError || f.Kind == FactKind::FolderError || f.Kind == FactKind::NoFileFound) {
+      errors.push_back(f.Message);
+      const std::string listed = f.Text.substr(0, f.Text.find('\n'));
+      EXPECT_EQ(listed, f.Message.substr(0, ListingLimit)) << "the listing shows the same, maybe cut";
+    } else if (f.Kind == FactKind::Warning) {
+      if (f.Text.empty()) warnings.push_back(f.Message);
+      else EXPECT_EQ(f.Message, "") << "only a block's first line carries the warning";
+    } else {
+      EXPECT_EQ(f.Message, "") << static_cast<int>(f.Kind);
+    }
+  }
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "Cannot open file " + missing);
+  EXPECT_GT(errors[0].size(), ListingLimit);
+  EXPECT_EQ(errors[1], "Cannot find folder " + tree.Path("gone"));
+  EXPECT_EQ(errors[2].rfind("Cannot find file(s) named ", 0), 0u) << errors[2];
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO 300 CHARACTERS - "
+                          "SOME OR ALL OF THE SEARCH STRINGS MIGHT NOT APPEAR IN EACH LINE",
+                          "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE"}));
 }
 
 }  // namespace
