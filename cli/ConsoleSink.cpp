@@ -72,11 +72,11 @@ void ConsoleSink::AddListed(const Fact& fact, Text& text) {
   AddResultLine(text);
 }
 
-void QuietSink::AddListed(const Fact& fact, Text& text) {
+void QuietSink::AddListed(const Fact& fact, Text&) {
   // The first match settles the answer: like a listing that can take no
   // more, this ends the search at once.
   if (fact.Kind == FactKind::Match) state_.OutputFailed = true;
-  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) ReportFileError(fact, text);
+  if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound) ReportFileError(fact);
 }
 
 void ConsoleSink::SetStatusText(const Text& text) {
@@ -106,14 +106,14 @@ void ConsoleSink::ShowError(const Text& message, const Text& caption) {
   WriteErrorLine(line);
 }
 
-void ConsoleSink::ReportFileError(const Fact& fact, const Text& listed) {
+void ConsoleSink::ReportFileError(const Fact& fact) {
   std::string line = "trovask-cli: ";
   if (fact.Error != 0) {
     line += fact.Path;
     line += ": ";
     line += Reason(fact.Error);
   } else {
-    line += ToUtf8(WithoutFinalLineFeed(listed));
+    line += fact.Message;
   }
   line += '\n';
   WriteErrorLine(line);

@@ -37,8 +37,9 @@ class ConsoleSink : public ResultSink {
  protected:
   // Shows an error box's text; the listing shows it on stderr with its reason.
   virtual void ShowError(const Text& message, const Text& caption);
-  // For the facts' printers: "trovask-cli: PATH: REASON" on stderr.
-  void ReportFileError(const Fact& fact, const Text& listed);
+  // For the facts' printers: "trovask-cli: PATH: REASON" on stderr, or
+  // "trovask-cli: MESSAGE" when the reason is not known.
+  void ReportFileError(const Fact& fact);
 
   // Writes to stdout; a failed write sets OutputFailed, which ends the search.
   void Emit(std::string_view bytes);

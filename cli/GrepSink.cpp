@@ -27,7 +27,7 @@ GrepSink::GrepSink(SearchState& state, Output& out, Output& err, ConsoleChoices 
       finder_(SplitSearchText(request.SearchText), request.Options),
       grep_(grep) {}
 
-void GrepSink::AddListed(const Fact& fact, Text& text) {
+void GrepSink::AddListed(const Fact& fact, Text&) {
   switch (fact.Kind) {
     case FactKind::Heading:
       if (!options_.FileNameOnly) return;
@@ -45,7 +45,7 @@ void GrepSink::AddListed(const Fact& fact, Text& text) {
     case FactKind::FileError:
     case FactKind::NoFileFound:
     case FactKind::FolderError:
-      ReportFileError(fact, text);
+      ReportFileError(fact);
       return;
     default:
       return;  // empty lines, summary, warnings and rule belong to the listing

@@ -4,12 +4,6 @@
 
 namespace trovask {
 
-namespace {
-
-bool IsWarningRow(std::u16string_view text) { return text.substr(0, 2) == u"! "; }
-
-}  // namespace
-
 JsonSink::JsonSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices,
                    const SearchRequest& request)
     : ConsoleSink(state, out, err, choices),
@@ -36,7 +30,7 @@ void JsonSink::PrintPath(std::string_view path) {
   havePath_ = true;
 }
 
-void JsonSink::AddListed(const Fact& fact, Text& text) {
+void JsonSink::AddListed(const Fact& fact, Text&) {
   switch (fact.Kind) {
     case FactKind::Heading:
       json_.Begin();
@@ -51,21 +45,18 @@ void JsonSink::AddListed(const Fact& fact, Text& text) {
       return;
     case FactKind::FileError:
     case FactKind::NoFileFound:
-    case FactKind::FolderError: {
-      const std::string message =
-          fact.Error != 0 ? std::string(Reason(fact.Error)) : ToUtf8(text.substr(0, text.find(u'\n')));
+    case FactKind::FolderError:
       json_.Begin();
       json_.Key("type");
       json_.String("error");
       PrintPath(fact.Path);
       json_.Key("message");
-      json_.String(message);
+      json_.String(fact.Error != 0 ? Reason(fact.Error) : fact.Message);
       Print();
-      ReportFileError(fact, text);
+      ReportFileError(fact);
       return;
-    }
     case FactKind::Warning:
-      AddWarningLine(text);
+      if (!fact.Message.empty()) warnings_.emplace_back(fact.Message);
       return;
     case FactKind::Rule:
       PrintSummary();
@@ -112,22 +103,6 @@ void JsonSink::OnFact(const Fact& fact) {
   json_.Key("matched_lines");
   json_.Number(fact.FileMatches);
   Print();
-}
-
-// A warning block is an empty line, a row, two lines of text and the row
-// again: its two lines become one warning, joined as the status text joins them.
-void JsonSink::AddWarningLine(const Text& text) {
-  if (text.empty()) {
-    warningOpen_ = false;
-    return;
-  }
-  if (IsWarningRow(text)) return;
-  if (warningOpen_) {
-    warnings_.back() += " - " + ToUtf8(text);
-  } else {
-    warnings_.push_back(ToUtf8(text));
-    warningOpen_ = true;
-  }
 }
 
 void JsonSink::PrintSummary() {

@@ -38,14 +38,12 @@ class JsonSink : public ConsoleSink {
   void Print();  // the line written into json_
   void PrintFileLine(const Fact& fact);
   void PrintPath(std::string_view path);
-  void AddWarningLine(const Text& text);
   void PrintSummary();
 
   SearchOptions options_;
   bool inverted_;
   SubmatchFinder finder_;  // where the strings are in a matching line
-  std::vector<std::string> warnings_;  // one per warning block: its two lines joined
-  bool warningOpen_ = false;
+  std::vector<std::string> warnings_;  // as the warning facts give them
   JsonLine json_;  // the line being written
   bool havePath_ = false;
   std::string pathBytes_;  // the last path written, and its JSON value

@@ -1,6 +1,7 @@
 // The grep and JSON printers fed any facts in any order, with any texts,
-// bytes, paths, search strings and options: they never fail, and every line
-// the JSON printer writes is one JSON value.
+// bytes, paths, messages, search strings and options: they never fail, and
+// every line the JSON printer writes is one JSON value. The JSON writer's
+// strings are also checked byte for byte against the JSON library's.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "FuzzInput.h"
 #include "cli/GrepSink.h"
+#include "cli/JsonLine.h"
 #include "cli/JsonSink.h"
 #include "cli/Output.h"
 
@@ -51,8 +53,10 @@ void FeedFacts(FuzzInput& in, ConsoleSink& sink) {
     Fact fact(static_cast<FactKind>(kind % (static_cast<int>(FactKind::Rule) + 1)));
     const std::string path = in.Bytes(in.Byte());
     const std::string bytes = in.Bytes(in.Byte() | (in.Byte() << 4));
+    const std::string message = in.Bytes(in.Byte());
     fact.Path = path;
     fact.Bytes = bytes;
+    fact.Message = message;
     fact.LineNumber = in.Byte();
     fact.FileMatches = in.Byte();
     fact.Error = in.Byte() % 140;
@@ -64,6 +68,17 @@ void FeedFacts(FuzzInput& in, ConsoleSink& sink) {
     sink.AddListed(fact, text);
     if (fact.Kind == FactKind::FileError) sink.AskOkCancel(text, u"ERROR");
   }
+}
+
+// The writer's string against the library's, broken UTF-8 replaced alike.
+void CheckString(const std::string& bytes) {
+  using Json = nlohmann::ordered_json;
+  const std::string expected = Json{{"s", bytes}}.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  JsonLine line;
+  line.Begin();
+  line.Key("s");
+  line.String(bytes);
+  if (line.End() != expected) Fail("a string written otherwise than the library writes it", expected);
 }
 
 void CheckJsonLines(const std::string& output) {
@@ -81,6 +96,7 @@ void CheckJsonLines(const std::string& output) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
+  CheckString(std::string(reinterpret_cast<const char*>(data), size));
   const std::uint8_t choices = in.Byte();
   const bool json = choices & 1;
   SearchRequest request;

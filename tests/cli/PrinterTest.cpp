@@ -68,6 +68,12 @@ Listed Error(std::string_view path, int error) {
   return {f, u"Cannot open file " + FromUtf8(path) + u"\n"};
 }
 Listed Closing(FactKind kind, std::u16string_view text) { return {MakeFact(kind), Text(text)}; }
+// A warning block's first line: empty, with the whole warning as its message.
+Listed WarningHead(std::string_view warning) {
+  Fact f = MakeFact(FactKind::Warning);
+  f.Message = warning;
+  return {f, Text()};
+}
 
 const std::u16string_view Row =
     u"! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
@@ -83,7 +89,7 @@ std::vector<Listed> OneSearch() {
       Closing(FactKind::Separator, u""),
       Error("dir/sub/locked.txt", EACCES),
       Closing(FactKind::Summary, u"2 Matching Lines in 1 Files"),
-      Closing(FactKind::Warning, u""),
+      WarningHead("LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE"),
       Closing(FactKind::Warning, Row),
       Closing(FactKind::Warning, u"LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS)"),
       Closing(FactKind::Warning, u"LISTED RESULTS MAY BE INCOMPLETE"),
@@ -261,6 +267,31 @@ TEST(JsonPrinter, NamesOnlyGivesBeginAndEndOnlyAndAStopShowsInTheSummary) {
   for (const auto& line : lines) types.push_back(line["type"]);
   EXPECT_EQ(types, (std::vector<std::string>{"begin", "end", "error", "summary"}));
   EXPECT_EQ(lines.back()["interrupted"], true);
+}
+
+// The printers read the error's message and the warnings from the facts:
+// the listed texts, here cut short or different, play no part.
+TEST(ConsolePrinters, TakeMessagesAndWarningsFromTheFactsNotTheListedText) {
+  Fact error = MakeFact(FactKind::FileError, "w/\xFFx.txt");
+  error.Message = "Error reading from file W/\xFFX.TXT";  // no reason known: Error is 0
+  Fact warning = MakeFact(FactKind::Warning);
+  warning.Message = "FIRST LINE - SECOND LINE";
+  const std::vector<Listed> facts = {{error, u"Error reading fr"},       {warning, u""},
+                                     Closing(FactKind::Warning, Row),     Closing(FactKind::Warning, u"FIRST"),
+                                     Closing(FactKind::Warning, u"OTHER"), Closing(FactKind::Warning, Row),
+                                     Closing(FactKind::Rule, u"____\n")};
+  SearchState state;
+  const Printed json = Print(facts, [&](Output& out, Output& err) {
+    return JsonSink(state, out, err, {}, Request(u"needle"));
+  });
+  const auto lines = JsonLines(json.Out);
+  ASSERT_EQ(lines.size(), 2u) << json.Out;
+  EXPECT_EQ(lines[0]["message"], "Error reading from file W/\uFFFDX.TXT") << "a name's stray byte as U+FFFD";
+  EXPECT_EQ(lines[1]["warnings"], Json::parse(R"(["FIRST LINE - SECOND LINE"])"));
+  const Printed grep = Print(facts, [&](Output& out, Output& err) {
+    return GrepSink(state, out, err, {}, Request(u"needle"), {});
+  });
+  for (const Printed& p : {json, grep}) EXPECT_EQ(p.Err, "trovask-cli: Error reading from file W/\xFFX.TXT\n");
 }
 
 TEST(ConsolePrinters, AFailedWriteStopsTheSearchAndIsReportedOnce) {
