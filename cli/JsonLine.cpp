@@ -108,25 +108,14 @@ std::string_view JsonLine::End() {
   return Written();
 }
 
-void JsonLine::BeginObject() {
+void JsonLine::Open(char bracket) {
   Separate();
-  Put('{');
+  Put(bracket);
   needComma_ = false;
 }
 
-void JsonLine::EndObject() {
-  Put('}');
-  needComma_ = true;
-}
-
-void JsonLine::BeginArray() {
-  Separate();
-  Put('[');
-  needComma_ = false;
-}
-
-void JsonLine::EndArray() {
-  Put(']');
+void JsonLine::Close(char bracket) {
+  Put(bracket);
   needComma_ = true;
 }
 

@@ -36,10 +36,10 @@ class JsonLine {
     size_ += key.size() + 3;
     needComma_ = false;  // the value follows the colon
   }
-  void BeginObject();
-  void EndObject();
-  void BeginArray();
-  void EndArray();
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
 
   // A string of UTF-8; should the bytes not be valid UTF-8 (a message naming
   // a file), each maximal invalid subpart becomes U+FFFD.
@@ -56,6 +56,8 @@ class JsonLine {
   std::size_t Size() const { return size_; }
 
  private:
+  void Open(char bracket);
+  void Close(char bracket);
   void Separate() {
     if (needComma_) Put(',');
     needComma_ = true;
