@@ -1,7 +1,7 @@
 // How fast the window lists a large result, against trovask-cli writing the
 // same listing to a file, and what the listing costs in memory.
 //
-//   trovask-gui-bench --cli PATH-OF-trovask-cli [--lines 100000] [--rounds 5]
+//   trovask-gui-bench --cli PATH-OF-trovask-cli [--lines 100000] [--rounds 9]
 //                     [--corpus long|short|both|latency|all] [--big-mib 1024] [--walk-files 20000]
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. Two
@@ -42,7 +42,7 @@ namespace {
 struct Options {
   QString Cli;
   int Lines = 100000;
-  int Rounds = 5;
+  int Rounds = 9;
   QString Corpus = QStringLiteral("both");  // long, short, both, latency or all
   int BigMib = 1024;
   int WalkFiles = 20000;
@@ -163,22 +163,30 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The least and the most of the values, as "min-max".
+QString Spread(const std::vector<double>& values, const char* format) {
+  const auto [least, most] = std::minmax_element(values.begin(), values.end());
+  return QString::asprintf(format, *least) + "-" + QString::asprintf(format, *most);
+}
+
 void Measure(const Options& options, const QString& corpus, const QString& listing) {
   RunCli(options.Cli, corpus, listing);  // warms the page cache
-  std::vector<double> window, console;
+  std::vector<double> window, console, ratio;
   WindowRun last;
   for (int round = 0; round < options.Rounds; ++round) {
     last = RunWindow(corpus);
     window.push_back(last.Seconds);
     console.push_back(RunCli(options.Cli, corpus, listing));
+    ratio.push_back(window.back() / console.back());
   }
   const double w = Median(window), c = Median(console);
   std::printf("listed lines (status)     %s\n", qPrintable(last.Status));
   std::printf("pane lines / characters   %lld / %lld\n", static_cast<long long>(last.PaneLines),
               static_cast<long long>(last.PaneCharacters));
-  std::printf("window search, median     %.3f s\n", w);
-  std::printf("trovask-cli to a file     %.3f s\n", c);
-  std::printf("window / console          %.2f (target 1.20 at most)\n", w / c);
+  std::printf("window search, median     %.3f s (spread %s s)\n", w, qPrintable(Spread(window, "%.3f")));
+  std::printf("trovask-cli to a file     %.3f s (spread %s s)\n", c, qPrintable(Spread(console, "%.3f")));
+  std::printf("window / console          %.2f (target 1.20 at most; rounds' ratios %s, median %.2f)\n", w / c,
+              qPrintable(Spread(ratio, "%.2f")), Median(ratio));
   const double lines = double(std::max<qsizetype>(1, last.PaneLines));
   std::printf("resident growth in a run  %.1f MiB (%.0f bytes per pane line)\n",
               last.ResidentGrowth / 1048576.0, double(last.ResidentGrowth) / lines);
