@@ -43,23 +43,23 @@ bool IsAscii(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
-                                       qsizetype listedLength, qsizetype shownLength) {
-  // Only occurrences that can show are looked for: a character is at most
-  // four bytes, and an occurrence that starts on screen may end past it. The
-  // whole-word rule still sees the whole line.
-  const std::size_t shownBytes = std::size_t(shownLength) * 4;
-  const std::string_view shown = bytes.substr(0, shownBytes + finder.Longest());
-  const std::vector<trovask::Submatch> found = finder.Find(bytes, shownBytes);
-  if (found.empty()) return {};
+HitSource HitSourceOf(std::string_view bytes, std::size_t longest, qsizetype listedLength, qsizetype shownLength) {
   // Most lines are ASCII, where a byte is a character.
-  const bool ascii = IsAscii(bytes);
-  const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(shown);
-  const auto characters = [&](std::size_t byte) { return ascii ? qsizetype(byte) : qsizetype(offsets[byte]); };
-  const qsizetype textLength =
-      ascii ? qsizetype(bytes.size()) : shown.size() == bytes.size() ? qsizetype(offsets.back()) : CharacterCount(bytes);
+  const qsizetype textLength = IsAscii(bytes) ? qsizetype(bytes.size()) : CharacterCount(bytes);
   const qsizetype prefix = listedLength - textLength;
-  if (prefix < 0) return {};  // not the text of these bytes
+  return {bytes.substr(0, std::size_t(shownLength) * 4 + longest), prefix < 0 ? -1 : prefix, shownLength};
+}
+
+std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFinder& finder) {
+  if (source.Prefix < 0) return {};  // not the text of these bytes
+  // Only occurrences that start in the shown text are looked for.
+  const std::vector<trovask::Submatch> found = finder.Find(source.Bytes, std::size_t(source.ShownLength) * 4);
+  if (found.empty()) return {};
+  const bool ascii = IsAscii(source.Bytes);
+  const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(source.Bytes);
+  const auto characters = [&](std::size_t byte) { return ascii ? qsizetype(byte) : qsizetype(offsets[byte]); };
+  const qsizetype prefix = source.Prefix;
+  const qsizetype shownLength = source.ShownLength;
   std::vector<HitRange> hits;
   for (const trovask::Submatch& match : found) {
     const qsizetype start = prefix + characters(match.Start);
@@ -73,6 +73,11 @@ std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::Su
     }
   }
   return hits;
+}
+
+std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
+                                       qsizetype listedLength, qsizetype shownLength) {
+  return HitsIn(HitSourceOf(bytes, finder.Longest(), listedLength, shownLength), finder);
 }
 
 void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {

@@ -12,7 +12,7 @@ TCallBatch::Piece TCallBatch::KeepText(std::u16string_view text) {
   return piece;
 }
 
-void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits) {
+void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, const HitSource& hits) {
   Call call;
   call.What = CallKind::Listed;
   call.Kind = source.Kind;
@@ -29,8 +29,9 @@ void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, s
     }
     call.Path = lastPath_;
   }
-  call.Hits = {std::uint32_t(hits_.size()), std::uint32_t(hits.size())};
-  hits_.insert(hits_.end(), hits.begin(), hits.end());
+  call.Prefix = hits.Prefix;
+  call.Bytes = {std::uint32_t(bytes_.size()), std::uint32_t(hits.Bytes.size())};
+  bytes_.append(hits.Bytes);
   calls_.push_back(call);
 }
 
@@ -64,7 +65,7 @@ void TCallBatch::AddQuestion(std::u16string_view message, std::u16string_view ca
 
 std::size_t TCallBatch::BytesHeld() const {
   return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) +
-         hits_.capacity() * sizeof(HitRange);
+         bytes_.capacity();
 }
 
 namespace {
@@ -78,8 +79,10 @@ DialogAnswer TCallBatch::Replay(std::size_t index, TWindowSink& window) const {
   switch (call.What) {
     case CallKind::Listed: {
       const LineSource source{call.Kind, call.File, View(TextOf(call.Path)), call.Number};
-      window.List(View(TextOf(call.Text)), source,
-                  std::span<const HitRange>(hits_).subspan(call.Hits.At, call.Hits.Size));
+      const std::u16string_view text = TextOf(call.Text);
+      const HitSource hits{std::string_view(bytes_).substr(call.Bytes.At, call.Bytes.Size), call.Prefix,
+                           qsizetype(text.size())};
+      window.List(View(text), source, hits);
       break;
     }
     case CallKind::ListingFailed:

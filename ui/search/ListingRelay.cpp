@@ -1,7 +1,5 @@
 #include "ui/search/ListingRelay.h"
 
-#include <algorithm>
-#include <vector>
 
 #include "engine/Text.h"
 
@@ -61,9 +59,9 @@ void TListingRelay::List(const Fact* fact, Text& text) {
     return;
   }
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
-  std::vector<HitRange> hits;
-  if (fact && fact->Kind == FactKind::Match)
-    hits = HitsInListedLine(fact->Bytes, hitFinder_, listed, shown.size());
+  // Only as much of a matching line as can show crosses to the window.
+  HitSource hits;
+  if (fact && fact->Kind == FactKind::Match) hits = HitSourceOf(fact->Bytes, longest_, listed, shown.size());
   held_.AddListed(text, source, hits);
   Counted();
 }

@@ -1,11 +1,12 @@
 // The sink that the engine's thread talks to. It decides, once and there,
 // everything about a listed text that the window relies on: the cut to the
-// listing limit (the engine's CutToListingLimit), the hits to highlight (the
-// engine's SubmatchFinder, over the whole line), the file the line leads to,
-// and whether the pane can take it (TListingBudget). When it cannot, the
-// engine learns of the failure at once, as it would from a window on its
-// own thread. The window gets only what it shows: texts of at most 308
-// characters with their hits, never a searched line's bytes.
+// listing limit (the engine's CutToListingLimit), the file the line leads
+// to, whether the pane can take it (TListingBudget), and what the line's
+// hits are found in (HitSourceOf: the part of the line that can show and
+// the length of its prefix). When the pane cannot take a text, the engine
+// learns of the failure at once, as it would from a window on its own
+// thread. The window gets only what it shows: texts of at most 308
+// characters and at most that many characters' bytes of a matching line.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,9 @@ class TListingRelay : public trovask::ResultSink {
  public:
   // state: the engine's; budget: the pane as the run finds it; hits: the
   // run's strings and options.
-  TListingRelay(trovask::SearchState& state, TListingBudget budget, trovask::SubmatchFinder hits,
+  TListingRelay(trovask::SearchState& state, TListingBudget budget, const trovask::SubmatchFinder& hits,
                 THandOver& handOver)
-      : state_(state), budget_(budget), hitFinder_(std::move(hits)), handOver_(handOver) {}
+      : state_(state), budget_(budget), longest_(hits.Longest()), handOver_(handOver) {}
 
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
@@ -58,7 +59,7 @@ class TListingRelay : public trovask::ResultSink {
 
   trovask::SearchState& state_;
   TListingBudget budget_;
-  trovask::SubmatchFinder hitFinder_;
+  std::size_t longest_;  // the longest search string's bytes
   THandOver& handOver_;
   TCallBatch held_;  // not yet handed over
   // The file of the facts last seen, its number and its path as shown.

@@ -42,7 +42,7 @@ void TSearchThread::Start(trovask::SearchRequest request, trovask::FileSystem& f
   engineState_.StopRequested = windowState_.StopRequested;
   stopAsked_ = false;
   THandOver& handOver = *this;  // a private base: converted here, where it is reachable
-  relay_ = std::make_unique<TListingRelay>(engineState_, budget, std::move(hits), handOver);
+  relay_ = std::make_unique<TListingRelay>(engineState_, budget, hits, handOver);
   engine_ = std::thread([this, request = std::move(request), &files] { RunOnEngineThread(request, files); });
 }
 
