@@ -5,8 +5,9 @@ It first checks trovask-cli's whole output on a small corpus of awkward
 files (check_corpus.py). For every case it then runs each tool once and checks that it finds the
 number of matching lines that the corpus generator counted (this also warms
 the page cache), then times all tools with hyperfine and prints a table of
-median times and trovask/peer ratios. It also measures the peak memory of
-trovask-cli on the full corpus and on one ten times smaller.
+median times and trovask/peer ratios. As root it then times the cold case:
+every run starts with the page cache dropped. It also measures the peak
+memory of trovask-cli on the full corpus and on one ten times smaller.
 
 Run from anywhere:  bench/compare.py [--runs 5 --warmup 1] [--cases a,c]
 Nothing here fails on a time: the exit status is non-zero only when a tool
@@ -52,7 +53,15 @@ TARGETS = {
 }
 
 # The columns timed for reference only: no tool's ratio is taken against them.
-REFERENCES = ["wc -l", "read 1", "read 2"]
+REFERENCES = ["wc -l", "read 1", "read 2", "read 8"]
+# The read floor's thread counts: one, two (the cores of the development
+# machine) and eight (more reads in flight than cores, for a cold cache).
+FLOOR_THREADS = [1, 2, 8]
+
+# Cold cache: trovask's time with its default threads over the fastest read
+# floor, and over rg with its default threads.
+COLD_TARGETS = {"floor": 1.15, "rg": 0.8}
+DROP_CACHES = "/proc/sys/vm/drop_caches"
 
 
 def log(message):
@@ -178,15 +187,18 @@ def check_counts(case_id, commands, manifest):
     return ok
 
 
-def time_case(commands, runs, warmup):
+def time_case(commands, runs, warmup, prepare=None):
     """Seconds per column: {column: (median, fastest)}. The runs are taken in
     rounds, one run of every tool per round, so that a burst of load on a
-    shared machine slows every tool alike instead of one tool's whole series."""
+    shared machine slows every tool alike instead of one tool's whole series.
+    prepare: a shell command run before every timed run (not timed)."""
     times = {column: [] for column in commands}
     for round_number in range(runs):
         with tempfile.NamedTemporaryFile(suffix=".json") as export:
             argv = ["hyperfine", "-N", "--style", "none", "--output=pipe", "--runs", "1",
                     "--warmup", str(warmup if round_number == 0 else 0), "--export-json", export.name]
+            if prepare:
+                argv += ["--prepare", shlex.join(["sh", "-c", prepare])]
             for column, command in commands.items():
                 argv += ["-n", column, shlex.join(command)]
             run(argv, stdout=sys.stderr)
@@ -194,6 +206,51 @@ def time_case(commands, runs, warmup):
                 times[result["command"]] += result["times"]
         log(f"  round {round_number + 1}: " + ", ".join(f"{c} {t[-1]:.3f} s" for c, t in times.items()))
     return {column: (statistics.median(values), min(values)) for column, values in times.items()}
+
+
+def floor_commands(floor, corpus):
+    return {f"read {n}": [str(floor), "--threads", str(n), str(corpus)] for n in FLOOR_THREADS}
+
+
+def can_drop_caches():
+    """Whether this process may drop the page cache (root, and a writable knob)."""
+    return os.geteuid() == 0 and os.access(DROP_CACHES, os.W_OK)
+
+
+def cold_commands(cli, case_id, manifest, corpus, floor, threaded, baseline=None):
+    """The cold rows' columns: trovask with its default threads, one and
+    eight (and the baseline's default); rg with its default threads and
+    eight; the read floor."""
+    peers = peer_commands(case_id, manifest, corpus)
+    commands = {"trovask": trovask_command(cli, case_id, manifest, corpus)}
+    if threaded:
+        commands["trovask -j1"] = trovask_command(cli, case_id, manifest, corpus, 1)
+        commands["trovask -j8"] = trovask_command(cli, case_id, manifest, corpus, 8)
+    if baseline:
+        commands["trovask before"] = trovask_command(baseline, case_id, manifest, corpus)
+    commands["rg"] = peers["rg"]
+    commands["rg -j8"] = ["rg", "-j8", *peers["rg"][1:]]
+    return {**commands, **floor_commands(floor, corpus)}
+
+
+def cold_table(measured):
+    """Medians of the cold runs, and trovask's ratios to the fastest floor
+    and to rg with its default threads (medians, then fastest runs)."""
+    names = {"trovask": f"trovask ({os.cpu_count()} threads)", "rg": f"rg ({os.cpu_count()} threads)",
+             **{f"read {n}": f"read() {n} thread{'s' if n > 1 else ''}" for n in FLOOR_THREADS}}
+    columns = list(next(iter(measured.values())))
+    rows = ["| case | " + " | ".join(names.get(c, c) for c in columns)
+            + " | trovask / fastest floor | trovask / rg | fastest runs: / floor | / rg |",
+            "|" + "---|" * (5 + len(columns))]
+    for case_id, times in measured.items():
+        cells = [f"({case_id}) {CASES[case_id][0]}"] + [f"{times[c][0]:.3f} s" for c in columns]
+        for which in (0, 1):
+            floor = min(times[f"read {n}"][which] for n in FLOOR_THREADS)
+            cells += [ratio_text(times["trovask"][which], floor, COLD_TARGETS["floor"]),
+                      ratio_text(times["trovask"][which], times["rg"][which], COLD_TARGETS["rg"])]
+        rows.append("| " + " | ".join(cells) + " |")
+    rows += ["", f"Every run starts with the page cache dropped (`sync; echo 3 > {DROP_CACHES}`)."]
+    return "\n".join(rows)
 
 
 def count_instructions(commands):
@@ -257,8 +314,8 @@ def table(measured, manifest):
     ours = ["trovask", "trovask -j1"] if threaded else ["trovask"]
     if any("trovask before" in times for times in measured.values()):
         ours.append("trovask before")
-    names = {"rg": f"rg ({os.cpu_count()} threads)", "read 1": "read() 1 thread",
-             "read 2": "read() 2 threads",
+    names = {"rg": f"rg ({os.cpu_count()} threads)",
+             **{f"read {n}": f"read() {n} thread{'s' if n > 1 else ''}" for n in FLOOR_THREADS},
              "trovask": f"trovask ({os.cpu_count()} threads)" if threaded else "trovask"}
     head = ("| case | lines | " + " | ".join(names.get(c, c) for c in ours) + " | "
             + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " | "
@@ -283,7 +340,8 @@ def table(measured, manifest):
     rows += ["", "wc -l: `find CORPUS -type f -exec wc -l {} +`, the time to read every byte "
              "and count the lines (a reference, not a floor: grep and rg count lines only with -n).",
              "read(): `trovask-read-floor --threads N CORPUS`, every file read to its end with "
-             "read() into one 256 KiB buffer per thread and nothing else: the floor.",
+             "read() into one 256 KiB buffer per thread and nothing else: the floor, with 1, 2 "
+             "and 8 threads.",
              "", "Ratios of the fastest runs (less moved by the load of a shared machine):", "",
              "| case | " + " | ".join(names.get(c, c) for c in columns) + " |",
              "|" + "---|" * (1 + len(columns))]
@@ -321,6 +379,10 @@ def main():
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--cases", default=",".join(CASES))
     parser.add_argument("--no-memory", action="store_true", help="skip the peak-memory runs")
+    parser.add_argument("--cold-cases", default="a",
+                        help="cases timed with the page cache dropped before every run (root only); "
+                             "empty: none")
+    parser.add_argument("--cold-runs", type=int, default=3)
     parser.add_argument("--instructions", action="store_true",
                         help="count instructions with callgrind instead of timing (slow: use --size 100m)")
     parser.add_argument("--markdown", type=Path, help="also write the result to this file")
@@ -328,7 +390,8 @@ def main():
                         help="another trovask-cli (an earlier build) timed in the same rounds")
     args = parser.parse_args()
     case_ids = [c for c in args.cases.split(",") if c]
-    unknown = [c for c in case_ids if c not in CASES]
+    cold_ids = [c for c in args.cold_cases.split(",") if c]
+    unknown = [c for c in case_ids + cold_ids if c not in CASES]
     if unknown:
         parser.error(f"unknown case(s): {', '.join(unknown)}")
 
@@ -357,9 +420,19 @@ def main():
             # For reference: read each byte and count the line feeds, which
             # Trovask must do for its line numbers and grep without -n need not.
             commands["wc -l"] = ["find", str(corpus), "-type", "f", "-exec", "wc", "-l", "{}", "+"]
-            commands["read 1"] = [str(floor), "--threads", "1", str(corpus)]
-            commands["read 2"] = [str(floor), "--threads", "2", str(corpus)]
+            commands.update(floor_commands(floor, corpus))
             measured[case_id] = time_case(commands, args.runs, args.warmup)
+
+    cold = {}
+    if args.instructions or not cold_ids:
+        pass
+    elif not can_drop_caches():
+        log("not root: the cold-cache rows are skipped")
+    else:
+        for case_id in cold_ids:
+            log(f"case ({case_id}) {CASES[case_id][0]}: cold cache")
+            commands = cold_commands(cli, case_id, manifest, corpus, floor, threaded, args.baseline)
+            cold[case_id] = time_case(commands, args.cold_runs, 0, f"sync; echo 3 > {DROP_CACHES}")
 
     how = ("user-space instructions counted by callgrind" if args.instructions else
            f"{args.runs} rounds of one run per tool after {args.warmup} warm-up, median")
@@ -368,6 +441,8 @@ def main():
               f"{Path('/proc/loadavg').read_text().split()[0]} after.",
               f"Machine: {machine_text()}", "",
               instruction_table(measured) if args.instructions else table(measured, manifest)]
+    if cold:
+        report += ["", f"Cold cache, {args.cold_runs} rounds, median:", "", cold_table(cold)]
 
     if not args.no_memory:
         report += ["", "| corpus | case | threads | trovask-cli peak RSS |", "|---|---|---|---|"]
