@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/FileSystem.h"
+#include "engine/MaskMatch.h"
 
 namespace trovask {
 

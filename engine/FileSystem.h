@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/MaskMatch.h"
 #include "engine/Text.h"
 
 namespace trovask {
@@ -65,7 +66,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual PathStyle Style() const = 0;
   // pattern: a folder path with its final separator followed by a wildcard
-  // mask ("*" any run, "?" one character, a-z without case, "*.*" all).
+  // mask (see MaskMatches).
   // Yields every kind of entry that matches, "." and ".." included.
   virtual std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) = 0;
   // nullptr when the file cannot be opened; error then holds the system's
@@ -87,8 +88,5 @@ class FileSystem {
     return OpenFile(path, error);
   }
 };
-
-// The mask rule shared by every implementation.
-bool MaskMatches(std::u16string_view mask, std::u16string_view name);
 
 }  // namespace trovask

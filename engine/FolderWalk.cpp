@@ -3,7 +3,10 @@
 // workers, when there are any, read the files planned ahead.
 #include <optional>
 
-#include "engine/FolderScan.h"
+#include "engine/FolderWalk.h"
+
+#include "engine/FileLister.h"
+#include "engine/ReadAheadJob.h"
 
 namespace trovask {
 

@@ -1,4 +1,4 @@
-#include "engine/ResultSink.h"
+#include "engine/ListingLimit.h"
 
 namespace trovask {
 

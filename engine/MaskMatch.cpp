@@ -1,4 +1,6 @@
-#include "engine/FileSystem.h"
+#include "engine/MaskMatch.h"
+
+#include "engine/Text.h"
 
 namespace trovask {
 
@@ -6,8 +8,6 @@ namespace {
 bool SameLetter(char16_t a, char16_t b) { return UpperAZ(a) == UpperAZ(b); }
 }  // namespace
 
-// "*" matches any run, "?" one character, a-z match without case. "*.*"
-// matches every name, names without a dot included, as the walk relies on.
 bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
   if (mask == u"*.*") return true;
   std::size_t m = 0, n = 0;

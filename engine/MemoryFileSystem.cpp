@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/MaskMatch.h"
 #include "engine/SortedEntries.h"
 
 namespace trovask {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "engine/KernelMounts.h"
+#include "engine/MaskMatch.h"
 #include "engine/PosixPath.h"
 #include "engine/SortedEntries.h"
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/ListingLimit.h"
 #include "engine/SearchState.h"
 #include "engine/Text.h"
 
@@ -18,10 +19,6 @@ namespace trovask {
 
 enum class ProgressState { None, Indeterminate };
 enum class DialogAnswer { Ok, Cancel };
-
-// At most this many characters of one text are listed. It is 308 on purpose,
-// although the warnings and the help text speak of 300: both numbers stand.
-constexpr std::size_t ListingLimit = 308;
 
 enum class FactKind : std::uint8_t {
   Heading,    // a file's heading (its name alone with File Names Only), before its first match
@@ -99,9 +96,5 @@ class ResultSink {
   // one read. Once true, it stays true for the rest of the run.
   virtual bool StopAsked() const { return false; }
 };
-
-// The listing limit, for every sink's AddResultLine: a text of 309 characters
-// or more is cut after its 308th and LineCut is set; returns whether it cut.
-bool CutToListingLimit(Text& text, SearchState& state);
 
 }  // namespace trovask

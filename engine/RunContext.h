@@ -9,7 +9,6 @@
 #include "engine/SearchRequest.h"
 #include "engine/SearchState.h"
 #include "engine/SearchTerms.h"
-#include "engine/WalkPlan.h"
 
 namespace trovask {
 
@@ -40,12 +39,5 @@ inline constexpr char16_t StandardInputName[] = u"(standard input)";
 // Lists a failure, shows it as the listing may have cut it, and lets the
 // user stop the search (Cancel sets StopRequested).
 void ListAndAsk(RunContext& run, const Fact& fact, Text& message, const Text& caption);
-
-// Searches the files of one folder that match State.FileMask.
-void ScanFolder(RunContext& run, const FolderPaths& folder);
-// Searches a folder and every folder below it, depth first.
-void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask);
-// Searches the one file `name` in `folder` (or standard input).
-void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bool standardInput);
 
 }  // namespace trovask

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FolderWalk.h"
 #include "engine/RunContext.h"
 
 namespace trovask {

@@ -50,17 +50,13 @@ Text CurrentDirectoryText();
 // the variable is unset, empty or not an absolute path. Empty when no home
 // folder is known either: then nothing is read or written.
 std::filesystem::path SettingsPathFor(const char* xdgConfigHome, const char* home);
-std::filesystem::path SettingsPath();
 
 // The reader over the file's bytes, and over the file: nullopt when the file
 // cannot be opened.
 SettingsFound ParseSettings(std::string_view bytes);
 std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path);
 
-// The twelve lines as the writer writes them, and the writer: the new file is
-// written beside the old one and renamed over it. False when nothing was
-// written; the caller shows no message either way.
+// The twelve lines as the writer (see SettingsStore.h) writes them.
 std::string FormatSettings(const Settings& settings);
-bool WriteSettings(const std::filesystem::path& path, const Settings& settings);
 
 }  // namespace trovask

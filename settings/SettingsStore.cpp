@@ -1,4 +1,5 @@
-// Where the settings file lives and how it is replaced (POSIX).
+#include "settings/SettingsStore.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -7,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
-
-#include "settings/SettingsFile.h"
 
 namespace trovask {
 

@@ -14,6 +14,7 @@
 #include "ChildProcess.h"
 #include "TempTree.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 
 namespace trovask::testing {
 namespace {

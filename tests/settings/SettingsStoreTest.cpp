@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 
 namespace trovask {
 namespace {

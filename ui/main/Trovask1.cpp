@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "engine/PosixFileSystem.h"
+#include "settings/SettingsStore.h"
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"

@@ -1,36 +1,19 @@
-// The scan's side of one file: searching it (on the engine's thread or on a
-// worker) and listing what was found, in the order of the walk.
+// Listing one file of a scan: its heading, its matching lines and its errors,
+// from a search made on the engine's thread or found ahead by a worker, in
+// the order of the walk.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/FileSearch.h"
+#include "engine/FileSearcher.h"
 #include "engine/ReadAhead.h"
 #include "engine/RunContext.h"
 #include "engine/WalkPlan.h"
 
 namespace trovask {
-
-// One thread's means to search files: its buffers and its prefilter.
-class FileSearcher {
- public:
-  FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock, std::int64_t& longest);
-
-  // Opens, reads and closes the file. ended: the listener ended it, and
-  // nothing after the last piece it took counts.
-  FileOutcome Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput = false);
-
- private:
-  FileSystem& files_;
-  Prefilter prefilter_;
-  FileSearchContext context_;
-};
-
-// A worker's job for the read-ahead.
-std::unique_ptr<FileJob> MakeReadAheadJob(const RunContext& run);
 
 // Lists files as the walk reaches them; ahead is null when files are
 // searched on the engine's thread.

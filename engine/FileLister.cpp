@@ -1,78 +1,8 @@
-// Listing one file of a scan: its heading, its matching lines and its errors,
-// from a search made on the engine's thread or found ahead by a worker.
-#include "engine/FolderScan.h"
+#include "engine/FileLister.h"
 
 #include <algorithm>
 
 namespace trovask {
-
-FileSearcher::FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock,
-                           std::int64_t& longest)
-    : files_(run.Files),
-      prefilter_(run.Terms, run.Options),
-      context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock, longest} {}
-
-FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput) {
-  FileOutcome outcome;
-  int error = 0;
-  auto file = standardInput ? files_.OpenStandardInput(error) : files_.OpenFile(path, error);
-  if (!file) {
-    outcome.OpenFailed = true;
-    outcome.Error = error;
-    return outcome;
-  }
-  ended = !FileSearch(context_, prefilter_, listener).Run(*file);
-  if (ended) return outcome;
-  outcome.Cut = file->Cut();
-  if (file->ReadFailed()) {
-    outcome.ReadFailed = true;  // the file is closed without a further report
-    outcome.Error = file->Error();
-  } else if (!file->Close()) {
-    outcome.CloseFailed = true;
-    outcome.Error = file->Error();
-  }
-  return outcome;
-}
-
-namespace {
-
-// A worker's side: its own buffers, and every matching piece handed back
-// with the file's longest line so far.
-class ReadAheadJob : public FileJob, private MatchListener {
- public:
-  explicit ReadAheadJob(const RunContext& run) : searcher_(run, readBlock_, longest_) {}
-
-  FileOutcome Search(const Text& path, FoundPieces& found) override {
-    found_ = &found;
-    longest_ = 0;
-    bool ended = false;
-    FileOutcome outcome = searcher_.Search(path, *this, ended);
-    outcome.Longest = longest_;
-    outcome.EndedEarly = ended;
-    return outcome;
-  }
-
- private:
-  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override {
-    return found_->Add(FoundKind::Match, line, length, lineNumber, longest_);
-  }
-  bool OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override {
-    return found_->Add(FoundKind::Context, line, length, lineNumber, longest_);
-  }
-  bool OnContextBreak() override { return found_->Add(FoundKind::ContextBreak, nullptr, 0, 0, longest_); }
-  bool BetweenReads() override { return found_->BetweenReads(); }
-
-  std::vector<unsigned char> readBlock_;
-  std::int64_t longest_ = 0;
-  FileSearcher searcher_;
-  FoundPieces* found_ = nullptr;
-};
-
-}  // namespace
-
-std::unique_ptr<FileJob> MakeReadAheadJob(const RunContext& run) {
-  return std::make_unique<ReadAheadJob>(run);
-}
 
 FileLister::FileLister(RunContext& run, ReadAhead* ahead)
     : run_(run),
@@ -261,14 +191,6 @@ void FileLister::Report(FactKind kind, const char* format, const Text& shownPath
   fact.Path = RealPathBytes();
   fact.Error = error;
   ListAndAsk(run_, fact, message, FromAscii(caption));
-}
-
-void ListAndAsk(RunContext& run, const Fact& fact, Text& message, const Text& caption) {
-  Fact told = fact;
-  const std::string whole = ToUtf8(std::u16string_view(message).substr(0, message.find(u'\n')));
-  told.Message = whole;
-  run.Sink.AddListed(told, message);
-  if (run.Sink.AskOkCancel(message, caption) == DialogAnswer::Cancel) run.State.StopRequested = true;
 }
 
 }  // namespace trovask
