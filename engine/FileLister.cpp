@@ -21,11 +21,13 @@ bool FileLister::List(const PlanStep& step) {
   headed_ = false;
   FileOutcome outcome;
   bool ended = false;
-  if (step.Task && !ahead_->ClaimUnstarted(*step.Task)) {
+  std::unique_ptr<FileReader> opened;
+  if (step.Task && !ahead_->ClaimUnstarted(*step.Task, opened)) {
     ended = !TakeFound(*step.Task, outcome);
   } else {
     // No worker has begun the file: the engine's thread lists it as it reads.
-    outcome = searcher_.Search(realEntryPath_, *this, ended, step.StandardInput);
+    outcome = opened ? searcher_.Search(*opened, *this, ended)
+                     : searcher_.Search(realEntryPath_, *this, ended, step.StandardInput);
     if (step.Task) ahead_->Release(*step.Task);
   }
   // Stopped: the lines listed so far stay, as a failed read leaves them (no

@@ -1,7 +1,7 @@
 // The File Name Only text as a list of patterns: "*.c;*.h;!build/".
 //
 // A text that holds ";" or begins with "!" is a list; any other text is one
-// mask, matched exactly as it always is (see MaskMatches). In a list, blanks
+// mask, matched by MaskMatches alone. In a list, blanks
 // around each pattern are dropped when there is more than one, a pattern
 // that begins with "!" leaves out what it matches, and one that ends with
 // "/" names folders.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/FileSearch.h"
@@ -15,8 +16,13 @@ class FileSearcher {
  public:
   FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock, std::int64_t& longest);
 
-  // Opens, reads and closes the file. ended: the listener ended it, and
+  // Opens the file (or standard input); nullptr when it cannot be opened,
+  // with the outcome's OpenFailed and Error set.
+  std::unique_ptr<FileReader> Open(const Text& path, FileOutcome& outcome, bool standardInput = false);
+  // Reads the opened file and closes it. ended: the listener ended it, and
   // nothing after the last piece it took counts.
+  FileOutcome Search(FileReader& file, MatchListener& listener, bool& ended);
+  // Opens, reads and closes the file.
   FileOutcome Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput = false);
 
  private:

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,9 @@ class FileReader {
   // Whether the file was read only up to UnsizedReadLimit (see below) while
   // it held more.
   virtual bool Cut() const { return false; }
+  // The file's size when it was opened; 0 when it was empty or its size is
+  // not known (procfs, sysfs, standard input).
+  virtual std::uint64_t SizeAtOpen() const { return 0; }
 };
 
 // A file whose size is 0 when it is opened (procfs, sysfs: the size is not

@@ -11,8 +11,9 @@ namespace trovask {
 
 class MemoryFileReader : public FileReader {
  public:
-  MemoryFileReader(std::atomic<int>& openFiles, std::string content, MemoryEntryFlags flags)
-      : openFiles_(openFiles), content_(std::move(content)), flags_(flags) {
+  MemoryFileReader(std::atomic<int>& openFiles, std::string content, MemoryEntryFlags flags,
+                   std::atomic<std::uint64_t>* bytesRead = nullptr)
+      : openFiles_(openFiles), content_(std::move(content)), flags_(flags), bytesRead_(bytesRead) {
     ++openFiles_;
   }
   ~MemoryFileReader() override { Close(); }
@@ -22,6 +23,7 @@ class MemoryFileReader : public FileReader {
     if (n == 0 && flags_.FailRead) failed_ = true;  // EIO, as a failing disk gives
     std::memcpy(buffer, content_.data() + offset_, n);
     offset_ += n;
+    if (bytesRead_) *bytesRead_ += n;
     return n;
   }
   bool ReadFailed() const override { return failed_; }
@@ -32,11 +34,13 @@ class MemoryFileReader : public FileReader {
     return !flags_.FailClose;
   }
   int Error() const override { return failed_ || flags_.FailClose ? EIO : 0; }
+  std::uint64_t SizeAtOpen() const override { return content_.size(); }
 
  private:
   std::atomic<int>& openFiles_;
   std::string content_;
   MemoryEntryFlags flags_;
+  std::atomic<std::uint64_t>* bytesRead_;
   std::size_t offset_ = 0;
   bool failed_ = false;
   bool open_ = true;
@@ -118,15 +122,23 @@ std::unique_ptr<FileReader> MemoryFileSystem::OpenStandardInput(int& error) {
 }
 
 std::unique_ptr<FileReader> MemoryFileSystem::OpenFile(const Text& path, int& error) {
+  std::atomic<std::uint64_t>* bytesRead = nullptr;
   {
     std::lock_guard lock(openedMutex_);
     opened_.push_back(path);
+    bytesRead = &bytesRead_[path];
   }
   auto [folder, name] = SplitAtLastSeparator(path, style_.Separator);
   const Node* node = Find(folder, name);
   error = !node ? ENOENT : node->IsFolder ? EISDIR : node->Flags.FailOpen ? EACCES : 0;
   if (error != 0) return nullptr;
-  return std::make_unique<MemoryFileReader>(openFiles_, node->Content, node->Flags);
+  return std::make_unique<MemoryFileReader>(openFiles_, node->Content, node->Flags, bytesRead);
+}
+
+std::uint64_t MemoryFileSystem::BytesRead(const Text& path) const {
+  std::lock_guard lock(openedMutex_);
+  const auto found = bytesRead_.find(path);
+  return found == bytesRead_.end() ? 0 : found->second.load();
 }
 
 }  // namespace trovask

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,8 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<Text>& Patterns() const { return patterns_; }
   // Every path opened for reading, in order.
   const std::vector<Text>& Opened() const { return opened_; }
+  // The bytes read from the file at path, over every time it was opened.
+  std::uint64_t BytesRead(const Text& path) const;
 
  private:
   struct Node {
@@ -64,8 +67,9 @@ class MemoryFileSystem : public FileSystem {
   std::atomic<int> openFiles_{0};
   std::vector<Text> patterns_;
   std::optional<std::string> standardInput_;
-  std::mutex openedMutex_;
+  mutable std::mutex openedMutex_;
   std::vector<Text> opened_;  // guarded by openedMutex_
+  std::map<Text, std::atomic<std::uint64_t>> bytesRead_;  // entries added under openedMutex_
   friend class MemoryFileReader;
 };
 

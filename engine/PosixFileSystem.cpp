@@ -35,7 +35,8 @@ namespace {
 class PosixFileReader : public FileReader {
  public:
   PosixFileReader(int fd, std::uint64_t sizeAtOpen)
-      : fd_(fd), left_(sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit), unsized_(sizeAtOpen == 0) {}
+      : fd_(fd), sizeAtOpen_(sizeAtOpen), left_(sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit),
+        unsized_(sizeAtOpen == 0) {}
   ~PosixFileReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -51,6 +52,7 @@ class PosixFileReader : public FileReader {
     return got;
   }
   bool Cut() const override { return cut_; }
+  std::uint64_t SizeAtOpen() const override { return sizeAtOpen_; }
   bool ReadFailed() const override { return failed_; }
   bool Close() override {
     const int fd = fd_;
@@ -80,6 +82,7 @@ class PosixFileReader : public FileReader {
   }
 
   int fd_;
+  const std::uint64_t sizeAtOpen_;
   std::uint64_t left_;  // bytes still to read
   bool unsized_;        // the size at open was 0: left_ is the limit
   bool cut_ = false;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/ThreadLimit.h"
+
 namespace trovask {
 
 namespace {
@@ -12,11 +14,6 @@ namespace {
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // found lines held, all files together
 constexpr std::size_t LeastTaskByteCap = 256 * 1024;        // more than one piece of 100000 bytes
 constexpr std::size_t BatchBytes = 64 * 1024;               // handed back at least this often
-constexpr unsigned MostThreads = 64;
-constexpr unsigned MostDefaultThreads = 16;
-// The engine's thread helps only with files it reads in so many reads: a
-// large file would keep it from listing what the workers found meanwhile.
-constexpr int MostHelpingReads = 4;
 // While it waits for a file, the engine's thread looks this often whether the
 // run is to stop: a Stop comes from a signal or another thread, which cannot
 // wake it.
@@ -30,15 +27,17 @@ std::size_t HeldBy(const FoundBatch& batch) {
 
 class FileTask {
  public:
-  explicit FileTask(Text path) : Path(std::move(path)) {}
+  FileTask(Text path, std::uint64_t sequence) : Path(std::move(path)), Sequence(sequence) {}
 
   const Text Path;
+  const std::uint64_t Sequence;  // the walk's order
   std::atomic<bool> Released{false};
   // The rest is guarded by the ReadAhead's mutex.
   std::deque<FoundBatch> Ready;
   std::size_t Held = 0;
   bool Finished = false;
   bool Helpable = true;  // false once the engine's thread gave it back
+  std::unique_ptr<FileReader> Opened;  // given back open by the engine's thread, for a worker
   FileOutcome Outcome;
   std::exception_ptr Failure;  // what the search threw (running out of memory)
 };
@@ -46,8 +45,8 @@ class FileTask {
 // A worker's side of one file: pieces gather in a batch that is handed to
 // the engine's thread between reads, or sooner when it grows large.
 //
-// The engine's thread, helping, never waits for itself: it gives up after
-// MostHelpingReads reads, or when the file holds its share of found lines.
+// The engine's thread, helping, never waits for itself to take what it
+// found: it holds the findings of a small file whole.
 class FileTaskFound : public FoundPieces {
  public:
   FileTaskFound(ReadAhead& owner, FileTask& task, bool helping = false)
@@ -61,18 +60,12 @@ class FileTaskFound : public FoundPieces {
     return Wanted();
   }
 
-  bool BetweenReads() override {
-    ++reads_;
-    return HandOver();
-  }
+  bool BetweenReads() override { return HandOver(); }
 
   void Finish(const FileOutcome& outcome, std::exception_ptr failure = nullptr) {
     {
       std::lock_guard lock(owner_.mutex_);
-      if (!failure) {
-        if (GivesUp()) return;  // the caller gives the file back
-        Publish();
-      }
+      if (!failure) Publish();
       task_.Outcome = outcome;
       task_.Failure = failure;
       task_.Finished = true;
@@ -80,11 +73,9 @@ class FileTaskFound : public FoundPieces {
     owner_.foundReady_.notify_all();
   }
 
-  bool GaveUp() const { return gaveUp_; }
-
  private:
   bool Wanted() const {
-    return !gaveUp_ && !task_.Released.load(std::memory_order_relaxed) && !owner_.stopping_ &&
+    return !task_.Released.load(std::memory_order_relaxed) && !owner_.stopping_ &&
            !owner_.StopAsked();
   }
 
@@ -92,20 +83,11 @@ class FileTaskFound : public FoundPieces {
   // much for this file waits until the engine's thread takes it.
   bool HandOver() {
     std::unique_lock lock(owner_.mutex_);
-    if (GivesUp()) return false;
     Publish();
-    owner_.batchTaken_.wait(lock, [this] {
-      return task_.Held < owner_.taskByteCap_ || !Wanted();
-    });
+    if (!helping_) {
+      owner_.batchTaken_.wait(lock, [this] { return task_.Held < owner_.taskByteCap_ || !Wanted(); });
+    }
     return Wanted();
-  }
-
-  // With the mutex held: whether the engine's thread, helping, leaves the
-  // file to the workers (see MostHelpingReads), once and for all.
-  bool GivesUp() {
-    gaveUp_ = gaveUp_ || (helping_ && (reads_ >= MostHelpingReads ||
-                                       task_.Held + HeldBy(batch_) >= owner_.taskByteCap_));
-    return gaveUp_;
   }
 
   // With the mutex held.
@@ -122,14 +104,12 @@ class FileTaskFound : public FoundPieces {
   ReadAhead& owner_;
   FileTask& task_;
   const bool helping_;
-  bool gaveUp_ = false;
-  int reads_ = 0;
   FoundBatch batch_;
 };
 
 unsigned ReadAhead::ThreadCount(unsigned requested) {
-  if (requested != 0) return std::min(requested, MostThreads);
-  return std::clamp(std::thread::hardware_concurrency(), 1u, MostDefaultThreads);
+  const unsigned asked = requested != 0 ? requested : std::thread::hardware_concurrency();
+  return std::clamp(asked, 1u, MostSearchThreads);
 }
 
 ReadAhead::ReadAhead(unsigned workers, JobFactory makeJob, StopCheck stopAsked)
@@ -161,9 +141,10 @@ bool ReadAhead::HasRoom() const {
 }
 
 std::shared_ptr<FileTask> ReadAhead::Submit(Text path) {
-  auto task = std::make_shared<FileTask>(std::move(path));
+  std::shared_ptr<FileTask> task;
   {
     std::lock_guard lock(mutex_);
+    task = std::make_shared<FileTask>(std::move(path), submitted_++);
     waiting_.push_back(task);
     ++inFlight_;
   }
@@ -190,13 +171,16 @@ void ReadAhead::Work() {
   std::unique_ptr<FileJob> job;
   while (const auto task = TakeTask()) {
     FileTaskFound found(*this, *task);
-    if (StopAsked()) {  // the run ends: nothing more is opened
+    std::unique_ptr<FileReader> file = std::move(task->Opened);  // the worker alone holds the task now
+    if (StopAsked()) {  // the run ends: nothing more is read
       found.Finish({});
       continue;
     }
     try {
       if (!job) job = makeJob_();
-      found.Finish(job->Search(task->Path, found));
+      FileOutcome outcome;
+      if (!file) file = job->Open(task->Path, outcome);
+      found.Finish(file ? job->Search(*file, found) : outcome);
     } catch (...) {
       found.Finish({}, std::current_exception());
     }
@@ -229,12 +213,13 @@ bool ReadAhead::NextBatch(FileTask& task, FoundBatch& batch) {
   return true;
 }
 
-bool ReadAhead::ClaimUnstarted(FileTask& task) {
+bool ReadAhead::ClaimUnstarted(FileTask& task, std::unique_ptr<FileReader>& opened) {
   std::lock_guard lock(mutex_);
   const auto found = std::find_if(waiting_.begin(), waiting_.end(),
                                   [&task](const auto& waiting) { return waiting.get() == &task; });
   if (found == waiting_.end()) return false;
   waiting_.erase(found);
+  opened = std::move(task.Opened);
   return true;
 }
 
@@ -250,24 +235,37 @@ std::shared_ptr<FileTask> ReadAhead::ClaimHelpable() {
   return nullptr;
 }
 
-// Searches a later file on the engine's thread; one it gives up on goes back
-// to the workers, first in line, its findings dropped.
+// Opens a later file on the engine's thread and, when its size is at most
+// MostHelpedSize, searches it there; a larger one goes back to the workers.
 void ReadAhead::Help(const std::shared_ptr<FileTask>& task) {
   FileTaskFound found(*this, *task, true);
   try {
     if (!helperJob_) helperJob_ = makeJob_();
-    found.Finish(helperJob_->Search(task->Path, found));
-    if (!found.GaveUp()) return;
+    FileOutcome outcome;
+    std::unique_ptr<FileReader> file = helperJob_->Open(task->Path, outcome);
+    const std::uint64_t size = file ? file->SizeAtOpen() : 0;
+    if (!file) {
+      found.Finish(outcome);
+    } else if (size > 0 && size <= MostHelpedSize) {
+      found.Finish(helperJob_->Search(*file, found));
+    } else {
+      GiveBack(task, std::move(file));
+    }
   } catch (...) {
     found.Finish({}, std::current_exception());
-    return;
   }
+}
+
+// The file goes back to the workers, open and not yet read, in its place
+// in the walk's order.
+void ReadAhead::GiveBack(const std::shared_ptr<FileTask>& task, std::unique_ptr<FileReader> file) {
   {
     std::lock_guard lock(mutex_);
-    task->Ready.clear();
-    task->Held = 0;
+    task->Opened = std::move(file);
     task->Helpable = false;
-    waiting_.push_front(task);  // no one else releases a file while the engine's thread helps
+    const auto later = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [&task](const auto& waiting) { return waiting->Sequence > task->Sequence; });
+    waiting_.insert(later, task);  // no one else releases a file while the engine's thread helps
   }
   taskReady_.notify_one();
 }

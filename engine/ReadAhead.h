@@ -12,8 +12,9 @@
 // finishes the file it waits for (each such wake costs the system more than
 // a small file's search): it lists a file that no worker has begun itself
 // (ClaimUnstarted), and while it waits it searches a later small file for
-// the workers. A file that turns out to be large, or to hold more found
-// lines than a file may, goes back to the workers and is read again there.
+// the workers. Whether it searches such a file is decided once, by the
+// file's size when it opens it (MostHelpedSize): a larger file goes to the
+// workers open and unread, so every file is opened once and read once.
 #pragma once
 
 #include <atomic>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FileSystem.h"
 #include "engine/Text.h"
 
 namespace trovask {
@@ -75,7 +77,10 @@ class FoundPieces {
 class FileJob {
  public:
   virtual ~FileJob() = default;
-  virtual FileOutcome Search(const Text& path, FoundPieces& found) = 0;
+  // Opens the file; nullptr when it cannot be opened, and the outcome says why.
+  virtual std::unique_ptr<FileReader> Open(const Text& path, FileOutcome& outcome) = 0;
+  // Reads and searches the opened file, handing what it finds over, and closes it.
+  virtual FileOutcome Search(FileReader& file, FoundPieces& found) = 0;
 };
 
 class FileTask;
@@ -103,8 +108,9 @@ class ReadAhead {
   // StopCheck). Throws what the file's search threw.
   bool NextBatch(FileTask& task, FoundBatch& batch);
   // The engine's thread: true when no worker has begun the file; it is then
-  // the caller's to search, and to Release when done.
-  bool ClaimUnstarted(FileTask& task);
+  // the caller's to search, and to Release when done. opened: the file, when
+  // the engine's thread has opened it already.
+  bool ClaimUnstarted(FileTask& task, std::unique_ptr<FileReader>& opened);
   FileOutcome Outcome(FileTask& task);
   // Whether the file's search has ended (NextBatch then gives false for it).
   bool Finished(FileTask& task);
@@ -112,10 +118,17 @@ class ReadAhead {
   // stops at its next read and what it holds is freed.
   void Release(FileTask& task);
 
+  // The largest file, by its size when opened, that the engine's thread
+  // searches for the workers while it waits: one read block, so that it
+  // soon lists again, and what it finds, held until it takes it, stays small.
+  // A file of size 0 (empty, or of unknown size) is left to the workers.
+  static constexpr std::uint64_t MostHelpedSize = 256 * 1024;
+
   std::size_t MaxInFlight() const { return maxInFlight_; }
   std::size_t TaskByteCap() const { return taskByteCap_; }
   // How many threads search in a run asked for `requested` (0: one per
-  // core), the engine's own among them: a run of N has N - 1 workers.
+  // core), the engine's own among them, at most MostSearchThreads: a run of
+  // N has N - 1 workers.
   static unsigned ThreadCount(unsigned requested);
 
  private:
@@ -125,6 +138,7 @@ class ReadAhead {
   std::shared_ptr<FileTask> TakeTask();
   std::shared_ptr<FileTask> ClaimHelpable();  // with the mutex held
   void Help(const std::shared_ptr<FileTask>& task);
+  void GiveBack(const std::shared_ptr<FileTask>& task, std::unique_ptr<FileReader> file);
   bool StopAsked() const { return stopAsked_ && stopAsked_(); }
 
   const unsigned workers_;
@@ -140,6 +154,7 @@ class ReadAhead {
   std::condition_variable batchTaken_;    // the engine's thread took or dropped something
   std::deque<std::shared_ptr<FileTask>> waiting_;  // submitted, not yet taken by a worker
   std::size_t inFlight_ = 0;
+  std::uint64_t submitted_ = 0;
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> threads_;
 

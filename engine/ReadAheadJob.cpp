@@ -12,11 +12,15 @@ class ReadAheadJob : public FileJob, private MatchListener {
  public:
   explicit ReadAheadJob(const RunContext& run) : searcher_(run, readBlock_, longest_) {}
 
-  FileOutcome Search(const Text& path, FoundPieces& found) override {
+  std::unique_ptr<FileReader> Open(const Text& path, FileOutcome& outcome) override {
+    return searcher_.Open(path, outcome);
+  }
+
+  FileOutcome Search(FileReader& file, FoundPieces& found) override {
     found_ = &found;
     longest_ = 0;
     bool ended = false;
-    FileOutcome outcome = searcher_.Search(path, *this, ended);
+    FileOutcome outcome = searcher_.Search(file, *this, ended);
     outcome.Longest = longest_;
     outcome.EndedEarly = ended;
     return outcome;

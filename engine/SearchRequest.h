@@ -1,4 +1,4 @@
-// What the window hands the engine for one search.
+// One search as its caller (the window or the console tool) asks for it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The shared record of search runs: owned by the window for its whole life.
+// What a search run counts and records, kept by its caller: the window keeps
+// one across its runs, the console tool one for its single run.
 #pragma once
 
 #include <cstdint>

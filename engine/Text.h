@@ -24,7 +24,7 @@ void AppendToUtf8(std::u16string_view text, std::string& out);
 // A file's text as listed: UTF-8, where each byte that is not part of a valid
 // sequence (stray continuation bytes, truncated or overlong sequences, encoded
 // surrogates, values above U+10FFFF) becomes the character of the same value,
-// U+0080..U+00FF, so Latin-1 text reads as before and no byte is lost.
+// U+0080..U+00FF, so Latin-1 text reads as Latin-1 and no byte is lost.
 Text FromFileText(const unsigned char* bytes, std::size_t size);
 void AppendFileText(const unsigned char* bytes, std::size_t size, Text& text);
 

@@ -3,6 +3,7 @@
 // no longer wanted, or the end of a run, stops its worker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,16 +13,22 @@
 #include <thread>
 
 #include "engine/ReadAhead.h"
+#include "engine/ThreadLimit.h"
 
 namespace trovask {
 namespace {
 
-// Which thread searched each file, and a file that waits for another.
+// Which thread opened and which searched each file, and a file that waits for another.
 struct Searches {
   std::mutex Mutex;
   std::condition_variable Changed;
+  std::map<std::string, std::vector<std::thread::id>> OpenedBy;  // every open, per file
   std::map<std::string, std::vector<std::thread::id>> By;  // every search begun, per file
 
+  void Opened(const std::string& name) {
+    std::lock_guard lock(Mutex);
+    OpenedBy[name].push_back(std::this_thread::get_id());
+  }
   void Began(const std::string& name) {
     {
       std::lock_guard lock(Mutex);
@@ -35,23 +42,45 @@ struct Searches {
   }
 };
 
+// A file of the fake search: the path is its recipe.
+class RecipeFile : public FileReader {
+ public:
+  explicit RecipeFile(std::string recipe) : Recipe(std::move(recipe)) {}
+  std::size_t Read(unsigned char*, std::size_t) override { return 0; }
+  bool ReadFailed() const override { return false; }
+  bool Close() override { return true; }
+  std::uint64_t SizeAtOpen() const override {
+    const auto first = Recipe.find(':'), second = Recipe.find(':', first + 1), third = Recipe.find(':', second + 1);
+    if (third != std::string::npos) return std::stoull(Recipe.substr(third + 1));
+    return std::stoull(Recipe.substr(first + 1, second - first - 1)) * std::stoull(Recipe.substr(second + 1));
+  }
+  const std::string Recipe;
+};
+
 // A fake search: the file "name:N:L" yields N pieces of L bytes each, one
-// per read, each piece's bytes the name repeated; "fail:..." fails to open;
-// "hold-X:..." first waits until the file "X:..." has been begun.
+// per read, each piece's bytes the name repeated, and its size is N * L
+// unless a fourth field gives it; "fail:..." fails to open; "hold-X:..."
+// first waits until the file "X:..." has been begun.
 class CountingJob : public FileJob {
  public:
   CountingJob(std::atomic<int>& reads, Searches& searches) : reads_(reads), searches_(searches) {}
 
-  FileOutcome Search(const Text& path, FoundPieces& found) override {
+  std::unique_ptr<FileReader> Open(const Text& path, FileOutcome& outcome) override {
     const std::string recipe = ToUtf8(path);
-    searches_.Began(recipe.substr(0, recipe.find(':')));
-    if (recipe.rfind("hold-", 0) == 0) searches_.WaitFor(recipe.substr(5, recipe.find(':') - 5));
-    FileOutcome outcome;
+    searches_.Opened(recipe.substr(0, recipe.find(':')));
     if (recipe.rfind("fail", 0) == 0) {
       outcome.OpenFailed = true;
       outcome.Error = 2;
-      return outcome;
+      return nullptr;
     }
+    return std::make_unique<RecipeFile>(recipe);
+  }
+
+  FileOutcome Search(FileReader& file, FoundPieces& found) override {
+    const std::string& recipe = static_cast<RecipeFile&>(file).Recipe;
+    searches_.Began(recipe.substr(0, recipe.find(':')));
+    if (recipe.rfind("hold-", 0) == 0) searches_.WaitFor(recipe.substr(5, recipe.find(':') - 5));
+    FileOutcome outcome;
     const auto first = recipe.find(':'), second = recipe.find(':', first + 1);
     const int pieces = std::stoi(recipe.substr(first + 1, second - first - 1));
     const std::size_t length = std::stoul(recipe.substr(second + 1));
@@ -121,31 +150,46 @@ TEST(ReadAhead, HandsBackEveryFilesPiecesInOrderWhateverTheThreadCount) {
 }
 
 // While the first file's worker holds it, the engine's thread searches the
-// later small files itself; the large one it gives back, and the worker
-// reads it again whole: every file's pieces come back once, in order.
-TEST(ReadAhead, TheEngineThreadHelpsWhileItWaitsAndGivesLargeFilesBack) {
+// later small files itself, even one whose findings pass a file's share of
+// held bytes (it never waits for itself). A file larger than MostHelpedSize,
+// or of size 0, it opens and gives to the worker unread: every file is
+// opened once and searched once, and its pieces come back in order.
+TEST(ReadAhead, TheEngineThreadHelpsWithSmallFilesAndGivesTheRestBackUnread) {
   Fixture f;
   ReadAhead ahead(1, f.Factory());
   std::vector<std::shared_ptr<FileTask>> tasks{ahead.Submit(u"hold-last:1:4")};
   ASSERT_TRUE(f.searches.WaitFor("hold-last")) << "the worker has begun the first file";
-  for (const char16_t* name : {u"small:2:3", u"large:9:3", u"last:1:3"}) tasks.push_back(ahead.Submit(name));
+  const std::string limit = std::to_string(ReadAhead::MostHelpedSize);
+  const std::string overLimit = std::to_string(ReadAhead::MostHelpedSize + 1);
+  const std::string shareAndMore = std::to_string(ahead.TaskByteCap() / 1000 + 2);
+  for (const std::string& recipe : {"small:2:3:" + limit, "many:" + shareAndMore + ":1000:1000",
+                                    "large:9:3:" + overLimit, std::string("empty:0:3"), std::string("last:1:3")})
+    tasks.push_back(ahead.Submit(FromAscii(recipe.c_str())));
 
   std::vector<std::vector<std::string>> got;
   for (auto& task : tasks) {
     got.push_back(TakeAll(ahead, *task));
     ahead.Release(*task);
   }
-  const std::vector<std::vector<std::string>> want{
-      {"1:hold"}, {"1:sma", "2:sma"}, {"1:lar", "2:lar", "3:lar", "4:lar", "5:lar", "6:lar", "7:lar", "8:lar", "9:lar"},
-      {"1:las"}};
-  EXPECT_EQ(got, want);
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[0], std::vector<std::string>{"1:hold"});
+  EXPECT_EQ(got[1], (std::vector<std::string>{"1:sma", "2:sma"}));
+  EXPECT_EQ(got[2].size(), std::stoul(shareAndMore));
+  EXPECT_EQ(got[3], (std::vector<std::string>{"1:lar", "2:lar", "3:lar", "4:lar", "5:lar", "6:lar", "7:lar", "8:lar",
+                                              "9:lar"}));
+  EXPECT_TRUE(got[4].empty());
+  EXPECT_EQ(got[5], std::vector<std::string>{"1:las"});
   const auto engine = std::this_thread::get_id();
   std::lock_guard lock(f.searches.Mutex);
-  EXPECT_EQ(f.searches.By["small"], std::vector<std::thread::id>{engine});
-  EXPECT_EQ(f.searches.By["last"], std::vector<std::thread::id>{engine});
-  ASSERT_EQ(f.searches.By["large"].size(), 2u) << "begun by the engine's thread, then by the worker";
-  EXPECT_EQ(f.searches.By["large"][0], engine);
-  EXPECT_NE(f.searches.By["large"][1], engine);
+  for (const char* name : {"small", "many", "last"}) {
+    EXPECT_EQ(f.searches.OpenedBy[name], std::vector<std::thread::id>{engine}) << name;
+    EXPECT_EQ(f.searches.By[name], std::vector<std::thread::id>{engine}) << name;
+  }
+  for (const char* name : {"large", "empty"}) {
+    EXPECT_EQ(f.searches.OpenedBy[name], std::vector<std::thread::id>{engine}) << name << ": opened once";
+    ASSERT_EQ(f.searches.By[name].size(), 1u) << name << ": searched once";
+    EXPECT_NE(f.searches.By[name][0], engine) << name << ": by the worker";
+  }
 }
 
 TEST(ReadAhead, KeepsFilesInFlightAndHeldBytesWithinBounds) {
@@ -176,11 +220,12 @@ TEST(ReadAhead, EndsPromptlyWithFilesStillBeingRead) {
   EXPECT_LT(f.reads, 100000000);
 }
 
-TEST(ReadAhead, ThreadCountFollowsTheRequestOrTheCores) {
+TEST(ReadAhead, ThreadCountFollowsTheRequestOrTheCoresUpToTheLimit) {
   EXPECT_EQ(ReadAhead::ThreadCount(3), 3u);
-  EXPECT_EQ(ReadAhead::ThreadCount(1000), 64u);
-  EXPECT_GE(ReadAhead::ThreadCount(0), 1u);
-  EXPECT_LE(ReadAhead::ThreadCount(0), 16u);
+  EXPECT_EQ(ReadAhead::ThreadCount(MostSearchThreads), MostSearchThreads);
+  EXPECT_EQ(ReadAhead::ThreadCount(MostSearchThreads + 1), MostSearchThreads);
+  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  EXPECT_EQ(ReadAhead::ThreadCount(0), std::min(cores, MostSearchThreads));
 }
 
 }  // namespace

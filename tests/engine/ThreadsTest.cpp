@@ -15,6 +15,7 @@
 
 #include "RecordingSink.h"
 #include "engine/MemoryFileSystem.h"
+#include "engine/ReadAhead.h"
 #include "engine/SearchRun.h"
 
 namespace trovask::testing {
@@ -221,6 +222,65 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
   EXPECT_GT(interrupted, 20);
   EXPECT_GT(failed, 20);
   EXPECT_GT(cancelled, 10);
+}
+
+// Lines of plain text, every tenth matching "needle", cut to the size.
+std::string NeedleText(std::size_t size) {
+  std::string text;
+  for (int line = 0; text.size() < size; ++line) text += line % 10 == 0 ? "a needle in hay\n" : "only hay here, no pins\n";
+  text.resize(size);
+  return text;
+}
+
+constexpr std::size_t MiB = 1024 * 1024;
+constexpr std::size_t Helped = ReadAhead::MostHelpedSize;
+// Sizes around the largest file the engine's thread searches for the
+// workers, and files of several reads, behind a large first file that keeps
+// a worker busy while the engine's thread waits and helps.
+const std::size_t ReadOnceSizes[] = {3 * MiB + 9 * MiB / 20, 0, 1, 300, Helped - 1, Helped, Helped + 1,
+                                     MiB, MiB + MiB / 5, MiB + 2 * MiB / 5, 3 * MiB + 9 * MiB / 20};
+
+// Each size as a file, with two small files before it that give the
+// engine's thread work to help with; returns each path with its size.
+std::vector<std::pair<Text, std::size_t>> FillReadOnceTree(MemoryFileSystem& fs) {
+  std::vector<std::pair<Text, std::size_t>> files;
+  for (std::size_t i = 0; i < std::size(ReadOnceSizes); ++i) {
+    const Text stem = u"/t/f" + FromAscii(std::to_string(10 + i).c_str());
+    files.emplace_back(stem + u"a.txt", 200);
+    files.emplace_back(stem + u"b.txt", 200);
+    files.emplace_back(stem + u"c.txt", ReadOnceSizes[i]);
+  }
+  for (const auto& [path, size] : files) fs.AddFile(path, NeedleText(size));
+  return files;
+}
+
+std::vector<std::string> ListedLines(MemoryFileSystem& fs, unsigned threads) {
+  SearchRequest request{u"/t", u"*.txt", u"needle", {}};
+  request.Threads = threads;
+  SearchState state;
+  RecordingSink sink(state);
+  RunSearch(request, state, sink, fs);
+  return sink.lines;
+}
+
+TEST(Threads, EveryFileIsOpenedOnceAndReadOnce) {
+  MemoryFileSystem alone(PosixPathStyle);
+  FillReadOnceTree(alone);
+  const std::vector<std::string> listed = ListedLines(alone, 1);
+  for (unsigned threads : {2u, 3u, 5u}) {
+    for (int round = 0; round < 4; ++round) {
+      MemoryFileSystem fs(PosixPathStyle);
+      const auto files = FillReadOnceTree(fs);
+      EXPECT_EQ(ListedLines(fs, threads), listed) << threads << " threads";
+      for (const auto& [path, size] : files) {
+        EXPECT_EQ(std::count(fs.Opened().begin(), fs.Opened().end(), path), 1)
+            << ToUtf8(path) << " with " << threads << " threads";
+        EXPECT_EQ(fs.BytesRead(path), size) << ToUtf8(path) << " with " << threads << " threads";
+      }
+      EXPECT_EQ(fs.OpenFiles(), 0);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
