@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/FilePatterns.h"
+#include "engine/ThreadLimit.h"
 
 namespace trovask {
 
@@ -41,7 +42,8 @@ const char* const ConsoleUsage =
     "  -g, --glob=PATTERNS     with -e: the names to search, as FILE above\n"
     "                          (given more than once: all patterns count;\n"
     "                          default '*')\n"
-    "  -j, --threads=N         search with N threads, N >= 1 (default: one per core)\n"
+    "  -j, --threads=N         search with N threads, N from 1 to 16 (default: one\n"
+    "                          per core, at most 16)\n"
     "      --cancel-on-error   answer Cancel to every error (stops the search)\n"
     "\n"
     "Output:\n"
@@ -190,7 +192,8 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case 'g': AddTo(a.Request.FileText, u';', text); break;
     case '0': a.NullAfterPath = true; break;
     case 'j':
-      if (!ParseNumber(value, 1u, 4096u, a.Threads)) return "invalid number of threads " + Quoted(text) + " (from 1 to 4096)";
+      if (!ParseNumber(value, 1u, MostSearchThreads, a.Threads))
+        return "invalid number of threads " + Quoted(text) + " (from 1 to " + std::to_string(MostSearchThreads) + ")";
       break;
     case 'A':
     case 'B':

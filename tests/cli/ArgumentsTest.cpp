@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "TempTree.h"
 #include "cli/Arguments.h"
+#include "engine/ThreadLimit.h"
 
 namespace trovask {
 namespace {
@@ -95,6 +98,7 @@ TEST(ConsoleArguments, OutputFlagsTakeValuesWithEqualsOrAsTheNextArgument) {
       {{"-j8"}, OutputFormat::Listing, ColorChoice::Auto, false, 8},
       {{"--threads=1"}, OutputFormat::Listing, ColorChoice::Auto, false, 1},
       {{"-rj", "2"}, OutputFormat::Listing, ColorChoice::Auto, false, 2},
+      {{"-j16"}, OutputFormat::Listing, ColorChoice::Auto, false, 16},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.Args;
@@ -123,9 +127,10 @@ TEST(ConsoleArguments, UsageErrorsAreOneLineThatNamesTheFault) {
       {{"a", "b", "c", "-j"}, "flag '-j' needs a value"},
       {{"--format=xml", "a", "b", "c"}, "unknown format 'xml' (listing, grep or json)"},
       {{"--color=sometimes", "a", "b", "c"}, "unknown colour choice 'sometimes' (auto, always or never)"},
-      {{"-j", "0", "a", "b", "c"}, "invalid number of threads '0' (from 1 to 4096)"},
-      {{"--threads=two", "a", "b", "c"}, "invalid number of threads 'two' (from 1 to 4096)"},
-      {{"-j", "-3", "a", "b", "c"}, "invalid number of threads '-3' (from 1 to 4096)"},
+      {{"-j", "0", "a", "b", "c"}, "invalid number of threads '0' (from 1 to 16)"},
+      {{"--threads=two", "a", "b", "c"}, "invalid number of threads 'two' (from 1 to 16)"},
+      {{"-j", "-3", "a", "b", "c"}, "invalid number of threads '-3' (from 1 to 16)"},
+      {{"-j", "17", "a", "b", "c"}, "invalid number of threads '17' (from 1 to 16)"},
       {{"-0", "--format=json", "a", "b", "c"}, "flag '--null' goes with --format=grep only"},
       {{"-C", "1001", "a", "b", "c"}, "invalid number of context lines '1001' (from 0 to 1000)"},
       {{"--after-context=-1", "a", "b", "c"}, "invalid number of context lines '-1' (from 0 to 1000)"},
@@ -231,6 +236,20 @@ TEST(ConsoleArguments, HelpNamesEveryLongFlag) {
                            "--null", "--color", "--threads=", "  --  "}) {
     EXPECT_NE(std::string(ConsoleUsage).find(flag), std::string::npos) << flag;
   }
+}
+
+// The help text and the manual page state the limit the parser keeps.
+TEST(ConsoleArguments, HelpAndManualStateTheThreadLimit) {
+  const std::string limit = std::to_string(MostSearchThreads);
+  std::ifstream man(TROVASK_MAN_DIR "/trovask-cli.1");
+  ASSERT_TRUE(man) << "the manual page";
+  std::string manual((std::istreambuf_iterator<char>(man)), std::istreambuf_iterator<char>());
+  for (const std::string& text : {std::string(ConsoleUsage), manual}) {
+    EXPECT_NE(text.find("from 1 to " + limit), std::string::npos);
+    EXPECT_NE(text.find("at most " + limit + ")"), std::string::npos);
+  }
+  EXPECT_TRUE(ParseArguments({"-j", limit, ".", "*", "x"}).Error.empty());
+  EXPECT_FALSE(ParseArguments({"-j", std::to_string(MostSearchThreads + 1), ".", "*", "x"}).Error.empty());
 }
 
 TEST(ConsoleArguments, StringsAreCutToTheirFirst500Characters) {
