@@ -20,7 +20,7 @@ std::optional<Text> TextValue(const std::string& line) {
 bool OptionValue(const std::string& line) { return line.find("YES") != std::string::npos; }
 
 // A text value as it can stand on its line, in UTF-8: cut at its first line
-// feed (and at a zero character, where the program's strings end), and short
+// feed (and at a zero character, which would end it when read), and short
 // enough for the line to be read back whole (never inside a character).
 std::string ValueBytes(const Text& value, std::size_t labelSize) {
   const std::size_t room = SettingsLineLimit - 1 - labelSize;

@@ -9,11 +9,11 @@
 
 namespace trovask {
 
-// Reads the file's lines as the program always has: every CR byte is dropped
+// Reads the file's lines: every CR byte is dropped
 // wherever it stands and a 0x1A byte ends the file. A line keeps at most
 // SettingsLineLimit - 1 characters (the line feed is the last of the limit);
 // the rest of a longer line is skipped, so the following lines keep their
-// places. A zero byte ends the line's text, as it ended the program's strings.
+// places. A zero byte ends the line's text.
 // A last line without its line feed is read like any other.
 class SettingsLineReader {
  public:
