@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TrovaskVersion.h"
+
 namespace {
 
 constexpr char Usage[] =

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "TrovaskVersion.h"
+
 namespace {
 
 void ShowErrorBox(const QString& message) {
@@ -17,7 +19,7 @@ TTrovaskApplication::TTrovaskApplication(int& argc, char** argv)
   setApplicationName(QStringLiteral("Trovask"));
   // No display name: Qt would append it to every window title, and the
   // windows' captions are exact texts.
-  setApplicationVersion(QStringLiteral("5.0.3.0"));
+  setApplicationVersion(QStringLiteral(TROVASK_VERSION));
   setDesktopFileName(QStringLiteral("io.github.trovask.trovask"));
 }
 

@@ -14,6 +14,7 @@
 #include "cli/JsonSink.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/SearchRun.h"
+#include "TrovaskVersion.h"
 
 namespace {
 
@@ -102,6 +103,6 @@ int main(int argc, char** argv) {
     return ExitTrouble;
   }
   if (args.Help) return PrintText(ConsoleUsage);
-  if (args.Version) return PrintText("trovask-cli 5.0.3.0\n");
+  if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
   return Search(args);
 }

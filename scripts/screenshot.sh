@@ -15,6 +15,7 @@ scripts/deps.sh build screenshot
 dir=${BUILD_DIR:-build}
 BUILD_DIR=$dir scripts/build.sh
 program=$dir/app/trovask
+version=$("$program" --version | cut -d" " -f2)
 
 # A temporary settings folder that opens the examples, cleaned up on exit.
 source scripts/example-settings.sh
@@ -36,7 +37,7 @@ shoot() {
   sleep 1.5  # let it paint
   local caption
   caption=$(DISPLAY=$display xprop -id "$window" _NET_WM_NAME)
-  if [[ $caption != '_NET_WM_NAME(UTF8_STRING) = "TROVASK - Ver. 5.0.3.0 - 32 Bits"' ]]; then
+  if [[ $caption != "_NET_WM_NAME(UTF8_STRING) = \"TROVASK - Ver. $version - 32 Bits\"" ]]; then
     echo "wrong caption: $caption" >&2
     exit 1
   fi

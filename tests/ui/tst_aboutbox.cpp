@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "ui/help/AboutBox1.h"
+#include "TrovaskVersion.h"
 
 class AboutBoxTest : public QObject {
   Q_OBJECT
@@ -26,7 +27,7 @@ class AboutBoxTest : public QObject {
 void AboutBoxTest::shouldShowVersionFromMainWindow_data() {
   QTest::addColumn<QString>("versionText");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("the program's version") << "5.0.3.0 - 32 Bits" << "Version: 5.0.3.0 - 32 Bits";
+  QTest::newRow("the program's version") << TROVASK_VERSION " - 32 Bits" << "Version: " TROVASK_VERSION " - 32 Bits";
   QTest::newRow("empty") << "" << "Version: ";
   QTest::newRow("format characters are shown as they are") << "%1 %s" << "Version: %1 %s";
 }
@@ -41,7 +42,7 @@ void AboutBoxTest::shouldShowVersionFromMainWindow() {
 }
 
 void AboutBoxTest::shouldKeepEveryLabelInsideTheFrame() {
-  TAboutBox box(QStringLiteral("5.0.3.0 - 32 Bits"));
+  TAboutBox box(QStringLiteral(TROVASK_VERSION " - 32 Bits"));
   const QRect frame = box.findChild<QWidget*>(QStringLiteral("Bevel1"))->geometry();
   for (const char* name : {"Label1", "Label2", "Label3", "VersionLabel", "Label5"}) {
     auto* label = box.findChild<QLabel*>(QLatin1String(name));

@@ -16,6 +16,7 @@
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ResultsPaneAccessible.h"
 #include "ui/main/Trovask1.h"
+#include "TrovaskVersion.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ void TestAccessibility::shouldKeepTheCaptionsAsNamesWhateverTheBoxesHold() {
 void TestAccessibility::shouldShowTheMainWindowAsAFrameNamedByItsTitle() {
   QAccessibleInterface* window = Accessible(form_.get());
   QCOMPARE(window->role(), QAccessible::Window);
-  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"));
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"));
   QVERIFY(window->childCount() > 0);
 }
 

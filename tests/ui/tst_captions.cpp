@@ -14,6 +14,7 @@
 #include "ui/help/FindDialog.h"
 #include "ui/help/HelpWindow1.h"
 #include "ui/main/Trovask1.h"
+#include "TrovaskVersion.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class TestCaptions : public QObject {
 void TestCaptions::shouldShowEachCaptionExactly() {
   const TFormSet forms = CreateFormSet({"trovask"});
   std::unique_ptr<TTrovaskForm> main(forms.MainForm);
-  QCOMPARE(PlatformTitle::Of(forms.MainForm), QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"));
+  QCOMPARE(PlatformTitle::Of(forms.MainForm), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"));
   QCOMPARE(PlatformTitle::Of(forms.HelpWindow), QStringLiteral("TROVASK Help"));
   QCOMPARE(PlatformTitle::Of(forms.AboutBox), QStringLiteral("About Trovask"));
   QCOMPARE(PlatformTitle::Of(forms.HelpWindow->findChild<TFindDialog*>()), QStringLiteral("Find"));

@@ -20,6 +20,7 @@
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/main/Trovask1.h"
+#include "TrovaskVersion.h"
 
 using namespace trovask;
 
@@ -172,8 +173,8 @@ void TestMainWindow::shouldStartWithTheDesignStates() {
 }
 
 void TestMainWindow::shouldCarryItsVersionInTheCaption() {
-  QCOMPARE(form_->VersionText(), QStringLiteral("5.0.3.0 - 32 Bits"));
-  QCOMPARE(form_->windowTitle(), QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"));
+  QCOMPARE(form_->VersionText(), QStringLiteral(TROVASK_VERSION " - 32 Bits"));
+  QCOMPARE(form_->windowTitle(), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"));
   QVERIFY(!form_->windowIcon().isNull());
   QCOMPARE(PathBox()->count(), 0);
   QVERIFY(Child<TResultsPane>("RichEditSearchResults")->IsEmpty());

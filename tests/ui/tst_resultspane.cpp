@@ -21,6 +21,7 @@
 #include "ui/pane/TextPrinter.h"
 #include "ui/main/WindowDialogs.h"
 #include "ui/search/WindowSink.h"
+#include "TrovaskVersion.h"
 
 using namespace trovask;
 
@@ -511,7 +512,7 @@ void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
   for (int i = 0; i < lines; ++i) text << QStringLiteral("/SRV/A.TXT line %1").arg(i);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
-  QVERIFY(PrintPlainText(text.join('\n'), font, QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits"), printer));
+  QVERIFY(PrintPlainText(text.join('\n'), font, QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"), printer));
   QFile file(pdf);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -521,7 +522,7 @@ void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
   else QVERIFY2(count > 1, qPrintable(QString::number(count)));
   // The job's title is the window's caption (UTF-16 in the document's info).
   QByteArray title = "\xfe\xff";
-  for (QChar c : QStringLiteral("TROVASK - Ver. 5.0.3.0 - 32 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
+  for (QChar c : QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
   QVERIFY(bytes.contains("/Title (" + title + ")"));
 }
 

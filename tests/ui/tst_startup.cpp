@@ -20,6 +20,7 @@
 #include "ui/help/HelpWindow1.h"
 #include "ui/main/StyleManager.h"
 #include "ui/main/Trovask1.h"
+#include "TrovaskVersion.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void TestStartUp::shouldCreateTheWindowsInOrderAndShowHelpOnDemand() {
   QVERIFY(forms.AboutBox->findChildren<QWidget*>().size() > 0);
   bool versionShown = false;
   for (auto* label : forms.AboutBox->findChildren<QLabel*>())
-    versionShown = versionShown || label->text().contains(QLatin1String("5.0.3.0 - 32 Bits"));
+    versionShown = versionShown || label->text().contains(QLatin1String(TROVASK_VERSION " - 32 Bits"));
   QVERIFY(versionShown);
   form->show();
   QTest::mouseClick(form->findChild<QPushButton*>("HelpBtn"), Qt::LeftButton);

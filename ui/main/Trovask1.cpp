@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "TrovaskVersion.h"
+
 #include "engine/PosixFileSystem.h"
 #include "settings/SettingsStore.h"
 #include "ui/editor/EditorCommand.h"
@@ -124,7 +126,7 @@ void TTrovaskForm::ConnectHandlers() {
 // ---- Creation ----
 
 void TTrovaskForm::FormCreate() {
-  versionText_ = QStringLiteral("5.0.3.0 - 32 Bits");
+  versionText_ = QStringLiteral(TROVASK_VERSION " - 32 Bits");
   setWindowTitle(QStringLiteral("TROVASK - Ver. %1").arg(versionText_));
   setWindowIcon(QIcon(QStringLiteral(":/images/trovask.svg")));
   PathComboBox->setEditText(QString());
