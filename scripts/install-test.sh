@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs a Debian package of Trovask into a fresh Debian root made with
-# debootstrap (this machine's release and package sources) and runs it from
-# there: trovask-cli --version and a search, the manual pages and the bash
-# completion, and /usr/bin/trovask until its main window shows, with its SVG
-# pictures, on X11 (Xvfb) and on Wayland (a headless Weston), both servers
-# running on this machine.
-# apt brings what the package depends on, so a missing dependency fails here.
+# Installs the Debian packages of Trovask into a fresh Debian root made with
+# debootstrap (this machine's release and package sources) and runs them from
+# there: first trovask-cli alone, which must bring no Qt and run (--version,
+# a search, its manual page and bash completion); then trovask, whose window
+# must show, with its SVG pictures, on X11 (Xvfb) and on Wayland (a headless
+# Weston), both servers running on this machine.
+# apt brings what the packages depend on, so a missing dependency fails here.
 # The bare root is made once and kept as a tar file (TROVASK_ROOT_CACHE).
-# Usage: scripts/install-test.sh PACKAGE.deb      (run as root)
+# Usage: scripts/install-test.sh TROVASK-CLI.deb TROVASK.deb      (run as root)
 set -euo pipefail
-deb=$(realpath "$1")
+cli_deb=$(realpath "$1")
+window_deb=$(realpath "$2")
 cd "$(dirname "$0")/.."
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 cache=${TROVASK_ROOT_CACHE:-/var/tmp/trovask-root-$release.tar}
@@ -55,22 +56,34 @@ cp /etc/apt/sources.list "$root/etc/apt/" 2>/dev/null || true
 bind /proc /proc
 bind /dev /dev
 bind /var/cache/apt/archives /var/cache/apt/archives
-cp "$deb" "$root/tmp/"
+cp "$cli_deb" "$window_deb" "$root/tmp/"
 
+# install_deb PACKAGE.deb: apt installs it and what it depends on into the root.
+install_deb() {
+  DEBIAN_FRONTEND=noninteractive in_root apt-get install -y -qq --no-install-recommends \
+    "/tmp/$(basename "$1")" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
+}
 in_root apt-get update -qq >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
-DEBIAN_FRONTEND=noninteractive in_root apt-get install -y -qq --no-install-recommends \
-  "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
-echo "installed into a fresh $release root: $(in_root dpkg-query -W -f='${Package} ${Version}' trovask)"
+install_deb "$cli_deb"
+echo "installed into a fresh $release root: $(in_root dpkg-query -W -f='${Package} ${Version}' trovask-cli)"
+qt=$(in_root dpkg-query -W -f='${Package}\n' | grep -E '^libqt|^qt6|wayland' || true)
+[[ -z $qt ]] || { echo "trovask-cli brought graphical packages: "$qt >&2; exit 1; }
+echo "trovask-cli alone brings no Qt and no Wayland"
 
 in_root /usr/bin/trovask-cli --version
 cp -r examples "$root/tmp/examples"
 in_root /usr/bin/trovask-cli -r /tmp/examples '*.txt' needle 2>/dev/null |
   grep '^[1-9][0-9]* Matching Lines in' >/dev/null
 echo "trovask-cli lists what it finds"
-[[ -f $root/usr/share/man/man1/trovask.1.gz && -f $root/usr/share/man/man1/trovask-cli.1.gz ]]
-echo "manual pages installed"
+[[ -f $root/usr/share/man/man1/trovask-cli.1.gz ]]
+echo "its manual page installed"
 [[ -f $root/usr/share/bash-completion/completions/trovask-cli ]]
 echo "bash completion installed"
+
+install_deb "$window_deb"
+echo "installed: $(in_root dpkg-query -W -f='${Package} ${Version}' trovask)"
+[[ -f $root/usr/share/man/man1/trovask.1.gz ]]
+echo "its manual page installed"
 
 # The window's servers run here; their sockets are bound into the root.
 mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
