@@ -37,7 +37,8 @@ std::string Grep(const TempTree& tree, const std::string& flags, const std::vect
   std::string command = "grep --color=never -H " + flags + " needle";
   for (const auto& f : files) command += " " + Quote(tree.Path(f));
   command += " >" + Quote(tree.Path(".grep")) + " 2>/dev/null";
-  static_cast<void>(std::system(command.c_str()));
+  // grep ends with 1 when nothing matches; only a failed start is a fault here.
+  if (std::system(command.c_str()) == -1) ADD_FAILURE() << "cannot run " << command;
   return Slurp(tree.Path(".grep"));
 }
 

@@ -86,7 +86,7 @@ TEST(OddNames, FilesAndFoldersWithAnyBytesInTheirNamesAreFoundListedAndOpened) {
 TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
   TempTree tree;
   tree.File("-dir/-x.txt", "hit\n");
-  ::chdir(tree.Path().c_str());
+  ASSERT_EQ(::chdir(tree.Path().c_str()), 0);
   const std::string command = std::string(TROVASK_CLI) + " -n -- -dir '-*.txt' hit 2>&1 </dev/null";
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -94,7 +94,7 @@ TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
     ::pclose(pipe);
   }
-  ::chdir("/");
+  EXPECT_EQ(::chdir("/"), 0);
   EXPECT_EQ(out.rfind("-DIR/-X.TXT:\n\n00001: hit\n", 0), 0u) << out;
 }
 
