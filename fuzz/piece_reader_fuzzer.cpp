@@ -15,6 +15,8 @@
 #include "engine/PieceReader.h"
 #include "engine/RunContext.h"
 #include "engine/SortedEntries.h"
+#include "engine/FolderWalk.h"
+#include "engine/WalkPlan.h"
 
 using namespace trovask;
 
