@@ -1,6 +1,6 @@
 // The engine's view of a file system: a directory search by pattern and a
-// byte reader. PosixFileSystem is the real one; MemoryFileSystem is a fake
-// for tests, filled one line per file.
+// byte reader. PosixFileSystem is the real one; the tests fill an in-memory
+// one (tests/support/MemoryFileSystem.h).
 #pragma once
 
 #include <cerrno>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RecordingSink.h"
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/SearchRun.h"
 
 namespace trovask::testing {

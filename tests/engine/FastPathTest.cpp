@@ -11,7 +11,7 @@
 #include "ChunkedReader.h"
 #include "RecordingSink.h"
 #include "engine/LineMatcher.h"
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/PieceReader.h"
 #include "engine/SearchRun.h"
 

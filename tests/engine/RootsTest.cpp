@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "RecordingSink.h"
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/SearchRun.h"
 
 namespace trovask::testing {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "RecordingSink.h"
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/ReadAhead.h"
 #include "engine/SearchRun.h"
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Trovask1.h"

@@ -25,7 +25,7 @@
 #include <new>
 
 #include "app/TrovaskApplication.h"
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
 #include "ui/main/OptionRules.h"

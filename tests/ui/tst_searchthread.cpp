@@ -15,7 +15,7 @@
 
 #include "FindControl.h"
 #include "Gate.h"
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Trovask1.h"
 

@@ -1,4 +1,4 @@
-#include "engine/MemoryFileSystem.h"
+#include "support/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
