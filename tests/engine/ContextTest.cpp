@@ -37,7 +37,7 @@ class ContextTest : public EngineTest, public ::testing::WithParamInterface<Cont
 
 TEST_P(ContextTest, ListsEachLineOnceAndCountsOnlyMatches) {
   const ContextCase& c = GetParam();
-  fs.AddFile(u"C:\\W\\a.txt", c.Content);
+  fs.AddFile(u"/W/a.txt", c.Content);
   options.LineNumbers = true;
   contextBefore = c.Before;
   contextAfter = c.After;
@@ -47,8 +47,8 @@ TEST_P(ContextTest, ListsEachLineOnceAndCountsOnlyMatches) {
     threads = count;
     sink.calls.clear();
     sink.lines.clear();
-    Search(u"C:\\W", u"a.txt", u"needle");
-    Lines expected{"C:\\W\\A.TXT:\n"};
+    Search(u"/W", u"a.txt", u"needle");
+    Lines expected{"/W/A.TXT:\n"};
     expected.insert(expected.end(), c.Listed.begin(), c.Listed.end());
     expected.push_back("");
     EXPECT_EQ(Listing(), expected) << c.Name << ", threads " << count;
@@ -106,11 +106,11 @@ class KindSink : public RecordingSink {
 TEST_F(ContextFactsTest, PiecesOfALongLineAreContextLikeLinesAndCutOnlyWhenListed) {
   const std::string longLine = std::string(100000, 'a') + std::string(100000, 'b') + "needle" +
                                std::string(49994, 'c') + "\n";
-  fs.AddFile(u"C:\\W\\a.txt", "first\n" + longLine + "after\nlast needle\n");
+  fs.AddFile(u"/W/a.txt", "first\n" + longLine + "after\nlast needle\n");
   for (unsigned count : {1u, 3u}) {
     SearchState runState;
     KindSink kinds(runState);
-    SearchRequest request{u"C:\\W", u"a.txt", u"needle", options};
+    SearchRequest request{u"/W", u"a.txt", u"needle", options};
     request.Threads = count;
     request.ContextBefore = 1;
     request.ContextAfter = 1;
@@ -124,11 +124,11 @@ TEST_F(ContextFactsTest, PiecesOfALongLineAreContextLikeLinesAndCutOnlyWhenListe
 }
 
 TEST_F(ContextFactsTest, FileNamesOnlyIgnoresContext) {
-  fs.AddFile(u"C:\\W\\a.txt", Numbered(5, {3}));
+  fs.AddFile(u"/W/a.txt", Numbered(5, {3}));
   options.FileNameOnly = true;
   contextBefore = contextAfter = 2;
-  Search(u"C:\\W", u"a.txt", u"needle");
-  EXPECT_EQ(sink.lines, (Lines{"C:\\W\\A.TXT", "", "1 Matching Lines in 1 Files", ClosingRule}));
+  Search(u"/W", u"a.txt", u"needle");
+  EXPECT_EQ(sink.lines, (Lines{"/W/A.TXT", "", "1 Matching Lines in 1 Files", ClosingRule}));
 }
 
 // Before-context held back across a read: of the lines before the match, one
@@ -142,13 +142,13 @@ TEST_F(ContextFactsTest, HeldLinesSurviveTheReadBetweenThem) {
   content += "filler " + std::to_string(++line) + "\n";
   content += "filler " + std::to_string(++line) + " needle\n";
   content += "tail\n";
-  fs.AddFile(u"C:\\W\\a.txt", content);
+  fs.AddFile(u"/W/a.txt", content);
   options.LineNumbers = true;
   contextBefore = 3;
   threads = 1;
-  Search(u"C:\\W", u"a.txt", u"needle");
+  Search(u"/W", u"a.txt", u"needle");
   const auto number = [](int n) { return ToUtf8(ZeroPadded(n, 5)); };
-  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", number(hit - 3) + "- filler " + std::to_string(hit - 3),
+  EXPECT_EQ(Listing(), (Lines{"/W/A.TXT:\n", number(hit - 3) + "- filler " + std::to_string(hit - 3),
                               number(hit - 2) + "- filler " + std::to_string(hit - 2),
                               number(hit - 1) + "- filler " + std::to_string(hit - 1),
                               number(hit) + ": filler " + std::to_string(hit) + " needle", ""}));

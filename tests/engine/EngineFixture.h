@@ -43,7 +43,7 @@ class EngineTest : public ::testing::Test {
     return out;
   }
 
-  MemoryFileSystem fs;  // Windows-style paths
+  MemoryFileSystem fs;
   SearchState state;
   RecordingSink sink{state};
   SearchOptions options;

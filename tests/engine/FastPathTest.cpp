@@ -53,15 +53,15 @@ Expected PieceByPiece(const std::string& content, const Text& strings, const Sea
 Expected Searched(const std::string& content, const Text& strings, SearchOptions options,
                   bool showLongest) {
   MemoryFileSystem fs;
-  fs.AddFile(u"C:\\W\\f.txt", content);
+  fs.AddFile(u"/W/f.txt", content);
   SearchState state;
   state.ShowLongest = showLongest;
   RecordingSink sink(state);
-  RunSearch({u"C:\\W", u"f.txt", strings, options}, state, sink, fs);
+  RunSearch({u"/W", u"f.txt", strings, options}, state, sink, fs);
   Expected got;
   got.longest = state.LongestLine;
   for (std::size_t i = 1; i + 1 < sink.lines.size() && !sink.lines[i].empty(); ++i) {
-    if (sink.lines[0] == "C:\\W\\F.TXT:\n") got.lines.push_back(sink.lines[i]);
+    if (sink.lines[0] == "/W/F.TXT:\n") got.lines.push_back(sink.lines[i]);
   }
   return got;
 }

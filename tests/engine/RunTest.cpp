@@ -14,15 +14,15 @@ const std::string Row =
 class RunTest : public EngineTest {};
 
 TEST_F(RunTest, NoMatchEndsWithSummaryAndRule) {
-  fs.AddFile(u"C:\\W\\a.txt", "nothing\n");
-  const auto r = Search(u"C:\\W", u"*.txt", u"needle");
+  fs.AddFile(u"/W/a.txt", "nothing\n");
+  const auto r = Search(u"/W", u"*.txt", u"needle");
   EXPECT_EQ(sink.lines, (Lines{"0 Matching Lines in 0 Files", ClosingRule}));
   EXPECT_EQ(r.status, "0 Matching Lines in 0 Files");
 }
 
 TEST_F(RunTest, BothWarningBlocksCutLineFirst) {
-  fs.AddFile(u"C:\\W\\a.txt", std::string(400, 'n') + "\n" + std::string(100005, 'n') + "\n");
-  const auto r = Search(u"C:\\W", u"*.txt", u"n");
+  fs.AddFile(u"/W/a.txt", std::string(400, 'n') + "\n" + std::string(100005, 'n') + "\n");
+  const auto r = Search(u"/W", u"*.txt", u"n");
   const Lines tail(sink.lines.end() - 12, sink.lines.end());
   EXPECT_EQ(tail, (Lines{"3 Matching Lines in 1 Files", "", Row,
                          "TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO 300 CHARACTERS",
@@ -34,9 +34,9 @@ TEST_F(RunTest, BothWarningBlocksCutLineFirst) {
 }
 
 TEST_F(RunTest, CutLineAloneGivesItsStatusText) {
-  fs.AddFile(u"C:\\W\\a.txt", std::string(302, 'n') + "\n");
+  fs.AddFile(u"/W/a.txt", std::string(302, 'n') + "\n");
   options.LineNumbers = true;  // 7 characters of prefix push 302 over 308
-  const auto r = Search(u"C:\\W", u"*.txt", u"n");
+  const auto r = Search(u"/W", u"*.txt", u"n");
   EXPECT_EQ(sink.lines[1].size(), 308u);
   EXPECT_EQ(r.status,
             "LONGEST LISTED LINE LIMITED TO 300 CHARACTERS - EACH LISTED LINE MAY NOT DISPLAY ALL STRINGS");
@@ -49,11 +49,11 @@ TEST_F(RunTest, BufferWarningStartsAtAMeasuredLengthOf100000) {
   for (const Case c : {Case{99998, false}, Case{99999, true}, Case{100000, true}}) {
     for (const bool showLongest : {false, true}) {
       MemoryFileSystem files;
-      files.AddFile(u"C:\\W\\a.txt", std::string(c.characters, 'q') + "\n");  // the LF counts
+      files.AddFile(u"/W/a.txt", std::string(c.characters, 'q') + "\n");  // the LF counts
       SearchState s;
       s.ShowLongest = showLongest;
       RecordingSink rec(s);
-      RunSearch({u"C:\\W", u"*.txt", u"zzz", options}, s, rec, files);
+      RunSearch({u"/W", u"*.txt", u"zzz", options}, s, rec, files);
       const std::int64_t measured = std::min<std::int64_t>(c.characters + 1, 100000);
       EXPECT_EQ(s.LongestLine, showLongest ? measured : c.warned ? 100000 : 0) << c.characters;
       EXPECT_EQ(rec.lines.size(), c.warned ? 7u : 2u) << c.characters;
@@ -63,29 +63,29 @@ TEST_F(RunTest, BufferWarningStartsAtAMeasuredLengthOf100000) {
 
 TEST_F(RunTest, ZeroByteEndsTheMeasuredLine) {
   state.ShowLongest = true;
-  fs.AddFile(u"C:\\W\\a.txt", std::string(10, 'q') + std::string(1, '\0') + std::string(50000, 'q') + "\n");
-  Search(u"C:\\W", u"*.txt", u"zzz");
+  fs.AddFile(u"/W/a.txt", std::string(10, 'q') + std::string(1, '\0') + std::string(50000, 'q') + "\n");
+  Search(u"/W", u"*.txt", u"zzz");
   EXPECT_EQ(state.LongestLine, 10);
 }
 
 TEST_F(RunTest, ShowLongestReportsTheLongestLineWhateverElseHappened) {
   state.ShowLongest = true;
-  fs.AddFile(u"C:\\W\\a.txt", "abc\n" + std::string(500, 'n') + "\n");
-  EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"n").status, "Longest string found = 501 characters");
-  EXPECT_EQ(Search(u"C:\\Empty", u"*.txt", u"n").status, "Longest string found = 0 characters");
+  fs.AddFile(u"/W/a.txt", "abc\n" + std::string(500, 'n') + "\n");
+  EXPECT_EQ(Search(u"/W", u"*.txt", u"n").status, "Longest string found = 501 characters");
+  EXPECT_EQ(Search(u"/Empty", u"*.txt", u"n").status, "Longest string found = 0 characters");
 }
 
 TEST_F(RunTest, FileNamesOnlyPutsOneEmptyLineBeforeTheSummary) {
-  fs.AddFile(u"C:\\W\\a.txt", "hit\n").AddFile(u"C:\\W\\b.txt", "hit\nhit\n");
+  fs.AddFile(u"/W/a.txt", "hit\n").AddFile(u"/W/b.txt", "hit\nhit\n");
   options.FileNameOnly = true;
-  Search(u"C:\\W", u"*.txt", u"hit");
-  EXPECT_EQ(sink.lines, (Lines{"C:\\W\\A.TXT", "C:\\W\\B.TXT", "", "3 Matching Lines in 2 Files", ClosingRule}));
+  Search(u"/W", u"*.txt", u"hit");
+  EXPECT_EQ(sink.lines, (Lines{"/W/A.TXT", "/W/B.TXT", "", "3 Matching Lines in 2 Files", ClosingRule}));
 }
 
 TEST_F(RunTest, StopWithoutSubfoldersEndsTheScanAtTheNextFile) {
-  fs.AddFile(u"C:\\W\\a.txt", "hit\n").AddFile(u"C:\\W\\b.txt", "hit\n");
+  fs.AddFile(u"/W/a.txt", "hit\n").AddFile(u"/W/b.txt", "hit\n");
   sink.onPump = [this] { state.StopRequested = true; };
-  EXPECT_EQ(Search(u"C:\\W", u"*.txt", u"hit").status, "0 Matching Lines in 0 Files -- SEARCH INTERRUPTED");
+  EXPECT_EQ(Search(u"/W", u"*.txt", u"hit").status, "0 Matching Lines in 0 Files -- SEARCH INTERRUPTED");
 }
 
 // A file system whose files all report that they were cut at the limit for
@@ -117,13 +117,13 @@ TEST_F(RunTest, FilesCutAtTheLimitForUnsizedFilesAreNamedOnceAfterTheSummary) {
       "! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
   for (const unsigned threads : {1u, 4u}) {
     CuttingFileSystem files;
-    files.AddFile(u"C:\\P\\a", "hit\n").AddFile(u"C:\\P\\b", "none\n");
-    for (int i = 0; i < 40; ++i) files.AddFile(u"C:\\P\\Sub\\many-files-" + FromUtf8(std::to_string(i)), "x\n");
+    files.AddFile(u"/P/a", "hit\n").AddFile(u"/P/b", "none\n");
+    for (int i = 0; i < 40; ++i) files.AddFile(u"/P/Sub/many-files-" + FromUtf8(std::to_string(i)), "x\n");
     SearchState s;
     RecordingSink rec(s);
     SearchOptions o;
     o.SearchSubs = true;
-    SearchRequest request{u"C:\\P", u"*", u"hit", o};
+    SearchRequest request{u"/P", u"*", u"hit", o};
     request.Threads = threads;
     const Text status = RunSearch(request, s, rec, files);
     ASSERT_GE(rec.lines.size(), 7u);
@@ -132,7 +132,7 @@ TEST_F(RunTest, FilesCutAtTheLimitForUnsizedFilesAreNamedOnceAfterTheSummary) {
     EXPECT_EQ(closing[1], "");
     EXPECT_EQ(closing[2], row);
     EXPECT_EQ(closing[3], "FILES OF UNKNOWN SIZE WERE READ ONLY TO THEIR FIRST 1048576 BYTES");
-    EXPECT_EQ(closing[4].rfind("CUT: C:\\P\\a, C:\\P\\b, C:\\P\\SUB\\many-files-0, ", 0), 0u) << closing[4];
+    EXPECT_EQ(closing[4].rfind("CUT: /P/a, /P/b, /P/SUB/many-files-0, ", 0), 0u) << closing[4];
     EXPECT_LE(closing[4].size(), 300u) << "named as far as the listing shows whole";
     EXPECT_TRUE(closing[4].ends_with(" MORE")) << closing[4];
     EXPECT_EQ(closing[5], row);
@@ -142,26 +142,26 @@ TEST_F(RunTest, FilesCutAtTheLimitForUnsizedFilesAreNamedOnceAfterTheSummary) {
 }
 
 TEST_F(RunTest, SpacesAloneMatchEveryLine) {
-  fs.AddFile(u"C:\\W\\a.txt", "one\n\nthree");
+  fs.AddFile(u"/W/a.txt", "one\n\nthree");
   options.LineNumbers = true;
-  Search(u"C:\\W", u"*.txt", u"   ");
-  EXPECT_EQ(Listing(), (Lines{"C:\\W\\A.TXT:\n", "00001: one", "00002: ", "00003: three", ""}));
+  Search(u"/W", u"*.txt", u"   ");
+  EXPECT_EQ(Listing(), (Lines{"/W/A.TXT:\n", "00001: one", "00002: ", "00003: three", ""}));
 }
 
 TEST_F(RunTest, OutputFailureStillWritesTheClosingLines) {
-  fs.AddFile(u"C:\\W\\a.txt", "hit\nhit\n");
+  fs.AddFile(u"/W/a.txt", "hit\nhit\n");
   sink.failFrom = 1;
-  const auto r = Search(u"C:\\W", u"*.txt", u"hit");
-  EXPECT_EQ(sink.lines, (Lines{"C:\\W\\A.TXT:\n", "hit", "1 Matching Lines in 1 Files", ClosingRule}));
+  const auto r = Search(u"/W", u"*.txt", u"hit");
+  EXPECT_EQ(sink.lines, (Lines{"/W/A.TXT:\n", "hit", "1 Matching Lines in 1 Files", ClosingRule}));
   EXPECT_TRUE(state.OutputFailed);
 }
 
 TEST_F(RunTest, EachRunResetsCountersAndLineCutButNotTheOtherFlags) {
-  fs.AddFile(u"C:\\W\\a.txt", std::string(400, 'n') + "\n");
-  Search(u"C:\\W", u"*.txt", u"n");
+  fs.AddFile(u"/W/a.txt", std::string(400, 'n') + "\n");
+  Search(u"/W", u"*.txt", u"n");
   EXPECT_TRUE(state.LineCut);
   state.StopRequested = true;
-  Search(u"C:\\W", u"*.txt", u"zzz");
+  Search(u"/W", u"*.txt", u"zzz");
   EXPECT_FALSE(state.LineCut);
   EXPECT_EQ(state.MatchingLines, 0);
   EXPECT_TRUE(state.StopRequested) << "the window clears it, not the run";
@@ -171,10 +171,10 @@ TEST_F(RunTest, EachRunResetsCountersAndLineCutButNotTheOtherFlags) {
 TEST_F(RunTest, FiveHundredStringsAndHugePathsAreFine) {
   Text strings;
   for (int i = 0; i < 250; ++i) strings += u"x ";
-  Text path = u"C:\\";
-  for (int i = 0; i < 500; ++i) path += u"deepfolder\\";  // 5500 characters
+  Text path = u"/";
+  for (int i = 0; i < 500; ++i) path += u"deepfolder/";  // 5500 characters
   path += Text(40000, u'p');
-  fs.AddFile(path + u"\\a.txt", "x\n");
+  fs.AddFile(path + u"/a.txt", "x\n");
   const auto r = Search(path.c_str(), u"*.txt", strings.c_str());
   EXPECT_EQ(state.MatchingLines, 1);
   EXPECT_TRUE(state.LineCut) << "the heading of a 45000-character path is cut when listed";

@@ -21,7 +21,7 @@ TEST(Utf8, UndecodableBytesRoundTrip) {
 
 TEST(Format, SubstitutesOnePlaceholder) {
   EXPECT_EQ(Format(Format(u"%d Matching Lines in %d Files", 12), 3), u"12 Matching Lines in 3 Files");
-  EXPECT_EQ(Format(u"Cannot open file %s\n", u"C:\\A.TXT"), u"Cannot open file C:\\A.TXT\n");
+  EXPECT_EQ(Format(u"Cannot open file %s\n", u"/A.TXT"), u"Cannot open file /A.TXT\n");
   EXPECT_EQ(Format(u"%s", u"100%d"), u"100%d");
 }
 

@@ -29,13 +29,13 @@ class TreeMaker {
 
   void Fill(MemoryFileSystem& fs, const Text& folder, int depth) {
     const int files = Below(6);
-    for (int i = 0; i < files; ++i) fs.AddFile(folder + u"\\" + FileName(i), Content(), FileFlags());
+    for (int i = 0; i < files; ++i) fs.AddFile(folder + u"/" + FileName(i), Content(), FileFlags());
     if (depth == 0) return;
     const int folders = Below(4);
     for (int i = 0; i < folders; ++i) {
       const Text name = FolderName(i);
-      fs.AddFolder(folder + u"\\" + name, {.Hidden = OneIn(8), .Unlistable = OneIn(15)});
-      Fill(fs, folder + u"\\" + name, depth - 1);
+      fs.AddFolder(folder + u"/" + name, {.Hidden = OneIn(8), .Unlistable = OneIn(15)});
+      Fill(fs, folder + u"/" + name, depth - 1);
     }
   }
 
@@ -191,8 +191,8 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     TreeMaker maker(seed);
     MemoryFileSystem fs;
-    maker.Fill(fs, u"C:\\T", 3);
-    SearchRequest request{u"C:\\T", maker.OneIn(3) ? u"*.*" : u"*.txt", maker.Strings(), maker.Options()};
+    maker.Fill(fs, u"/T", 3);
+    SearchRequest request{u"/T", maker.OneIn(3) ? u"*.*" : u"*.txt", maker.Strings(), maker.Options()};
     Behaviour behaviour;
     for (int i = 0; i < 8; ++i) behaviour.Answers.push_back(maker.OneIn(5) ? DialogAnswer::Cancel : DialogAnswer::Ok);
     if (maker.OneIn(3)) behaviour.StopAtPump = static_cast<std::size_t>(1 + maker.Below(40));

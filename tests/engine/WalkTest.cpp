@@ -17,45 +17,45 @@ class WalkTest : public EngineTest {
 };
 
 TEST_F(WalkTest, ScansAFoldersFilesBeforeItsSubfoldersDepthFirst) {
-  fs.AddFile(u"C:\\Src\\a.txt", "hit\n")
-      .AddFile(u"C:\\Src\\A\\b.txt", "hit\n")
-      .AddFile(u"C:\\Src\\A\\Deep\\d.txt", "hit\n")
-      .AddFile(u"C:\\Src\\B\\c.txt", "hit\n");
-  Search(u"C:\\Src", u"*.txt", u"hit");
-  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\SRC\\", "status C:\\SRC\\A\\",
-                                         "status C:\\SRC\\A\\DEEP\\", "status C:\\SRC\\B\\"}));
-  EXPECT_EQ(Listing(), (Lines{"C:\\SRC\\A.TXT:\n", "hit", "", "C:\\SRC\\A\\B.TXT:\n", "hit", "",
-                              "C:\\SRC\\A\\DEEP\\D.TXT:\n", "hit", "", "C:\\SRC\\B\\C.TXT:\n", "hit", ""}));
+  fs.AddFile(u"/Src/a.txt", "hit\n")
+      .AddFile(u"/Src/A/b.txt", "hit\n")
+      .AddFile(u"/Src/A/Deep/d.txt", "hit\n")
+      .AddFile(u"/Src/B/c.txt", "hit\n");
+  Search(u"/Src", u"*.txt", u"hit");
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status /SRC/", "status /SRC/A/",
+                                         "status /SRC/A/DEEP/", "status /SRC/B/"}));
+  EXPECT_EQ(Listing(), (Lines{"/SRC/A.TXT:\n", "hit", "", "/SRC/A/B.TXT:\n", "hit", "",
+                              "/SRC/A/DEEP/D.TXT:\n", "hit", "", "/SRC/B/C.TXT:\n", "hit", ""}));
   // Files are reached by their names as spelled, not by the upper-cased path shown.
-  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\Src\\a.txt", u"C:\\Src\\A\\b.txt",
-                                            u"C:\\Src\\A\\Deep\\d.txt", u"C:\\Src\\B\\c.txt"}));
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"/Src/a.txt", u"/Src/A/b.txt",
+                                            u"/Src/A/Deep/d.txt", u"/Src/B/c.txt"}));
 }
 
 TEST_F(WalkTest, EntersEveryFolderButDotFoldersAndRecycled) {
-  fs.AddFolder(u"C:\\S\\Empty")
-      .AddFile(u"C:\\S\\Empty\\Inner\\i.txt", "hit\n")
-      .AddFile(u"C:\\S\\.git\\g.txt", "hit\n")
-      .AddFile(u"C:\\S\\RECYCLED\\r.txt", "hit\n")
-      .AddFile(u"C:\\S\\Recycled\\k.txt", "hit\n")
-      .AddFolder(u"C:\\S\\Hidden", {.Hidden = true, .System = true})
-      .AddFile(u"C:\\S\\Hidden\\h.txt", "hit\n")
-      .AddFolder(u"C:\\S\\Locked", {.Unlistable = true})
-      .AddFile(u"C:\\S\\Locked\\l.txt", "hit\n");
-  Search(u"C:\\S", u"*.txt", u"hit");
+  fs.AddFolder(u"/S/Empty")
+      .AddFile(u"/S/Empty/Inner/i.txt", "hit\n")
+      .AddFile(u"/S/.git/g.txt", "hit\n")
+      .AddFile(u"/S/RECYCLED/r.txt", "hit\n")
+      .AddFile(u"/S/Recycled/k.txt", "hit\n")
+      .AddFolder(u"/S/Hidden", {.Hidden = true, .System = true})
+      .AddFile(u"/S/Hidden/h.txt", "hit\n")
+      .AddFolder(u"/S/Locked", {.Unlistable = true})
+      .AddFile(u"/S/Locked/l.txt", "hit\n");
+  Search(u"/S", u"*.txt", u"hit");
   EXPECT_EQ(sink.Calls("status"),
-            (Lines{"status C:\\S\\", "status C:\\S\\EMPTY\\", "status C:\\S\\EMPTY\\INNER\\",
-                   "status C:\\S\\RECYCLED\\", "status C:\\S\\HIDDEN\\", "status C:\\S\\LOCKED\\"}));
-  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\S\\Empty\\Inner\\i.txt", u"C:\\S\\Recycled\\k.txt",
-                                            u"C:\\S\\Hidden\\h.txt"}));
+            (Lines{"status /S/", "status /S/EMPTY/", "status /S/EMPTY/INNER/",
+                   "status /S/RECYCLED/", "status /S/HIDDEN/", "status /S/LOCKED/"}));
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"/S/Empty/Inner/i.txt", u"/S/Recycled/k.txt",
+                                            u"/S/Hidden/h.txt"}));
   EXPECT_TRUE(sink.Calls("ask").empty()) << "folders without files and unlistable ones are silent";
 }
 
 TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
-  fs.AddFile(u"C:\\S\\a.txt", "hit\n").AddFile(u"C:\\S\\b.txt", "hit\n")
-      .AddFile(u"C:\\S\\Sub\\c.txt", "hit\n").AddFile(u"C:\\T\\x.txt", "hit\n");
+  fs.AddFile(u"/S/a.txt", "hit\n").AddFile(u"/S/b.txt", "hit\n")
+      .AddFile(u"/S/Sub/c.txt", "hit\n").AddFile(u"/T/x.txt", "hit\n");
   // The stop reaches the engine in the pump at the start of the first scan.
   sink.onPump = [this] { state.StopRequested = true; };
-  auto r = Search(u"C:\\S", u"*.txt", u"hit");
+  auto r = Search(u"/S", u"*.txt", u"hit");
   EXPECT_TRUE(fs.Opened().empty()) << "no file is opened after a Stop";
   EXPECT_EQ(r.status, "0 Matching Lines in 0 Files -- SEARCH INTERRUPTED");
 
@@ -63,7 +63,7 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
   sink.onPump = nullptr;
   state.StopRequested = false;
   MemoryFileSystem files;
-  files.AddFile(u"C:\\S\\a.txt", "hit\nhit\n").AddFile(u"C:\\S\\b.txt", "hit\n");
+  files.AddFile(u"/S/a.txt", "hit\nhit\n").AddFile(u"/S/b.txt", "hit\n");
   struct StopAtFirstLine : RecordingSink {
     using RecordingSink::RecordingSink;
     void AddResultLine(Text& text) override {
@@ -71,11 +71,11 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
       if (text == u"hit") stopAsked = true;
     }
   } stopping(state);
-  SearchRequest request{u"C:\\S", u"*.txt", u"hit", options};
+  SearchRequest request{u"/S", u"*.txt", u"hit", options};
   request.Threads = 1;
   RunSearch(request, state, stopping, files);
-  EXPECT_EQ(files.Opened(), (std::vector<Text>{u"C:\\S\\a.txt"}));
-  EXPECT_EQ(stopping.lines, (Lines{"C:\\S\\A.TXT:\n", "hit", "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
+  EXPECT_EQ(files.Opened(), (std::vector<Text>{u"/S/a.txt"}));
+  EXPECT_EQ(stopping.lines, (Lines{"/S/A.TXT:\n", "hit", "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
                                    ClosingRule}))
       << "the file's second line, read before the Stop, is not listed";
 }
@@ -83,37 +83,37 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
 TEST_F(WalkTest, CancelInAnErrorBoxEndsTheWalkAndOkGoesOn) {
   for (DialogAnswer answer : {DialogAnswer::Ok, DialogAnswer::Cancel}) {
     MemoryFileSystem files;
-    files.AddFile(u"C:\\S\\bad.txt", "", {.FailOpen = true}).AddFile(u"C:\\S\\Sub\\c.txt", "hit\n");
+    files.AddFile(u"/S/bad.txt", "", {.FailOpen = true}).AddFile(u"/S/Sub/c.txt", "hit\n");
     SearchState s;
     RecordingSink rec(s);
     rec.answers = {answer};
-    RunSearch({u"C:\\S", u"*.txt", u"hit", options}, s, rec, files);
+    RunSearch({u"/S", u"*.txt", u"hit", options}, s, rec, files);
     EXPECT_EQ(s.MatchingFiles, answer == DialogAnswer::Ok ? 1 : 0);
   }
 }
 
 TEST_F(WalkTest, OutputFailureEndsTheWalkRightAfterThatScan) {
-  fs.AddFile(u"C:\\S\\a.txt", "hit\n").AddFile(u"C:\\S\\Sub\\c.txt", "hit\n");
+  fs.AddFile(u"/S/a.txt", "hit\n").AddFile(u"/S/Sub/c.txt", "hit\n");
   sink.failFrom = 1;
-  Search(u"C:\\S", u"*.txt", u"hit");
-  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\S\\a.txt"}));
-  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\S\\"}));
+  Search(u"/S", u"*.txt", u"hit");
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"/S/a.txt"}));
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status /S/"}));
   EXPECT_EQ(fs.Patterns().size(), 2u) << "the subfolders are never listed";
 }
 
 TEST_F(WalkTest, IgnoreAtShowsAtFoldersButOpensNothingBelowThem) {
-  fs.AddFile(u"C:\\Src\\lib@2\\a.txt", "hit\n").AddFile(u"C:\\Src\\lib@2\\deep\\b.txt", "hit\n")
-      .AddFile(u"C:\\Src\\ok\\c@d.txt", "hit\n");
+  fs.AddFile(u"/Src/lib@2/a.txt", "hit\n").AddFile(u"/Src/lib@2/deep/b.txt", "hit\n")
+      .AddFile(u"/Src/ok/c@d.txt", "hit\n");
   options.IgnoreAt = true;
-  Search(u"C:\\Src", u"*.txt", u"hit");
-  EXPECT_EQ(sink.Calls("status"), (Lines{"status C:\\SRC\\", "status C:\\SRC\\LIB@2\\",
-                                         "status C:\\SRC\\LIB@2\\DEEP\\", "status C:\\SRC\\OK\\"}));
-  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"C:\\Src\\ok\\c@d.txt"}));
+  Search(u"/Src", u"*.txt", u"hit");
+  EXPECT_EQ(sink.Calls("status"), (Lines{"status /SRC/", "status /SRC/LIB@2/",
+                                         "status /SRC/LIB@2/DEEP/", "status /SRC/OK/"}));
+  EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"/Src/ok/c@d.txt"}));
 }
 
 TEST_F(WalkTest, PumpsOncePerListedEntryAndOncePerScan) {
-  fs.AddFile(u"C:\\S\\a.txt", "x\n").AddFile(u"C:\\S\\b.dat", "x\n").AddFolder(u"C:\\S\\Sub");
-  Search(u"C:\\S", u"*.txt", u"hit");
+  fs.AddFile(u"/S/a.txt", "x\n").AddFile(u"/S/b.dat", "x\n").AddFolder(u"/S/Sub");
+  Search(u"/S", u"*.txt", u"hit");
   // S: one scan, then ".", "..", a.txt, b.dat, Sub; Sub: ".", "..".
   EXPECT_EQ(sink.Calls("pump").size(), 1u + 5u + 2u);
 }

@@ -1,9 +1,10 @@
 // An in-memory file system for tests: folders and files in any listing
 // order, hidden and system attributes, and files that fail to open, to read
-// or to close. Filled one line per file:
-//   MemoryFileSystem fs;                        // Windows-style paths
-//   fs.AddFile(u"C:\\Src\\a.txt", "one\r\ntwo\r\n");
-//   fs.AddFolder(u"C:\\Src\\.git");
+// or to close. Paths are spelled as on Linux, from the root "/". Filled one
+// line per file:
+//   MemoryFileSystem fs;
+//   fs.AddFile(u"/Src/a.txt", "one\r\ntwo\r\n");
+//   fs.AddFolder(u"/Src/.git");
 #pragma once
 
 #include <atomic>
@@ -29,7 +30,7 @@ struct MemoryEntryFlags {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  explicit MemoryFileSystem(PathStyle style = WindowsPathStyle) : style_(style) {}
+  explicit MemoryFileSystem(PathStyle style = PosixPathStyle) : style_(style) {}
 
   MemoryFileSystem& AddFile(const Text& path, std::string content, MemoryEntryFlags flags = {});
   MemoryFileSystem& AddFolder(const Text& path, MemoryEntryFlags flags = {});
