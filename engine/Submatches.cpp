@@ -1,6 +1,7 @@
 #include "engine/Submatches.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/ByteSearch.h"
 #include "engine/LineMatcher.h"
@@ -20,6 +21,14 @@ std::size_t SubmatchFinder::Longest() const {
   std::size_t longest = 0;
   for (const ByteSearcher& finder : finders_) longest = std::max(longest, finder.Length());
   return longest;
+}
+
+std::size_t SubmatchFinder::BytesDeciding(std::size_t startLimit) const {
+  const std::size_t longest = Longest();
+  if (startLimit == 0 || longest == 0) return 0;  // nothing can start before it
+  const std::size_t reach = longest - 1 + (wholeWord_ ? 1 : 0);
+  const std::size_t most = std::numeric_limits<std::size_t>::max();
+  return startLimit > most - reach ? most : startLimit + reach;
 }
 
 std::vector<Submatch> SubmatchFinder::Find(std::string_view text, std::size_t startsBefore) const {

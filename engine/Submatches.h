@@ -32,6 +32,12 @@ class SubmatchFinder {
   std::vector<Submatch> Find(std::string_view text, std::size_t startsBefore = std::string_view::npos) const;
   // The longest string's length in bytes.
   std::size_t Longest() const;
+  // How many bytes from the line's start decide every occurrence that starts
+  // before `startLimit`: as far as the longest string reaches from the last
+  // such start, and with Whole Words the byte after it that the whole-word
+  // rule looks at. Find on that many bytes finds what it finds on the whole
+  // line.
+  std::size_t BytesDeciding(std::size_t startLimit) const;
 
  private:
   std::vector<ByteSearcher> finders_;
