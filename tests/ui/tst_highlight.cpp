@@ -40,6 +40,8 @@ class TestHighlight : public QObject {
  private slots:
   void shouldMapEachOccurrenceOntoThePaneText_data();
   void shouldMapEachOccurrenceOntoThePaneText();
+  void shouldJudgeAHitCutByTheListingLimitOnTheWholeLine_data();
+  void shouldJudgeAHitCutByTheListingLimitOnTheWholeLine();
   void shouldHighlightAsEveryPrinterDoes();
   void shouldHighlightOnlyListedLinesAfterASearch();
   void shouldDrawHitsBehindTheTextAndTheSelectionOverThem();
@@ -93,6 +95,45 @@ void TestHighlight::shouldMapEachOccurrenceOntoThePaneText() {
       HitsInListedLine(view, trovask::SubmatchFinder(trovask::SplitSearchText(strings.toStdU16String()), options),
                        listed, listed);
   QCOMPARE(found, hits);
+}
+
+// A hit that starts in the last characters the listing limit leaves: only
+// what shows is highlighted, and whether it stands as a whole word is judged
+// on the line's bytes past the limit too.
+void TestHighlight::shouldJudgeAHitCutByTheListingLimitOnTheWholeLine_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("strings");
+  QTest::addColumn<bool>("wholeWords");
+  QTest::addColumn<int>("shown");  // the characters the limit leaves
+  QTest::addColumn<std::vector<HitRange>>("hits");
+  QTest::newRow("a whole word shows as far as the limit") << QByteArray("ab needle and more") << "needle" << true
+                                                         << 4 << std::vector<HitRange>{{3, 1}};
+  QTest::newRow("a word character after the hit, past the limit") << QByteArray("ab needles") << "needle" << true
+                                                                   << 4 << std::vector<HitRange>{};
+  QTest::newRow("the same after a two-byte character") << QByteArray("\xC3\xA9 needles") << "needle" << true << 3
+                                                       << std::vector<HitRange>{};
+  QTest::newRow("a whole word after a two-byte character") << QByteArray("\xC3\xA9 needle x") << "needle" << true
+                                                           << 3 << std::vector<HitRange>{{2, 1}};
+  QTest::newRow("without whole words the hit shows") << QByteArray("ab needles") << "needle" << false << 4
+                                                     << std::vector<HitRange>{{3, 1}};
+  QTest::newRow("a character above U+FFFF whose first half shows")
+      << QByteArray("ab \xF0\x9F\x98\x80 x") << QString::fromUtf8("\xF0\x9F\x98\x80") << false << 4
+      << std::vector<HitRange>{{3, 1}};
+}
+
+void TestHighlight::shouldJudgeAHitCutByTheListingLimitOnTheWholeLine() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, strings);
+  QFETCH(bool, wholeWords);
+  QFETCH(int, shown);
+  QFETCH(std::vector<HitRange>, hits);
+  trovask::SearchOptions options;
+  options.WholeWord = wholeWords;
+  const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype listed = qsizetype(trovask::FromFileText(data, view.size()).size());
+  const trovask::SubmatchFinder finder(trovask::SplitSearchText(strings.toStdU16String()), options);
+  QCOMPARE(HitsInListedLine(view, finder, listed, shown), hits);
 }
 
 // The table that the console's printers are tested with too.

@@ -41,19 +41,40 @@ bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The bytes that make the line's first `characters` characters of the pane's
+// text, a character above U+FFFF whose first half shows included: the
+// occurrences that start in them are the ones that can show.
+std::size_t ShownBytes(std::string_view bytes, qsizetype characters) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t at = 0;
+  for (qsizetype before = 0; at < bytes.size() && before < characters;) {
+    const std::size_t length = std::max<std::size_t>(1, trovask::Utf8SequenceLength(data + at, bytes.size() - at));
+    before += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return at;
+}
+
+std::size_t ShownBytes(const HitSource& source) {
+  return ShownBytes(source.Bytes, std::max<qsizetype>(0, source.ShownLength - source.Prefix));
+}
+
 }  // namespace
 
-HitSource HitSourceOf(std::string_view bytes, std::size_t longest, qsizetype listedLength, qsizetype shownLength) {
+HitSource HitSourceOf(std::string_view bytes, const trovask::SubmatchFinder& finder, qsizetype listedLength,
+                      qsizetype shownLength) {
   // Most lines are ASCII, where a byte is a character.
   const qsizetype textLength = IsAscii(bytes) ? qsizetype(bytes.size()) : CharacterCount(bytes);
   const qsizetype prefix = listedLength - textLength;
-  return {bytes.substr(0, std::size_t(shownLength) * 4 + longest), prefix < 0 ? -1 : prefix, shownLength};
+  if (prefix < 0) return {{}, -1, shownLength};  // not the text of these bytes
+  const HitSource whole{bytes, prefix, shownLength};
+  return {bytes.substr(0, finder.BytesDeciding(ShownBytes(whole))), prefix, shownLength};
 }
 
 std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFinder& finder) {
   if (source.Prefix < 0) return {};  // not the text of these bytes
   // Only occurrences that start in the shown text are looked for.
-  const std::vector<trovask::Submatch> found = finder.Find(source.Bytes, std::size_t(source.ShownLength) * 4);
+  const std::vector<trovask::Submatch> found = finder.Find(source.Bytes, ShownBytes(source));
   if (found.empty()) return {};
   const bool ascii = IsAscii(source.Bytes);
   const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(source.Bytes);
@@ -77,7 +98,7 @@ std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFin
 
 std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
                                        qsizetype listedLength, qsizetype shownLength) {
-  return HitsIn(HitSourceOf(bytes, finder.Longest(), listedLength, shownLength), finder);
+  return HitsIn(HitSourceOf(bytes, finder, listedLength, shownLength), finder);
 }
 
 void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {

@@ -21,20 +21,20 @@ struct HitRange {
 };
 
 // What the hits of one matching line are found in, taken where the whole
-// line is at hand: its bytes as far as an occurrence that starts in the shown
-// text can reach (a character is at most four bytes), which also holds the
-// byte after such an occurrence that the whole-word rule looks at; and the
-// length of the prefix that formatting put before the line's own characters.
+// line is at hand: its bytes as far as they decide the occurrences that
+// start in the shown text (SubmatchFinder::BytesDeciding); and the length of
+// the prefix that formatting put before the line's own characters.
 struct HitSource {
   std::string_view Bytes;  // a view into the line's bytes
   qsizetype Prefix = -1;   // -1: the text is not that of these bytes
   qsizetype ShownLength = 0;
 };
 
-// bytes: the line's bytes as read; longest: the longest search string's
-// bytes; listedLength: the length of its text as formatted (prefix
+// bytes: the line's bytes as read; finder: the search's strings and
+// options; listedLength: the length of its text as formatted (prefix
 // included) before the listing limit cut it to shownLength.
-HitSource HitSourceOf(std::string_view bytes, std::size_t longest, qsizetype listedLength, qsizetype shownLength);
+HitSource HitSourceOf(std::string_view bytes, const trovask::SubmatchFinder& finder, qsizetype listedLength,
+                      qsizetype shownLength);
 // The hits in the shown text. Overlapping occurrences merge into one range.
 std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFinder& finder);
 // Both at once.

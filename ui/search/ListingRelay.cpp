@@ -61,7 +61,7 @@ void TListingRelay::List(const Fact* fact, Text& text) {
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
   // Only as much of a matching line as can show crosses to the window.
   HitSource hits;
-  if (fact && fact->Kind == FactKind::Match) hits = HitSourceOf(fact->Bytes, longest_, listed, shown.size());
+  if (fact && fact->Kind == FactKind::Match) hits = HitSourceOf(fact->Bytes, hits_, listed, shown.size());
   held_.AddListed(text, source, hits);
   Counted();
 }

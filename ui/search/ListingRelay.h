@@ -35,7 +35,7 @@ class TListingRelay : public trovask::ResultSink {
   // run's strings and options.
   TListingRelay(trovask::SearchState& state, TListingBudget budget, const trovask::SubmatchFinder& hits,
                 THandOver& handOver)
-      : state_(state), budget_(budget), longest_(hits.Longest()), handOver_(handOver) {}
+      : state_(state), budget_(budget), hits_(hits), handOver_(handOver) {}
 
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
@@ -59,7 +59,7 @@ class TListingRelay : public trovask::ResultSink {
 
   trovask::SearchState& state_;
   TListingBudget budget_;
-  std::size_t longest_;  // the longest search string's bytes
+  const trovask::SubmatchFinder hits_;  // what decides how much of a matching line crosses
   THandOver& handOver_;
   TCallBatch held_;  // not yet handed over
   // The file of the facts last seen, its number and its path as shown.
