@@ -70,6 +70,24 @@ __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned ch
   return count;
 }
 
+// Passes over 64-byte strides that hold no 0x1A, CR or zero byte, with one
+// table lookup per 32 bytes: the table gives, for each low half-byte, the
+// one special byte that has it (0 for the others, which no byte with that
+// low half equals; a byte above 0x7F looks up 0). Leaves `i` at the first
+// stride that holds one, or where fewer than 64 bytes are left.
+__attribute__((target("avx2"))) void SkipPlainStrides(const unsigned char* data, std::size_t size,
+                                                      std::size_t& i) {
+  const __m256i table = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, '\r', 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, '\r', 0, 0);
+  for (; i + 64 <= size; i += 64) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v),
+                                            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, w), w));
+    if (!_mm256_testz_si256(special, special)) return;
+  }
+}
+
 // Strides of 32 bytes until one holds a 0x1A; leaves `i` at that stride.
 __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* data, std::size_t size,
                                                           std::size_t& i, SpecialBytes& found) {
@@ -351,7 +369,12 @@ SpecialBytes FindSpecialBytes(const unsigned char* data, std::size_t size) {
   SpecialBytes found;
   std::size_t i = 0;
 #if defined(TROVASK_WIDE_SEARCH)
-  if (HasAvx2()) FindSpecialBytesWide(data, size, i, found);
+  if (HasAvx2()) {
+    // Plain text has none: the strides before the first special byte are
+    // passed over, and only from there is each kind told apart.
+    SkipPlainStrides(data, size, i);
+    FindSpecialBytesWide(data, size, i, found);
+  }
 #endif
   for (; i < size; ++i) {
     const unsigned char c = data[i];

@@ -87,6 +87,13 @@ class FileSystem {
     error = EBADF;
     return nullptr;
   }
+  // A hint, from the thread that plans the walk: the file will be opened
+  // soon. A file system may start reading it meanwhile; what it reads does
+  // not change.
+  virtual void WillOpen(const Text& path) { static_cast<void>(path); }
+  // A search begins: what the file system learned of the page cache during
+  // an earlier one no longer holds.
+  virtual void SearchStarts() {}
   std::unique_ptr<FileReader> OpenRead(const Text& path) {
     int error = 0;
     return OpenFile(path, error);

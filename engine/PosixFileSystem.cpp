@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,9 +35,10 @@ namespace {
 // files are endless or huge (/proc/self/pagemap reads as 256 GiB).
 class PosixFileReader : public FileReader {
  public:
-  PosixFileReader(int fd, std::uint64_t sizeAtOpen)
+  // cache, when given, learns of a read that finds the page cache cold.
+  PosixFileReader(int fd, std::uint64_t sizeAtOpen, CachePrefetch* cache = nullptr)
       : fd_(fd), sizeAtOpen_(sizeAtOpen), left_(sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit),
-        unsized_(sizeAtOpen == 0) {}
+        unsized_(sizeAtOpen == 0), cache_(cache) {}
   ~PosixFileReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -65,6 +67,9 @@ class PosixFileReader : public FileReader {
 
  private:
   std::size_t ReadSome(unsigned char* buffer, std::size_t size) {
+    if (cache_ && !cache_->Cold()) {
+      if (const std::size_t got = ReadCached(buffer, size)) return got;
+    }
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
@@ -73,6 +78,21 @@ class PosixFileReader : public FileReader {
       error_ = errno;
       return 0;
     }
+  }
+  // Reads only what the page cache holds (possibly less than asked, which
+  // the caller takes as any short read); 0 when nothing could be read so,
+  // and a blocking read is to follow. A file system that cannot read so is
+  // not asked again.
+  std::size_t ReadCached(unsigned char* buffer, std::size_t size) {
+    iovec io{buffer, size};
+    const ssize_t got = ::preadv2(fd_, &io, 1, -1, RWF_NOWAIT);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && errno == EAGAIN) {
+      cache_->NoteMiss();
+    } else if (got < 0) {
+      cache_ = nullptr;
+    }
+    return 0;
   }
   // Whether an unsized file goes on past the limit; an error there does not count.
   bool HasMore() {
@@ -88,6 +108,7 @@ class PosixFileReader : public FileReader {
   bool cut_ = false;
   bool failed_ = false;
   int error_ = 0;
+  CachePrefetch* cache_;
 };
 
 // Whether an entry that lies on another file system than its folder (a mount
@@ -244,7 +265,11 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& err
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size));
+  return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size), prefetch_.get());
+}
+
+void PosixFileSystem::WillOpen(const Text& path) {
+  if (prefetch_->Cold()) prefetch_->Hint(ToUtf8(path));
 }
 
 int PosixFileSystem::FolderError(const Text& folder) {

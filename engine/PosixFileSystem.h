@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/CachePrefetch.h"
 #include "engine/FileSystem.h"
 
 namespace trovask {
@@ -30,6 +32,10 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
   int FolderError(const Text& folder) override;
+  // Once a read has found the page cache cold, the file is read into it
+  // ahead of its search (see CachePrefetch).
+  void WillOpen(const Text& path) override;
+  void SearchStarts() override { prefetch_->Reset(); }
   // Standard input is read as it comes, to its end, whatever it is (a pipe,
   // a file, a terminal).
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
@@ -56,6 +62,7 @@ class PosixFileSystem : public FileSystem {
   const std::vector<DirEntry>* ListFolder(const std::string& folder);
 
   std::optional<FileIdentity> leftOut_;
+  std::unique_ptr<CachePrefetch> prefetch_ = std::make_unique<CachePrefetch>();
   std::optional<Listing> last_;
 };
 

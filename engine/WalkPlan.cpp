@@ -99,7 +99,11 @@ void WalkPlan::PlanAhead(ReadAhead& ahead) {
 
 void WalkPlan::Add(StepKind kind, ReadAhead* ahead, Text name) {
   PlanStep step{kind, folder_, std::move(name), nullptr, kind == StepKind::File && standardInput_};
-  if (kind == StepKind::File && ahead && !step.StandardInput) step.Task = ahead->Submit(folder_->Real + step.Name);
+  if (kind == StepKind::File && ahead && !step.StandardInput) {
+    Text path = folder_->Real + step.Name;
+    files_.WillOpen(path);
+    step.Task = ahead->Submit(std::move(path));
+  }
   steps_.push_back(std::move(step));
 }
 

@@ -104,5 +104,32 @@ TEST(FindSpecialBytes, FindsTheEndMarkAndNeverMissesACrOrZeroBeforeIt) {
   EXPECT_EQ(none.EndOfFile, plain.size());
 }
 
+// Every other byte value, bytes that share a half with a special one (LF,
+// 0x0A; 0x1D; 0x8D; 0x9A; 0x10) among them, passes as plain; one special
+// byte is found wherever it stands in a long block, at a stride's edge or
+// in the tail after the last whole stride.
+TEST(FindSpecialBytes, OneSpecialByteAmongEveryOtherValueIsFoundExactly) {
+  std::string plain;
+  while (plain.size() < 4100) {
+    for (int c = 0; c < 256; ++c) {
+      if (c != 0 && c != '\r' && c != 0x1A) plain += static_cast<char>(c);
+    }
+  }
+  plain.resize(4100);
+  const SpecialBytes none = FindSpecialBytes(Bytes(plain), plain.size());
+  EXPECT_FALSE(none.MayHaveCr || none.MayHaveZero);
+  EXPECT_EQ(none.EndOfFile, plain.size());
+  for (const char special : {'\x1A', '\r', '\0'}) {
+    for (const std::size_t at : {0u, 31u, 32u, 63u, 64u, 127u, 2049u, 4031u, 4032u, 4099u}) {
+      std::string text = plain;
+      text[at] = special;
+      const SpecialBytes found = FindSpecialBytes(Bytes(text), text.size());
+      EXPECT_EQ(found.EndOfFile, special == '\x1A' ? at : text.size()) << int(special) << " at " << at;
+      EXPECT_EQ(found.MayHaveCr, special == '\r') << "at " << at;
+      EXPECT_EQ(found.MayHaveZero, special == '\0') << "at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trovask

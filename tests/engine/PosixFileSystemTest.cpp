@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PageCache.h"
 #include "TempTree.h"
 #include "engine/PosixFileSystem.h"
 
@@ -96,6 +97,31 @@ TEST(PosixFileSystem, FileIsReadOnlyUpToTheSizeItHadWhenOpened) {
   std::ofstream(path, std::ios::binary | std::ios::app) << "appended while read\n";
   EXPECT_EQ(ReadAll(*reader), "first line\nsecond\n");
   EXPECT_FALSE(reader->ReadFailed());
+}
+
+// A file whose pages are not in the cache is read whole, in reads that may
+// give less than asked; the miss has the file system read the files the
+// walk will open next into the cache.
+TEST(PosixFileSystem, ColdFileIsReadWholeAndTheFilesPlannedNextAreReadAhead) {
+  TempTree tree;
+  std::string content;
+  for (int i = 0; content.size() < 700000; ++i) content += "line " + std::to_string(i) + " alpha beta\n";
+  const std::string cold = tree.File("cold.txt", content);
+  const std::string next = tree.File("next.txt", content);
+  DropPages(cold);
+  DropPages(next);
+  PosixFileSystem fs;
+  fs.WillOpen(FromUtf8(cold));  // the cache looks warm so far: nothing is read ahead
+  auto reader = fs.OpenRead(FromUtf8(cold));
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(ReadAll(*reader), content);
+  EXPECT_FALSE(reader->ReadFailed());
+  EXPECT_TRUE(reader->Close());
+  fs.WillOpen(FromUtf8(next));
+  EXPECT_TRUE(FirstPageComesIn(next));
+  auto again = fs.OpenRead(FromUtf8(next));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ReadAll(*again), content);
 }
 
 // As on procfs and sysfs, whose files have size 0: up to 1 MiB, and the

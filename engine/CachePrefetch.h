@@ -1,0 +1,56 @@
+// Starts reading, into the page cache, files that a search will open soon,
+// once a read has found the cache cold. Searching threads block on each
+// read of a cold file, so a run with one thread per core leaves the device
+// idle most of the time; a few threads of this kind open each file the walk
+// has planned and ask the kernel to read it (posix_fadvise WILLNEED), which
+// keeps several reads in flight without more threads searching. On a warm
+// cache a hint costs one atomic load: hints are dropped until a read misses.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace trovask {
+
+class CachePrefetch {
+ public:
+  CachePrefetch() = default;
+  ~CachePrefetch();  // drops the hints not yet taken and joins the threads
+  CachePrefetch(const CachePrefetch&) = delete;
+  CachePrefetch& operator=(const CachePrefetch&) = delete;
+
+  // A read found what it asked for not in the cache; from now on hints are
+  // acted on. Any thread.
+  void NoteMiss() { cold_.store(true, std::memory_order_relaxed); }
+  bool Cold() const { return cold_.load(std::memory_order_relaxed); }
+  // A new search: the cache counts as warm again and waiting hints are dropped.
+  void Reset();
+
+  // The file at `path` will be opened soon: when the cache is cold, a thread
+  // of this prefetch opens it and asks for its first part to be read.
+  void Hint(std::string path);
+
+  // Hints taken so far (for tests).
+  std::size_t HintsTaken() const { return taken_.load(std::memory_order_relaxed); }
+
+  static constexpr unsigned Threads = 4;
+  static constexpr std::size_t MostWaiting = 256;  // hints beyond this are dropped
+
+ private:
+  void Work();
+
+  std::atomic<bool> cold_{false};
+  std::atomic<std::size_t> taken_{0};
+  std::mutex mutex_;
+  std::condition_variable hinted_;
+  std::deque<std::string> waiting_;  // guarded by mutex_, as are the two below
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace trovask
