@@ -1,6 +1,7 @@
 // Searching with worker threads lists, asks, counts and warns exactly as the
 // single-threaded run does: random trees (files that cannot be opened, read
-// or closed, long lines, CR, 0x1A and zero bytes, files over 1 MiB, hidden
+// or closed, reads that give less than asked, files that grow or shrink
+// while read, long lines, CR, 0x1A and zero bytes, files over 1 MiB, hidden
 // files, "@" and RECYCLED folders), random options and strings, boxes answered OK or
 // Cancel, Stop at a random pump and the listing failing at a random line.
 // Every call the sink receives is compared, in order.
@@ -25,7 +26,8 @@ const char* const Words[] = {"alpha", "Beta", "gamma", "delta", "ALPHA", "beta",
 
 class TreeMaker {
  public:
-  explicit TreeMaker(std::uint32_t seed) : random_(seed) {}
+  // shortReads false: the same tree, each file read whole whatever its flags say.
+  explicit TreeMaker(std::uint32_t seed, bool shortReads = true) : random_(seed), shortReads_(shortReads) {}
 
   void Fill(MemoryFileSystem& fs, const Text& folder, int depth) {
     const int files = Below(6);
@@ -79,7 +81,11 @@ class TreeMaker {
   }
 
   MemoryEntryFlags FileFlags() {
-    return {.Hidden = OneIn(10), .FailOpen = OneIn(12), .FailRead = OneIn(12), .FailClose = OneIn(12)};
+    MemoryEntryFlags flags{.Hidden = OneIn(10), .FailOpen = OneIn(12), .FailRead = OneIn(12), .FailClose = OneIn(12),
+                           .ShortReads = OneIn(4), .GrowsWhileRead = OneIn(10), .ShrinksWhileRead = OneIn(10)};
+    // Where a file changes size depends on how much the first read took.
+    flags.ShortReads = flags.ShortReads && shortReads_ && !flags.GrowsWhileRead && !flags.ShrinksWhileRead;
+    return flags;
   }
 
   std::string Line() {
@@ -113,6 +119,7 @@ class TreeMaker {
   }
 
   std::mt19937 random_;
+  bool shortReads_;
 };
 
 // Records every fact beside the calls of the listing.
@@ -146,6 +153,7 @@ struct Outcome {
   std::int64_t MatchingLines = 0, MatchingFiles = 0, LongestLine = 0;
   bool StopRequested = false, OutputFailed = false, LineCut = false;
   int OpenFilesAfter = 0;
+  std::vector<Text> Opened, Hinted;
 };
 
 Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Behaviour& behaviour,
@@ -160,6 +168,7 @@ Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Beh
     if (++pumps == behaviour.StopAtPump) state.StopRequested = true;
   };
   Outcome out;
+  const std::size_t openedBefore = fs.Opened().size(), hintedBefore = fs.Hinted().size();
   out.Status = ToUtf8(RunSearch(request, state, sink, fs));
   out.Calls = sink.calls;
   out.MatchingLines = state.MatchingLines;
@@ -169,10 +178,12 @@ Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Beh
   out.OutputFailed = state.OutputFailed;
   out.LineCut = state.LineCut;
   out.OpenFilesAfter = fs.OpenFiles();
+  out.Opened.assign(fs.Opened().begin() + static_cast<std::ptrdiff_t>(openedBefore), fs.Opened().end());
+  out.Hinted.assign(fs.Hinted().begin() + static_cast<std::ptrdiff_t>(hintedBefore), fs.Hinted().end());
   return out;
 }
 
-void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
+void ExpectSameListing(const Outcome& one, const Outcome& many, std::uint32_t seed) {
   ASSERT_EQ(one.Calls.size(), many.Calls.size()) << "seed " << seed;
   for (std::size_t i = 0; i < one.Calls.size(); ++i)
     ASSERT_EQ(one.Calls[i], many.Calls[i]) << "seed " << seed << ", call " << i;
@@ -183,7 +194,21 @@ void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
   EXPECT_EQ(one.StopRequested, many.StopRequested) << "seed " << seed;
   EXPECT_EQ(one.OutputFailed, many.OutputFailed) << "seed " << seed;
   EXPECT_EQ(one.LineCut, many.LineCut) << "seed " << seed;
+}
+
+void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
+  ExpectSameListing(one, many, seed);
   EXPECT_EQ(many.OpenFilesAfter, 0) << "seed " << seed << ": a worker left a file open";
+  // Files read ahead are announced to the file system, in walk order,
+  // before any thread opens them; the single-threaded run plans nothing ahead.
+  EXPECT_TRUE(one.Hinted.empty()) << "seed " << seed;
+  for (const Text& opened : many.Opened) {
+    EXPECT_NE(std::find(many.Hinted.begin(), many.Hinted.end(), opened), many.Hinted.end())
+        << "seed " << seed << ": opened without a hint: " << ToUtf8(opened);
+  }
+  std::vector<Text> inWalkOrder = one.Opened;
+  inWalkOrder.resize(std::min(inWalkOrder.size(), many.Hinted.size()));
+  EXPECT_TRUE(std::equal(inWalkOrder.begin(), inWalkOrder.end(), many.Hinted.begin())) << "seed " << seed;
 }
 
 TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
@@ -207,6 +232,13 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
 
     request.Threads = 1;
     const Outcome one = SearchOnce(fs, request, behaviour, showLongest);
+    // Reads that give less than asked change nothing but how often the run
+    // pumps, which is where a Stop is seen.
+    if (behaviour.StopAtPump == Behaviour{}.StopAtPump) {
+      MemoryFileSystem whole;
+      TreeMaker(seed, false).Fill(whole, u"/T", 3);
+      ExpectSameListing(SearchOnce(whole, request, behaviour, showLongest), one, seed);
+    }
     // Two: the engine's thread and one worker, where the engine's thread helps most.
     for (unsigned threads : {2u, 4u}) {
       request.Threads = threads;

@@ -13,12 +13,15 @@ class MemoryFileReader : public FileReader {
  public:
   MemoryFileReader(std::atomic<int>& openFiles, std::string content, MemoryEntryFlags flags,
                    std::atomic<std::uint64_t>* bytesRead = nullptr)
-      : openFiles_(openFiles), content_(std::move(content)), flags_(flags), bytesRead_(bytesRead) {
+      : openFiles_(openFiles), content_(std::move(content)), sizeAtOpen_(content_.size()), flags_(flags),
+        bytesRead_(bytesRead) {
     ++openFiles_;
   }
   ~MemoryFileReader() override { Close(); }
 
   std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    if (flags_.ShortReads) size = std::min(size, ++reads_ % 4096 + 1);
+    if (offset_ > 0) ChangeSize();
     const std::size_t n = std::min(size, content_.size() - offset_);
     if (n == 0 && flags_.FailRead) failed_ = true;  // EIO, as a failing disk gives
     std::memcpy(buffer, content_.data() + offset_, n);
@@ -34,14 +37,25 @@ class MemoryFileReader : public FileReader {
     return !flags_.FailClose;
   }
   int Error() const override { return failed_ || flags_.FailClose ? EIO : 0; }
-  std::uint64_t SizeAtOpen() const override { return content_.size(); }
+  std::uint64_t SizeAtOpen() const override { return sizeAtOpen_; }
 
  private:
+  // Once, after the first read: the same for every reader of the file.
+  void ChangeSize() {
+    if (changed_) return;
+    changed_ = true;
+    if (flags_.GrowsWhileRead) content_ += "appended alpha line\nand beta\n";
+    if (flags_.ShrinksWhileRead) content_.resize(offset_ + (content_.size() - offset_) / 2);
+  }
+
   std::atomic<int>& openFiles_;
   std::string content_;
+  std::uint64_t sizeAtOpen_;
   MemoryEntryFlags flags_;
   std::atomic<std::uint64_t>* bytesRead_;
   std::size_t offset_ = 0;
+  std::size_t reads_ = 0;
+  bool changed_ = false;
   bool failed_ = false;
   bool open_ = true;
 };
@@ -115,6 +129,8 @@ int MemoryFileSystem::FolderError(const Text& folder) {
   if (folders_.count(folder) == 0) return self && !self->IsFolder ? ENOTDIR : ENOENT;
   return self && self->Flags.Unlistable ? EACCES : 0;
 }
+
+void MemoryFileSystem::WillOpen(const Text& path) { hinted_.push_back(path); }
 
 std::unique_ptr<FileReader> MemoryFileSystem::OpenStandardInput(int& error) {
   if (!standardInput_) return FileSystem::OpenStandardInput(error);

@@ -26,6 +26,11 @@ struct MemoryEntryFlags {
   bool FailRead = false;   // the file's content is read, then a read error follows
   bool FailClose = false;
   bool Unlistable = false; // for folders: listing it yields nothing
+  bool ShortReads = false;  // each read gives at most 2, 3, ... 4096 bytes, then 1, 2, ... again
+  // The file changes size while it is read: after the first read, lines
+  // are appended to it, or it is cut to what was read and half the rest.
+  bool GrowsWhileRead = false;
+  bool ShrinksWhileRead = false;
 };
 
 class MemoryFileSystem : public FileSystem {
@@ -39,6 +44,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
   int FolderError(const Text& folder) override;
+  void WillOpen(const Text& path) override;
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
   // What standard input holds; without it, there is none to open.
   void SetStandardInput(std::string content) { standardInput_ = std::move(content); }
@@ -52,6 +58,8 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<Text>& Opened() const { return opened_; }
   // The bytes read from the file at path, over every time it was opened.
   std::uint64_t BytesRead(const Text& path) const;
+  // Every path the walk said it will open, in order.
+  const std::vector<Text>& Hinted() const { return hinted_; }
 
  private:
   struct Node {
@@ -67,6 +75,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<Text, std::vector<Node>> folders_;  // key: folder path with its final separator
   std::atomic<int> openFiles_{0};
   std::vector<Text> patterns_;
+  std::vector<Text> hinted_;
   std::optional<std::string> standardInput_;
   mutable std::mutex openedMutex_;
   std::vector<Text> opened_;  // guarded by openedMutex_
