@@ -32,13 +32,34 @@ namespace {
 
 const QString Rule(52, QLatin1Char('_'));
 
-// Holds the run before it opens a file named last.txt until the test lets it
-// go, so that what the test does meanwhile happens during the run.
+// Holds the run at its first read of a file named last.txt until the test
+// lets it go, so that what the test does meanwhile happens during the run.
+// The file says it is large, so that the engine's thread, opening it early
+// for a worker while it waits, hands it back unread rather than reading it
+// itself before the files ahead of it are listed.
+class HeldReader : public FileReader {
+ public:
+  HeldReader(std::unique_ptr<FileReader> file, Gate& gate) : file_(std::move(file)), gate_(gate) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    gate_.WaitOpen();
+    return file_->Read(buffer, size);
+  }
+  bool ReadFailed() const override { return file_->ReadFailed(); }
+  bool Close() override { return file_->Close(); }
+  int Error() const override { return file_->Error(); }
+  std::uint64_t SizeAtOpen() const override { return 1u << 20; }
+
+ private:
+  std::unique_ptr<FileReader> file_;
+  Gate& gate_;
+};
+
 class HeldAtLastFile : public PosixFileSystem {
  public:
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
-    if (path.ends_with(u"/last.txt")) gate_.WaitOpen();
-    return PosixFileSystem::OpenFile(path, error);
+    std::unique_ptr<FileReader> file = PosixFileSystem::OpenFile(path, error);
+    if (file && path.ends_with(u"/last.txt")) return std::make_unique<HeldReader>(std::move(file), gate_);
+    return file;
   }
   void LetGo() { gate_.Open(); }
 
