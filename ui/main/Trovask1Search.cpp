@@ -80,7 +80,6 @@ void TTrovaskForm::SearchButtonClick() {
     // The engine runs on a thread of its own while the window goes on handling its events.
     search_ = new TSearchThread(*sink_, state_, this);
     connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
-    sink_->SetHighlighting(hits);
     search_->Start(std::move(request), *fileSystem_, RichEditSearchResults->Budget(), std::move(hits));
   } catch (...) {
     delete std::exchange(search_, nullptr);

@@ -71,28 +71,35 @@ HitSource HitSourceOf(std::string_view bytes, const trovask::SubmatchFinder& fin
   return {bytes.substr(0, finder.BytesDeciding(ShownBytes(whole))), prefix, shownLength};
 }
 
-std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFinder& finder) {
-  if (source.Prefix < 0) return {};  // not the text of these bytes
+std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
+                         std::vector<HitRange>& hits) {
+  if (source.Prefix < 0) return 0;  // not the text of these bytes
   // Only occurrences that start in the shown text are looked for.
   const std::vector<trovask::Submatch> found = finder.Find(source.Bytes, ShownBytes(source));
-  if (found.empty()) return {};
+  if (found.empty()) return 0;
   const bool ascii = IsAscii(source.Bytes);
   const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(source.Bytes);
   const auto characters = [&](std::size_t byte) { return ascii ? qsizetype(byte) : qsizetype(offsets[byte]); };
   const qsizetype prefix = source.Prefix;
   const qsizetype shownLength = source.ShownLength;
-  std::vector<HitRange> hits;
+  const std::size_t first = hits.size();
   for (const trovask::Submatch& match : found) {
     const qsizetype start = prefix + characters(match.Start);
     const qsizetype end = std::min(shownLength, prefix + characters(match.End));
     if (start >= end) continue;  // cut off by the listing limit
-    if (!hits.empty() && start <= hits.back().Start + hits.back().Length) {
+    if (hits.size() > first && start <= hits.back().Start + hits.back().Length) {
       const qsizetype merged = std::max<qsizetype>(hits.back().Start + hits.back().Length, end);
       hits.back().Length = std::uint16_t(merged - hits.back().Start);
     } else {
       hits.push_back({std::uint16_t(start), std::uint16_t(end - start)});
     }
   }
+  return hits.size() - first;
+}
+
+std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFinder& finder) {
+  std::vector<HitRange> hits;
+  AppendHitsIn(source, finder, hits);
   return hits;
 }
 

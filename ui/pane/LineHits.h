@@ -37,6 +37,9 @@ HitSource HitSourceOf(std::string_view bytes, const trovask::SubmatchFinder& fin
                       qsizetype shownLength);
 // The hits in the shown text. Overlapping occurrences merge into one range.
 std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFinder& finder);
+// The same, appended to `hits`; returns how many were appended.
+std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
+                         std::vector<HitRange>& hits);
 // Both at once.
 std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
                                        qsizetype listedLength, qsizetype shownLength);

@@ -140,6 +140,15 @@ QString TLineStore::Line(qsizetype index) const {
   return QString::fromLatin1(reinterpret_cast<const char*>(at + 4), size);
 }
 
+void TLineStore::AppendLine(qsizetype index, QString& text) const {
+  const unsigned char* at = At(index);
+  std::uint32_t length;
+  std::memcpy(&length, at, 4);
+  const auto size = qsizetype(length & ~WideFlag);
+  if (length & WideFlag) text.append(reinterpret_cast<const QChar*>(at + 4), size);
+  else text.append(QLatin1StringView(reinterpret_cast<const char*>(at + 4), size));
+}
+
 QString TLineStore::Joined(qsizetype first, qsizetype last) const {
   QString text;
   if (first > last) return text;
@@ -148,7 +157,7 @@ QString TLineStore::Joined(qsizetype first, qsizetype last) const {
   text.reserve(size);
   for (qsizetype i = first; i <= last; ++i) {
     if (i > first) text += u'\n';
-    text += Line(i);
+    AppendLine(i, text);
   }
   return text;
 }

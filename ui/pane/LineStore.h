@@ -43,6 +43,8 @@ class TLineStore {
   };
 
   unsigned char* Room(qsizetype bytes);
+  // Appends line `index` to the text, with no string of its own between.
+  void AppendLine(qsizetype index, QString& text) const;
   const unsigned char* At(qsizetype index) const;
 
   std::vector<Block> blocks_;

@@ -12,7 +12,7 @@ TCallBatch::Piece TCallBatch::KeepText(std::u16string_view text) {
   return piece;
 }
 
-void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, const HitSource& hits) {
+void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits) {
   Call call;
   call.What = CallKind::Listed;
   call.Kind = source.Kind;
@@ -29,9 +29,8 @@ void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, c
     }
     call.Path = lastPath_;
   }
-  call.Prefix = hits.Prefix;
-  call.Bytes = {std::uint32_t(bytes_.size()), std::uint32_t(hits.Bytes.size())};
-  bytes_.append(hits.Bytes);
+  call.Hits = {std::uint32_t(hits_.size()), std::uint32_t(hits.size())};
+  hits_.insert(hits_.end(), hits.begin(), hits.end());
   calls_.push_back(call);
 }
 
@@ -65,7 +64,7 @@ void TCallBatch::AddQuestion(std::u16string_view message, std::u16string_view ca
 
 std::size_t TCallBatch::BytesHeld() const {
   return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) +
-         bytes_.capacity();
+         hits_.capacity() * sizeof(HitRange);
 }
 
 namespace {
@@ -79,10 +78,7 @@ DialogAnswer TCallBatch::Replay(std::size_t index, TWindowSink& window) const {
   switch (call.What) {
     case CallKind::Listed: {
       const LineSource source{call.Kind, call.File, View(TextOf(call.Path)), call.Number};
-      const std::u16string_view text = TextOf(call.Text);
-      const HitSource hits{std::string_view(bytes_).substr(call.Bytes.At, call.Bytes.Size), call.Prefix,
-                           qsizetype(text.size())};
-      window.List(View(text), source, hits);
+      window.List(View(TextOf(call.Text)), source, std::span(hits_).subspan(call.Hits.At, call.Hits.Size));
       break;
     }
     case CallKind::ListingFailed:

@@ -1,16 +1,15 @@
 // What the engine's side of a search hands to the window, recorded in order
 // on the engine's thread and replayed in that order on the GUI thread:
-// listed lines already cut to the listing limit, with their file and what
-// their hits are found in (never more of the line than can show),
-// the failure of the listing, status texts, progress and questions. A batch
-// keeps every text and byte of its calls back to back in two buffers, so
+// listed lines already cut to the listing limit, with their file and where
+// their hits are (found on the engine's thread), the failure of the listing, status texts, progress and questions. A batch
+// keeps every text and hit of its calls back to back in two buffers, so
 // handing over a thousand listed lines costs a few allocations, not a few
 // per line, and neither thread frees what the other allocated line by line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +23,7 @@ class TWindowSink;
 class TCallBatch {
  public:
   // Recording, on the engine's thread. source.Path is kept once per file.
-  void AddListed(std::u16string_view text, const LineSource& source, const HitSource& hits = {});
+  void AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits = {});
   void AddListingFailed();
   void AddStatus(std::u16string_view text);
   void AddProgress(trovask::ProgressState state);
@@ -53,8 +52,7 @@ class TCallBatch {
     Piece Text;     // in texts_: the listed or status text, or the question's message
     Piece Caption;  // in texts_: the question's caption
     Piece Path;     // in texts_: shared by the calls of one file
-    Piece Bytes;    // in bytes_: what the hits are found in
-    qint64 Prefix = -1;
+    Piece Hits;     // in hits_
     qint64 Number = 0;
   };
 
@@ -63,7 +61,7 @@ class TCallBatch {
 
   std::vector<Call> calls_;
   trovask::Text texts_;
-  std::string bytes_;
+  std::vector<HitRange> hits_;
   Piece lastPath_;                 // the path of the last file kept
   std::uint32_t lastFile_ = 0;     // and its number
   bool pathKept_ = false;

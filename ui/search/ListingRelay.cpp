@@ -59,10 +59,12 @@ void TListingRelay::List(const Fact* fact, Text& text) {
     return;
   }
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
-  // Only as much of a matching line as can show crosses to the window.
-  HitSource hits;
-  if (fact && fact->Kind == FactKind::Match) hits = HitSourceOf(fact->Bytes, hits_, listed, shown.size());
-  held_.AddListed(text, source, hits);
+  // The hits are found here, where the line's bytes are at hand; only those
+  // in the shown text cross to the window.
+  lineHits_.clear();
+  if (fact && fact->Kind == FactKind::Match)
+    AppendHitsIn(HitSourceOf(fact->Bytes, hits_, listed, shown.size()), hits_, lineHits_);
+  held_.AddListed(text, source, lineHits_);
   Counted();
 }
 

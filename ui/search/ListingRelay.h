@@ -1,16 +1,16 @@
 // The sink that the engine's thread talks to. It decides, once and there,
 // everything about a listed text that the window relies on: the cut to the
 // listing limit (the engine's CutToListingLimit), the file the line leads
-// to, whether the pane can take it (TListingBudget), and what the line's
-// hits are found in (HitSourceOf: the part of the line that can show and
-// the length of its prefix). When the pane cannot take a text, the engine
-// learns of the failure at once, as it would from a window on its own
-// thread. The window gets only what it shows: texts of at most 308
-// characters and at most that many characters' bytes of a matching line.
+// to, whether the pane can take it (TListingBudget), and where the line's
+// hits are in the shown text (HitsIn, found in the part of the line's bytes
+// that can show). When the pane cannot take a text, the engine learns of the
+// failure at once, as it would from a window on its own thread. The window
+// gets only what it shows: texts of at most 308 characters and their hits.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ResultSink.h"
 #include "engine/SearchState.h"
@@ -59,9 +59,10 @@ class TListingRelay : public trovask::ResultSink {
 
   trovask::SearchState& state_;
   TListingBudget budget_;
-  const trovask::SubmatchFinder hits_;  // what decides how much of a matching line crosses
+  const trovask::SubmatchFinder hits_;  // the run's strings and options: the hits are found here
   THandOver& handOver_;
   TCallBatch held_;  // not yet handed over
+  std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   // The file of the facts last seen, its number and its path as shown.
   std::string filePath_;
   QString fileText_;

@@ -16,6 +16,8 @@ constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // The GUI thread hands queued calls to the window for so long at most before
 // it lets the event loop run (paint, input, timers).
 constexpr qint64 DrainSliceNs = 8'000'000;
+// A listed line takes about a microsecond: the clock is read once per so many calls.
+constexpr std::size_t CallsPerClockRead = 32;
 
 }  // namespace
 
@@ -126,7 +128,7 @@ void TSearchThread::DrainAll() {
 bool TSearchThread::DrainFor(qint64 nanoseconds) {
   QElapsedTimer clock;
   clock.start();
-  for (;;) {
+  for (std::size_t handled = 1;; ++handled) {
     if (taken_.empty()) {
       {
         std::lock_guard lock(mutex_);
@@ -152,7 +154,7 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
         nextCall_ = 0;
       }
     }
-    if (nanoseconds >= 0 && clock.nsecsElapsed() >= nanoseconds) return false;
+    if (nanoseconds >= 0 && handled % CallsPerClockRead == 0 && clock.nsecsElapsed() >= nanoseconds) return false;
   }
 }
 

@@ -12,9 +12,9 @@ void ShowStatusText(QStatusBar& statusBar, const QString& text) {
   statusBar.repaint();
 }
 
-void TWindowSink::List(QStringView text, const LineSource& source, const HitSource& hits) {
+void TWindowSink::List(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
   try {
-    parts_.Pane.AppendLine(text, source, HitsIn(hits, hitFinder_));
+    parts_.Pane.AppendLine(text, source, hits);
   } catch (...) {
     // Running out of memory while appending ends in the notice too; nothing
     // reaches the engine, which learns of it when the run ends.

@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "engine/ResultSink.h"
-#include "engine/Submatches.h"
 #include "ui/pane/LineHits.h"
 #include "ui/pane/LineSources.h"
 
@@ -38,9 +37,8 @@ class TWindowSink {
 
   TWindowSink(Parts parts, OkCancelBox box) : parts_(std::move(parts)), box_(std::move(box)) {}
 
-  // A line as listed: already cut, already known to fit; its hits are found
-  // in `hits` with the run's strings (SetHighlighting).
-  void List(QStringView text, const LineSource& source, const HitSource& hits);
+  // A line as listed: already cut, already known to fit, its hits found.
+  void List(QStringView text, const LineSource& source, std::span<const HitRange> hits);
   // The pane could not take a line: it is emptied and shows its notice.
   void ListingFailed();
   void SetStatusText(QStringView text);
@@ -50,8 +48,6 @@ class TWindowSink {
   void SetProgressState(trovask::ProgressState state);
 
   void SetOkCancelBox(OkCancelBox box) { box_ = std::move(box); }
-  // For one run: its strings and options, whose occurrences are highlighted.
-  void SetHighlighting(trovask::SubmatchFinder finder) { hitFinder_ = std::move(finder); }
 
   // While the window waits to close, no box is shown and every question is
   // answered Cancel: the user has asked for the search to end. The status
@@ -63,7 +59,6 @@ class TWindowSink {
   Parts parts_;
   OkCancelBox box_;
   bool closing_ = false;
-  trovask::SubmatchFinder hitFinder_;
 };
 
 // The status bar's text, shown and painted at once.
