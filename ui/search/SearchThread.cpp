@@ -1,6 +1,7 @@
 #include "ui/search/SearchThread.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "engine/SearchRun.h"
 #include "ui/search/WindowSink.h"
@@ -18,11 +19,22 @@ constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 constexpr qint64 DrainSliceNs = 8'000'000;
 // A listed line takes about a microsecond: the clock is read once per so many calls.
 constexpr std::size_t CallsPerClockRead = 32;
+// After a drain that handed calls over, the GUI thread lets the engine's
+// thread queue for so long before it drains again, instead of being woken
+// for every batch: a wake-up and a turn of the event loop cost as much as a
+// hundred listed lines, and a line waiting 3 ms more is still on screen
+// within the frame it would have been painted in.
+constexpr int GatherMs = 3;
 
 }  // namespace
 
 TSearchThread::TSearchThread(TWindowSink& window, trovask::SearchState& state, QObject* parent)
-    : QObject(parent), window_(window), windowState_(state) {}
+    : QObject(parent), window_(window), windowState_(state), gatherTimer_(new QTimer(this)) {
+  gatherTimer_->setSingleShot(true);
+  gatherTimer_->setTimerType(Qt::PreciseTimer);
+  gatherTimer_->setInterval(GatherMs);
+  connect(gatherTimer_, &QTimer::timeout, this, &TSearchThread::Drain);
+}
 
 TSearchThread::~TSearchThread() {
   if (!engine_.joinable()) return;
@@ -111,8 +123,27 @@ void TSearchThread::Answer(DialogAnswer answer) {
   answered_.notify_all();
 }
 
+// The engine's thread wakes the GUI thread only when no drain is posted or
+// gathering (drainPosted_); the flag is cleared only when a drain finds
+// nothing to hand over, under the same lock as the queue, so that no batch
+// is left waiting unseen.
 void TSearchThread::Drain() {
-  if (!DrainFor(DrainSliceNs)) QMetaObject::invokeMethod(this, &TSearchThread::Drain, Qt::QueuedConnection);
+  const std::size_t before = handedCalls_;
+  if (!DrainFor(DrainSliceNs)) {
+    QMetaObject::invokeMethod(this, &TSearchThread::Drain, Qt::QueuedConnection);
+    return;
+  }
+  if (handedCalls_ != before) {
+    gatherTimer_->start();
+    return;
+  }
+  bool queued = false;
+  {
+    std::lock_guard lock(mutex_);
+    queued = !queue_.empty();
+    if (!queued) drainPosted_ = false;
+  }
+  if (queued) QMetaObject::invokeMethod(this, &TSearchThread::Drain, Qt::QueuedConnection);
 }
 
 void TSearchThread::DrainAll() {
@@ -134,13 +165,13 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
         std::lock_guard lock(mutex_);
         taken_.swap(queue_);
         queuedCalls_ = queuedBytes_ = 0;
-        drainPosted_ = false;
       }
       drained_.notify_all();
       nextCall_ = 0;
       if (taken_.empty()) return true;
     }
     const std::size_t call = nextCall_++;
+    ++handedCalls_;
     if (taken_.front().IsQuestion(call)) {
       // A question is its batch's last call.
       const TCallBatch question = std::move(taken_.front());

@@ -30,6 +30,7 @@
 #include "ui/search/CallBatch.h"
 #include "ui/search/ListingRelay.h"
 
+class QTimer;
 class TWindowSink;
 
 class TSearchThread : public QObject, private THandOver {
@@ -89,7 +90,9 @@ class TSearchThread : public QObject, private THandOver {
   bool replied_ = false;          // guarded by mutex_
   bool abandoned_ = false;        // guarded by mutex_: the window is gone, nobody drains or answers
   trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
-  std::atomic<bool> drainPosted_{false};
+  std::atomic<bool> drainPosted_{false};  // a drain is posted, running or gathering
+  QTimer* gatherTimer_;                  // the next drain after one that handed calls over
+  std::size_t handedCalls_ = 0;          // GUI thread: calls handed to the window so far
   std::atomic<bool> stopAsked_{false};
   std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
