@@ -38,7 +38,9 @@ qsizetype CharacterCount(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  unsigned char high = 0;
+  for (char c : bytes) high |= static_cast<unsigned char>(c);  // no branch: the loop vectorises
+  return high < 0x80;
 }
 
 // The bytes that make the line's first `characters` characters of the pane's

@@ -151,15 +151,19 @@ void TLineStore::AppendLine(qsizetype index, QString& text) const {
 
 QString TLineStore::Joined(qsizetype first, qsizetype last) const {
   QString text;
-  if (first > last) return text;
+  AppendJoined(first, last, text);
+  return text;
+}
+
+void TLineStore::AppendJoined(qsizetype first, qsizetype last, QString& text) const {
+  if (first > last) return;
   qsizetype size = last - first;
   for (qsizetype i = first; i <= last; ++i) size += LineLength(i);
-  text.reserve(size);
+  text.reserve(text.size() + size);
   for (qsizetype i = first; i <= last; ++i) {
     if (i > first) text += u'\n';
     AppendLine(i, text);
   }
-  return text;
 }
 
 qsizetype TLineStore::BytesHeld() const {

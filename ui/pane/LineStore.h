@@ -23,6 +23,8 @@ class TLineStore {
   qsizetype LineLength(qsizetype index) const;
   // The lines from first to last joined by line feeds.
   QString Joined(qsizetype first, qsizetype last) const;
+  // The same, appended to `text`.
+  void AppendJoined(qsizetype first, qsizetype last, QString& text) const;
   // The memory that the store holds, its blocks included.
   qsizetype BytesHeld() const;
 

@@ -137,8 +137,9 @@ void TResultsPane::PaintNow() {
 void TResultsPane::AnnounceNewLines() {
   if (announcedLines_ == lines_.Count()) return;
   if (TResultsPaneAccessible::Listening()) {
-    QString added = lines_.Joined(announcedLines_, lines_.Count() - 1);
-    if (announcedLines_ > 0) added.prepend(u'\n');
+    QString added;
+    if (announcedLines_ > 0) added += u'\n';  // after the line last announced
+    lines_.AppendJoined(announcedLines_, lines_.Count() - 1, added);
     QAccessibleTextInsertEvent event(this, int(announcedLength_), added);
     TResultsPaneAccessible::Notify(event);
   }

@@ -62,6 +62,12 @@ void TCallBatch::AddQuestion(std::u16string_view message, std::u16string_view ca
   calls_.push_back(call);
 }
 
+void TCallBatch::ReserveLike(const TCallBatch& other) {
+  calls_.reserve(other.calls_.size());
+  texts_.reserve(other.texts_.size());
+  hits_.reserve(other.hits_.size());
+}
+
 std::size_t TCallBatch::BytesHeld() const {
   return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) +
          hits_.capacity() * sizeof(HitRange);

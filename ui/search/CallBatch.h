@@ -29,6 +29,9 @@ class TCallBatch {
   void AddProgress(trovask::ProgressState state);
   void AddQuestion(std::u16string_view message, std::u16string_view caption);
 
+  // Makes room for as much as `other` holds: the next batch is likely as big.
+  void ReserveLike(const TCallBatch& other);
+
   std::size_t Size() const { return calls_.size(); }
   bool Empty() const { return calls_.empty(); }
   std::size_t BytesHeld() const;

@@ -94,6 +94,7 @@ void TListingRelay::HandOver() {
   if (held_.Empty()) return;
   TCallBatch batch = std::move(held_);
   held_ = TCallBatch();
+  held_.ReserveLike(batch);  // grown once, not line by line
   handOver_.Post(std::move(batch));
 }
 
