@@ -32,7 +32,8 @@ void MakeRoomForOne(std::vector<T>& v) {
 }  // namespace
 
 // Blocks are aligned to 2 MiB and offered to the kernel as huge pages where
-// it takes them: a long listing then costs a few page faults, not thousands.
+// it takes them, and made resident whole: a long listing then costs a few
+// page faults, not thousands.
 // A larger region is mapped and its unaligned ends given back.
 TLineStore::Block::Block(qsizetype size) : size_(size) {
   const auto mapped = std::size_t(size + BlockBytes);
@@ -45,6 +46,11 @@ TLineStore::Block::Block(qsizetype size) : size_(size) {
   if (tail > 0) munmap(start + head + size, tail);
   data_ = start + head;
   madvise(data_, std::size_t(size), MADV_HUGEPAGE);  // only a hint
+#if defined(MADV_POPULATE_WRITE)
+  // The block is filled next: its pages are made at once, not one fault per
+  // page as the lines reach them (kernels before 5.14 ignore this).
+  madvise(data_, std::size_t(size), MADV_POPULATE_WRITE);
+#endif
 }
 
 TLineStore::Block::~Block() {
