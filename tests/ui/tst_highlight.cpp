@@ -43,6 +43,7 @@ class TestHighlight : public QObject {
   void shouldJudgeAHitCutByTheListingLimitOnTheWholeLine_data();
   void shouldJudgeAHitCutByTheListingLimitOnTheWholeLine();
   void shouldHighlightAsEveryPrinterDoes();
+  void shouldAppendALinesHitsAfterThoseOfEarlierLines();
   void shouldHighlightOnlyListedLinesAfterASearch();
   void shouldDrawHitsBehindTheTextAndTheSelectionOverThem();
 };
@@ -155,6 +156,19 @@ void TestHighlight::shouldHighlightAsEveryPrinterDoes() {
     marked += line.mid(done);
     QCOMPARE(marked.toStdString(), std::string(c.Marked));
   }
+}
+
+// The relay gathers the hits of many lines in one buffer: a line's first hit
+// never merges into the previous line's last one.
+void TestHighlight::shouldAppendALinesHitsAfterThoseOfEarlierLines() {
+  const trovask::SubmatchFinder finder(trovask::SplitSearchText(u"needle"), trovask::SearchOptions());
+  const std::string_view line = "needle and needle";
+  const auto listed = qsizetype(line.size());
+  std::vector<HitRange> hits{{0, 8}};  // an earlier line's hit, reaching past this line's first
+  QCOMPARE(AppendHitsIn(HitSourceOf(line, finder, listed, listed), finder, hits), std::size_t(2));
+  QCOMPARE(hits, (std::vector<HitRange>{{0, 8}, {0, 6}, {11, 6}}));
+  QCOMPARE(AppendHitsIn(HitSourceOf("no hit", finder, 6, 6), finder, hits), std::size_t(0));
+  QCOMPARE(hits.size(), std::size_t(3));
 }
 
 void TestHighlight::shouldHighlightOnlyListedLinesAfterASearch() {

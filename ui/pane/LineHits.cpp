@@ -47,6 +47,8 @@ bool IsAscii(std::string_view bytes) {
 // text, a character above U+FFFF whose first half shows included: the
 // occurrences that start in them are the ones that can show.
 std::size_t ShownBytes(std::string_view bytes, qsizetype characters) {
+  // Most lines are ASCII, where a byte is a character.
+  if (IsAscii(bytes.substr(0, std::size_t(characters)))) return std::min(bytes.size(), std::size_t(characters));
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t at = 0;
   for (qsizetype before = 0; at < bytes.size() && before < characters;) {
