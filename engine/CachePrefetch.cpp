@@ -17,10 +17,19 @@ CachePrefetch::~CachePrefetch() {
   for (auto& thread : threads_) thread.join();
 }
 
+void CachePrefetch::NoteRead(bool missed) {
+  const std::size_t reads = reads_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (!missed) return;
+  const std::size_t misses = misses_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (misses >= LeastMisses && misses * MissShare >= reads) cold_.store(true, std::memory_order_relaxed);
+}
+
 void CachePrefetch::Reset() {
   std::lock_guard lock(mutex_);
   waiting_.clear();
   cold_.store(false, std::memory_order_relaxed);
+  reads_.store(0, std::memory_order_relaxed);
+  misses_.store(0, std::memory_order_relaxed);
 }
 
 void CachePrefetch::Hint(std::string path) {

@@ -24,9 +24,12 @@ class CachePrefetch {
   CachePrefetch(const CachePrefetch&) = delete;
   CachePrefetch& operator=(const CachePrefetch&) = delete;
 
-  // A read found what it asked for not in the cache; from now on hints are
-  // acted on. Any thread.
-  void NoteMiss() { cold_.store(true, std::memory_order_relaxed); }
+  // A read asked the cache alone and found what it asked for there, or
+  // missed. Hints are acted on once at least LeastMisses reads, and a
+  // MissShare of them, missed: one miss proves little (a page evicted, or a
+  // read-ahead mark the kernel will not act on without waiting, both miss
+  // on a warm tree). Any thread.
+  void NoteRead(bool missed);
   bool Cold() const { return cold_.load(std::memory_order_relaxed); }
   // A new search: the cache counts as warm again and waiting hints are dropped.
   void Reset();
@@ -40,11 +43,14 @@ class CachePrefetch {
 
   static constexpr unsigned Threads = 4;
   static constexpr std::size_t MostWaiting = 256;  // hints beyond this are dropped
+  static constexpr std::size_t LeastMisses = 8;
+  static constexpr std::size_t MissShare = 4;  // one read in four
 
  private:
   void Work();
 
   std::atomic<bool> cold_{false};
+  std::atomic<std::size_t> reads_{0}, misses_{0};
   std::atomic<std::size_t> taken_{0};
   std::mutex mutex_;
   std::condition_variable hinted_;

@@ -86,9 +86,12 @@ class PosixFileReader : public FileReader {
   std::size_t ReadCached(unsigned char* buffer, std::size_t size) {
     iovec io{buffer, size};
     const ssize_t got = ::preadv2(fd_, &io, 1, -1, RWF_NOWAIT);
-    if (got > 0) return static_cast<std::size_t>(got);
+    if (got > 0) {
+      cache_->NoteRead(false);
+      return static_cast<std::size_t>(got);
+    }
     if (got < 0 && errno == EAGAIN) {
-      cache_->NoteMiss();
+      cache_->NoteRead(true);
     } else if (got < 0) {
       cache_ = nullptr;
     }

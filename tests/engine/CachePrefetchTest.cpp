@@ -19,15 +19,31 @@ bool AllTaken(const CachePrefetch& prefetch, std::size_t hints) {
   return prefetch.HintsTaken() == hints;
 }
 
-// Until a read misses, and again once a new search starts, hints cost
-// nothing and nothing is read ahead.
+void Miss(CachePrefetch& prefetch, std::size_t times) {
+  for (std::size_t i = 0; i < times; ++i) prefetch.NoteRead(true);
+}
+
+// Until enough reads miss, and again once a new search starts, hints cost
+// nothing and nothing is read ahead; a few misses among many reads found in
+// the cache leave it warm.
 TEST(CachePrefetch, WarmCacheDropsEveryHint) {
   TempTree tree;
   const std::string path = tree.File("a.txt", "alpha\n");
   CachePrefetch prefetch;
   for (int i = 0; i < 3; ++i) prefetch.Hint(path);
   EXPECT_FALSE(prefetch.Cold());
-  prefetch.NoteMiss();
+  for (int i = 0; i < 100; ++i) {
+    prefetch.NoteRead(false);
+    if (i % 10 == 0) prefetch.NoteRead(true);
+  }
+  EXPECT_FALSE(prefetch.Cold());
+  Miss(prefetch, CachePrefetch::LeastMisses - 1);
+  EXPECT_FALSE(prefetch.Cold());
+  prefetch.Reset();
+  Miss(prefetch, CachePrefetch::LeastMisses - 1);
+  EXPECT_FALSE(prefetch.Cold());
+  Miss(prefetch, 1);
+  EXPECT_TRUE(prefetch.Cold());
   prefetch.Reset();
   EXPECT_FALSE(prefetch.Cold());
   prefetch.Hint(path);
@@ -45,7 +61,7 @@ TEST(CachePrefetch, AfterAMissHintedFilesComeIntoTheCache) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   {
     CachePrefetch prefetch;
-    prefetch.NoteMiss();
+    Miss(prefetch, CachePrefetch::LeastMisses);
     ASSERT_TRUE(prefetch.Cold());
     for (const std::string& path : {fifo, tree.Folder("sub"), tree.Path("missing.txt"), cold}) prefetch.Hint(path);
     EXPECT_TRUE(AllTaken(prefetch, 4));

@@ -9,6 +9,7 @@
 
 #include "PageCache.h"
 #include "TempTree.h"
+#include "engine/CachePrefetch.h"
 #include "engine/PosixFileSystem.h"
 
 namespace trovask::testing {
@@ -99,17 +100,30 @@ TEST(PosixFileSystem, FileIsReadOnlyUpToTheSizeItHadWhenOpened) {
   EXPECT_FALSE(reader->ReadFailed());
 }
 
+std::string ReadAllIn(FileReader& reader, std::size_t block) {
+  std::string all;
+  std::vector<unsigned char> buffer(block);
+  while (const std::size_t got = reader.Read(buffer.data(), buffer.size()))
+    all.append(reinterpret_cast<const char*>(buffer.data()), got);
+  return all;
+}
+
 // A file whose pages are not in the cache is read whole, in reads that may
-// give less than asked; the miss has the file system read the files the
-// walk will open next into the cache.
+// give less than asked. Once enough reads miss (not one among many found
+// in the cache), the file system reads the files the walk will open next
+// into the cache.
 TEST(PosixFileSystem, ColdFileIsReadWholeAndTheFilesPlannedNextAreReadAhead) {
   TempTree tree;
   std::string content;
   for (int i = 0; content.size() < 700000; ++i) content += "line " + std::to_string(i) + " alpha beta\n";
   const std::string cold = tree.File("cold.txt", content);
   const std::string next = tree.File("next.txt", content);
+  std::vector<std::string> small;
+  for (std::size_t i = 0; i < CachePrefetch::LeastMisses; ++i)
+    small.push_back(tree.File("small" + std::to_string(i) + ".txt", content.substr(0, 20000)));
   DropPages(cold);
   DropPages(next);
+  for (const std::string& path : small) DropPages(path);
   PosixFileSystem fs;
   fs.WillOpen(FromUtf8(cold));  // the cache looks warm so far: nothing is read ahead
   auto reader = fs.OpenRead(FromUtf8(cold));
@@ -117,9 +131,18 @@ TEST(PosixFileSystem, ColdFileIsReadWholeAndTheFilesPlannedNextAreReadAhead) {
   EXPECT_EQ(ReadAll(*reader), content);
   EXPECT_FALSE(reader->ReadFailed());
   EXPECT_TRUE(reader->Close());
-  fs.WillOpen(FromUtf8(next));
+  PosixFileSystem planned;
+  for (const std::string& path : small) {  // each read whole in one read, which misses
+    planned.WillOpen(FromUtf8(next));  // still warm: nothing is read ahead
+    auto file = planned.OpenRead(FromUtf8(path));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAllIn(*file, 1 << 20), content.substr(0, 20000));
+  }
+  EXPECT_FALSE(FirstPageCached(next));
+  fs.WillOpen(FromUtf8(next));  // a few misses among many reads: still warm
+  planned.WillOpen(FromUtf8(next));
   EXPECT_TRUE(FirstPageComesIn(next));
-  auto again = fs.OpenRead(FromUtf8(next));
+  auto again = planned.OpenRead(FromUtf8(next));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(ReadAll(*again), content);
 }
