@@ -1,10 +1,10 @@
 // Starts reading, into the page cache, files that a search will open soon,
-// once a read has found the cache cold. Searching threads block on each
+// once enough reads have found the cache cold (see NoteRead). Searching threads block on each
 // read of a cold file, so a run with one thread per core leaves the device
 // idle most of the time; a few threads of this kind open each file the walk
 // has planned and ask the kernel to read it (posix_fadvise WILLNEED), which
 // keeps several reads in flight without more threads searching. On a warm
-// cache a hint costs one atomic load: hints are dropped until a read misses.
+// cache a hint costs one atomic load: hints are dropped until reads miss.
 #pragma once
 
 #include <atomic>

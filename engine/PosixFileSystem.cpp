@@ -35,7 +35,7 @@ namespace {
 // files are endless or huge (/proc/self/pagemap reads as 256 GiB).
 class PosixFileReader : public FileReader {
  public:
-  // cache, when given, learns of a read that finds the page cache cold.
+  // cache, when given, learns of each read that asks the page cache alone.
   PosixFileReader(int fd, std::uint64_t sizeAtOpen, CachePrefetch* cache = nullptr)
       : fd_(fd), sizeAtOpen_(sizeAtOpen), left_(sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit),
         unsized_(sizeAtOpen == 0), cache_(cache) {}
@@ -81,8 +81,8 @@ class PosixFileReader : public FileReader {
   }
   // Reads only what the page cache holds (possibly less than asked, which
   // the caller takes as any short read); 0 when nothing could be read so,
-  // and a blocking read is to follow. A file system that cannot read so is
-  // not asked again.
+  // and a blocking read is to follow. A reader whose file system refuses
+  // such reads stops asking.
   std::size_t ReadCached(unsigned char* buffer, std::size_t size) {
     iovec io{buffer, size};
     const ssize_t got = ::preadv2(fd_, &io, 1, -1, RWF_NOWAIT);
