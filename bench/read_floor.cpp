@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr std::size_t ReadSize = 256 * 1024;
+constexpr std::size_t PageSize = 4096;
 
 std::vector<std::string> ListFiles(const char* root) {
   std::vector<std::string> files;
@@ -30,12 +32,12 @@ std::vector<std::string> ListFiles(const char* root) {
   return files;
 }
 
-unsigned long long ReadAll(const std::string& path, std::vector<char>& buffer) {
+unsigned long long ReadAll(const std::string& path, char* buffer) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   unsigned long long total = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t got = ::read(fd, buffer, ReadSize);
     if (got <= 0) break;
     total += static_cast<unsigned long long>(got);
   }
@@ -64,7 +66,10 @@ int main(int argc, char** argv) {
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned long long> bytes{0};
   const auto work = [&] {
-    std::vector<char> buffer(ReadSize);
+    // Page-aligned, as the file's bytes are: on some processors the kernel's
+    // copy is four times slower to a destination a few bytes past a boundary.
+    std::vector<char> room(ReadSize + PageSize);
+    char* buffer = room.data() + (PageSize - reinterpret_cast<std::uintptr_t>(room.data()) % PageSize) % PageSize;
     unsigned long long mine = 0;
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();) mine += ReadAll(files[i], buffer);
     bytes += mine;

@@ -1,5 +1,6 @@
 #include "engine/PieceReader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/ByteSearch.h"
@@ -17,7 +18,12 @@ std::size_t CutPiece(const unsigned char* data, std::size_t size, bool& endsAtLi
 PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block,
                          std::function<void()> betweenReads)
     : file_(file), block_(block), betweenReads_(std::move(betweenReads)) {
-  if (block_.size() < ReadBlockSize + PieceLimit) block_.resize(ReadBlockSize + PieceLimit);
+  // Room to place the first byte of every read where CopyAlignment wants it.
+  const std::size_t size = ReadBlockSize + PieceLimit + 2 * CopyAlignment;
+  if (block_.size() < size) block_.resize(size);
+  const auto address = reinterpret_cast<std::uintptr_t>(block_.data());
+  aligned_ = (CopyAlignment - address % CopyAlignment) % CopyAlignment;
+  begin_ = end_ = aligned_;
 }
 
 namespace {
@@ -49,19 +55,26 @@ bool PieceReader::Next(Piece& piece) {
   }
 }
 
+// Where the unread bytes go so that the next read lands as CopyAlignment wants.
+std::size_t PieceReader::KeptBytesStart(std::size_t kept) const {
+  return aligned_ + (fileOffset_ - kept) % CopyAlignment;  // unsigned: wraps to the right residue
+}
+
 // Moves the unread bytes to the front and reads more behind them.
 bool PieceReader::Refill() {
   const std::size_t kept = end_ - begin_;
-  if (kept > 0 && begin_ > 0) std::memmove(block_.data(), block_.data() + begin_, kept);
-  zeroEnd_ = zeroEnd_ > begin_ ? zeroEnd_ - begin_ : 0;
-  begin_ = 0;
-  end_ = kept;
+  const std::size_t start = KeptBytesStart(kept);
+  if (kept > 0 && begin_ != start) std::memmove(block_.data() + start, block_.data() + begin_, kept);
+  zeroEnd_ = zeroEnd_ > begin_ ? zeroEnd_ - begin_ + start : 0;
+  begin_ = start;
+  end_ = start + kept;
   if (readBefore_ && betweenReads_) betweenReads_();
   readBefore_ = true;
   const std::size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
+  fileOffset_ += got;
   if (got == 0) {
     atEnd_ = true;
-    return end_ > 0;
+    return end_ > begin_;
   }
   end_ = Clean(end_, end_ + got);
   return true;

@@ -43,12 +43,15 @@ class PieceReader {
 
  private:
   bool Refill();
+  std::size_t KeptBytesStart(std::size_t kept) const;
   std::size_t Clean(std::size_t from, std::size_t to);
 
   FileReader& file_;
   std::vector<unsigned char>& block_;
   std::function<void()> betweenReads_;
   bool readBefore_ = false;  // a read was made: the next one is "between reads"
+  std::size_t aligned_ = 0;  // first index of block_ on a CopyAlignment boundary
+  std::size_t fileOffset_ = 0;  // bytes read from the file so far, before cleaning
   std::size_t begin_ = 0;  // first byte not yet handed out
   std::size_t end_ = 0;    // end of the cleaned bytes
   std::size_t zeroEnd_ = 0;  // just after the last zero byte in the cleaned bytes, or 0
@@ -57,5 +60,10 @@ class PieceReader {
 
 // Small enough that the few passes over a block stay in the processor's cache.
 constexpr std::size_t ReadBlockSize = 256 * 1024;
+// Each read lands at the same offset within a cache line as the file's bytes
+// have within their page: the kernel's copy is then fastest. On some
+// processors a destination a few bytes past a line boundary, with the source
+// on one, makes the copy four times slower.
+constexpr std::size_t CopyAlignment = 64;
 
 }  // namespace trovask

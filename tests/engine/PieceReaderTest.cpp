@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,6 +68,46 @@ TEST(PieceReader, LargeFileKeepsEveryByteAcrossBlocks) {
   expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
   EXPECT_EQ(joined, expected);
   EXPECT_EQ(pieces.back(), "line " + std::to_string(pieces.size() - 1) + "\n");
+}
+
+// Records, for every read, where in a cache line its first byte lands and
+// where the file's byte at that offset lies.
+class AlignmentRecorder : public FileReader {
+ public:
+  AlignmentRecorder(std::string content, std::size_t chunk) : file_(std::move(content), chunk) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    lands_.push_back(reinterpret_cast<std::uintptr_t>(buffer) % CopyAlignment);
+    wanted_.push_back(offset_ % CopyAlignment);
+    const std::size_t got = file_.Read(buffer, size);
+    offset_ += got;
+    return got;
+  }
+  bool ReadFailed() const override { return false; }
+  bool Close() override { return true; }
+  std::vector<std::size_t> lands_, wanted_;
+
+ private:
+  ChunkedReader file_;
+  std::size_t offset_ = 0;
+};
+
+// The kernel copies a read fastest when its destination has the file offset's
+// place in a cache line, whatever the unread bytes kept before it.
+TEST(PieceReader, EveryReadLandsAtItsFileOffsetsPlaceInACacheLine) {
+  std::string content;
+  for (int i = 0; content.size() < 2 * ReadBlockSize; ++i)
+    content += std::string(static_cast<std::size_t>(i % 97), 'w') + (i % 5 ? "\n" : "\r\n");
+  content += std::string(150000, 'y') + "\n";  // a piece cut at the limit, kept across reads
+  for (std::size_t chunk : {std::size_t{1000}, std::size_t{4099}, std::size_t{65536}, ReadBlockSize}) {
+    AlignmentRecorder file(content, chunk);
+    std::vector<unsigned char> block;
+    PieceReader reader(file, block);
+    Piece p;
+    while (reader.Next(p)) {
+    }
+    ASSERT_GT(file.lands_.size(), 2u);
+    EXPECT_EQ(file.lands_, file.wanted_) << "reads of " << chunk;
+  }
 }
 
 }  // namespace
