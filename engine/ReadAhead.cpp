@@ -108,7 +108,7 @@ class FileTaskFound : public FoundPieces {
 };
 
 unsigned ReadAhead::ThreadCount(unsigned requested) {
-  const unsigned asked = requested != 0 ? requested : std::thread::hardware_concurrency();
+  const unsigned asked = requested != 0 ? requested : UsableCores();
   return std::clamp(asked, 1u, MostSearchThreads);
 }
 

@@ -7,4 +7,9 @@ namespace trovask {
 
 inline constexpr unsigned MostSearchThreads = 16;
 
+// The cores this thread may run on (its affinity, where the system has one:
+// a search started under taskset or in a limited container counts only
+// those), at least 1.
+unsigned UsableCores();
+
 }  // namespace trovask
