@@ -53,10 +53,10 @@ bool HasAvx2() {
 }
 
 __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned char* data,
-                                                                std::size_t size, std::size_t& i) {
+                                                                std::size_t size, std::size_t& at) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i zero = _mm256_setzero_si256();
-  std::size_t count = 0;
+  std::size_t count = 0, i = at;  // a local: the loop keeps it in a register
   while (i + 32 <= size) {
     __m256i lanes = zero;
     for (int round = 0; round < 255 && i + 32 <= size; ++round, i += 32) {
@@ -67,6 +67,7 @@ __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned ch
     count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
                                       _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
   }
+  at = i;
   return count;
 }
 
@@ -76,21 +77,24 @@ __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned ch
 // low half equals; a byte above 0x7F looks up 0). Leaves `i` at the first
 // stride that holds one, or where fewer than 64 bytes are left.
 __attribute__((target("avx2"))) void SkipPlainStrides(const unsigned char* data, std::size_t size,
-                                                      std::size_t& i) {
+                                                      std::size_t& at) {
   const __m256i table = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, '\r', 0, 0,
                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, '\r', 0, 0);
+  std::size_t i = at;  // a local: the loop keeps it in a register
   for (; i + 64 <= size; i += 64) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
     const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
     const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v),
                                             _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, w), w));
-    if (!_mm256_testz_si256(special, special)) return;
+    if (!_mm256_testz_si256(special, special)) break;
   }
+  at = i;
 }
 
 // Strides of 32 bytes until one holds a 0x1A; leaves `i` at that stride.
 __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* data, std::size_t size,
-                                                          std::size_t& i, SpecialBytes& found) {
+                                                          std::size_t& at, SpecialBytes& found) {
+  std::size_t i = at;  // a local: the loops keep it in a register
   const __m256i eof = _mm256_set1_epi8(0x1A), cr = _mm256_set1_epi8('\r');
   const __m256i zero = _mm256_setzero_si256();
   __m256i crs = zero, zeros = zero;
@@ -111,6 +115,7 @@ __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* d
   }
   found.MayHaveCr = found.MayHaveCr || _mm256_movemask_epi8(crs);
   found.MayHaveZero = found.MayHaveZero || _mm256_movemask_epi8(zeros);
+  at = i;
 }
 #endif
 
@@ -153,20 +158,30 @@ std::size_t FirstConfirmed(Mask mask, std::size_t at, const Same& same) {
   return ByteSearcher::npos;
 }
 
+// The first 64-byte stride of starts from `i` on, below `end`, that holds a
+// candidate; where fewer than 64 starts are left when none does. A loop of
+// its own so that its few values stay in registers.
+template <bool Fold>
+__attribute__((target("avx2"))) std::size_t NextCandidateStride(const unsigned char* data, std::size_t i,
+                                                                std::size_t end, const WideFilter& filter) {
+  for (; i + 64 <= end; i += 64) {
+    const __m256i any = _mm256_or_si256(Candidates<Fold>(data + i, filter), Candidates<Fold>(data + i + 32, filter));
+    if (!_mm256_testz_si256(any, any)) break;
+  }
+  return i;
+}
+
 // Candidate starts below `end`, 64 then 32 at a time from `i` on; each is
 // checked whole by `same`. Leaves `i` where it stopped.
 template <bool Fold, class Same>
 __attribute__((target("avx2"))) std::size_t ScanWide(const unsigned char* data, std::size_t end, std::size_t& i,
                                                      const WideFilter& filter, Same same) {
-  // One branch per 64 starts for the common case of no candidate.
-  for (; i + 64 <= end; i += 64) {
-    const __m256i low = Candidates<Fold>(data + i, filter);
-    const __m256i high = Candidates<Fold>(data + i + 32, filter);
-    const __m256i any = _mm256_or_si256(low, high);
-    if (_mm256_testz_si256(any, any)) continue;
-    const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                               std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-    if (const std::size_t hit = FirstConfirmed(mask, i, same); hit != ByteSearcher::npos) return hit;
+  while ((i = NextCandidateStride<Fold>(data, i, end, filter)) + 64 <= end) {
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(Candidates<Fold>(data + i, filter)));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(Candidates<Fold>(data + i + 32, filter)));
+    if (const std::size_t hit = FirstConfirmed(low | std::uint64_t{high} << 32, i, same); hit != ByteSearcher::npos)
+      return hit;
+    i += 64;
   }
   for (; i + 32 <= end; i += 32) {
     const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(Candidates<Fold>(data + i, filter)));
@@ -308,7 +323,7 @@ std::size_t AnyByteSearcher::FirstAt(const unsigned char* data, std::size_t size
 // bytes both stand; candidates are then checked in order of position.
 __attribute__((target("avx2"))) std::size_t AnyByteSearcher::FindWide(const unsigned char* data,
                                                                        std::size_t size,
-                                                                       std::size_t& i) const {
+                                                                       std::size_t& at) const {
   constexpr std::size_t MaxNeedles = 8;
   __m256i firstU[MaxNeedles], firstL[MaxNeedles], lastU[MaxNeedles], lastL[MaxNeedles];
   const std::size_t count = needles_.size();
@@ -324,6 +339,7 @@ __attribute__((target("avx2"))) std::size_t AnyByteSearcher::FindWide(const unsi
     lastU[k] = _mm256_set1_epi8(static_cast<char>(final));
     lastL[k] = _mm256_set1_epi8(other(final));
   }
+  std::size_t i = at;  // a local: the loop keeps it in a register
   for (; i + 32 + longest_ <= size; i += 32) {
     unsigned mask = 0;
     for (std::size_t k = 0; k < count; ++k) {
@@ -335,11 +351,12 @@ __attribute__((target("avx2"))) std::size_t AnyByteSearcher::FindWide(const unsi
       mask |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
     }
     while (mask) {
-      const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
-      if (FirstAt(data, size, at) != ByteSearcher::npos) return at;
+      const std::size_t start = i + static_cast<unsigned>(__builtin_ctz(mask));
+      if (FirstAt(data, size, start) != ByteSearcher::npos) return start;
       mask &= mask - 1;
     }
   }
+  at = i;
   return ByteSearcher::npos;
 }
 #else
