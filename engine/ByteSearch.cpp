@@ -36,14 +36,19 @@ int Commonness(unsigned char c, bool ignoreCase) {
   return 10;
 }
 
-std::size_t RarestOffset(std::string_view needle, bool ignoreCase) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < needle.size(); ++i) {
-    if (Commonness(static_cast<unsigned char>(needle[i]), ignoreCase) <
-        Commonness(static_cast<unsigned char>(needle[best]), ignoreCase))
-      best = i;
+// The offset of the rarest byte of the needle, leaving out `skip` (npos:
+// none) and, where another byte is left, the byte at `skip`: two filter
+// bytes that differ let through fewer false starts.
+std::size_t RarestOffset(std::string_view needle, bool ignoreCase, std::size_t skip = std::string_view::npos) {
+  const auto rank = [&](std::size_t i) {
+    const bool same = skip != std::string_view::npos && needle[i] == needle[skip];
+    return Commonness(static_cast<unsigned char>(needle[i]), ignoreCase) + (same ? 1000 : 0);
+  };
+  std::size_t best = std::string_view::npos;
+  for (std::size_t i = 0; i < needle.size(); ++i) {
+    if (i != skip && (best == std::string_view::npos || rank(i) < rank(best))) best = i;
   }
-  return best;
+  return best == std::string_view::npos ? 0 : best;
 }
 
 #if defined(TROVASK_WIDE_SEARCH)
@@ -195,14 +200,13 @@ __attribute__((target("avx2"))) std::size_t ScanWide(const unsigned char* data, 
 __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigned char* data,
                                                                     std::size_t end,
                                                                     std::size_t& i) const {
-  const std::size_t last = needle_.size() - 1;
   // Each filter byte, and its small letter when case is ignored.
   const auto first = static_cast<unsigned char>(needle_[rare_]);
-  const auto final = static_cast<unsigned char>(needle_[last]);
+  const auto final = static_cast<unsigned char>(needle_[second_]);
   const auto other = [this](unsigned char c) {
     return static_cast<char>((ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
   };
-  const WideFilter filter{rare_, last, _mm256_set1_epi8(static_cast<char>(first)), _mm256_set1_epi8(other(first)),
+  const WideFilter filter{rare_, second_, _mm256_set1_epi8(static_cast<char>(first)), _mm256_set1_epi8(other(first)),
                           _mm256_set1_epi8(static_cast<char>(final)), _mm256_set1_epi8(other(final))};
   const auto same = [this, data](std::size_t at) { return SameAt(data + at); };
   return ignoreCase_ ? ScanWide<true>(data, end, i, filter, same) : ScanWide<false>(data, end, i, filter, same);
@@ -214,7 +218,10 @@ std::size_t ByteSearcher::FindWide(const unsigned char*, std::size_t, std::size_
 #endif
 
 ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase)
-    : needle_(needle), ignoreCase_(ignoreCase), rare_(RarestOffset(needle, ignoreCase)) {}
+    : needle_(needle),
+      ignoreCase_(ignoreCase),
+      rare_(RarestOffset(needle, ignoreCase)),
+      second_(RarestOffset(needle, ignoreCase, rare_)) {}
 
 bool ByteSearcher::SameAt(const unsigned char* at) const {
   if (!ignoreCase_) return std::memcmp(at, needle_.data(), needle_.size()) == 0;
@@ -233,8 +240,8 @@ std::size_t ByteSearcher::FindScalar(const unsigned char* data, std::size_t size
 }
 
 #if defined(__SSE2__)
-// Filters 16 positions at a time on two needle bytes (the rarest one and the
-// last one), then compares the survivors whole.
+// Filters 16 positions at a time on the two filter bytes, then compares the
+// survivors whole.
 std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) const {
   const std::size_t n = needle_.size();
   if (n == 0) return 0;
@@ -244,9 +251,8 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
     lower = (ignoreCase_ && IsLetter(c)) ? _mm_set1_epi8(static_cast<char>(c | 0x20)) : upper;
   };
   __m128i firstU, firstL, lastU, lastL;
-  const std::size_t last = n - 1;
   lane(static_cast<unsigned char>(needle_[rare_]), firstU, firstL);
-  lane(static_cast<unsigned char>(needle_[last]), lastU, lastL);
+  lane(static_cast<unsigned char>(needle_[second_]), lastU, lastL);
   const std::size_t end = size - n + 1;  // candidate starts are below this
   std::size_t i = 0;
 #if defined(TROVASK_WIDE_SEARCH)
@@ -257,7 +263,7 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
 #endif
   for (; i + 16 <= end; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + rare_));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + last));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + second_));
     const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, firstU), _mm_cmpeq_epi8(a, firstL));
     const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, lastU), _mm_cmpeq_epi8(b, lastL));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
@@ -330,7 +336,7 @@ __attribute__((target("avx2"))) std::size_t AnyByteSearcher::FindWide(const unsi
   for (std::size_t k = 0; k < count; ++k) {
     const ByteSearcher& n = needles_[k];
     const auto first = static_cast<unsigned char>(n.needle_[n.rare_]);
-    const auto final = static_cast<unsigned char>(n.needle_.back());
+    const auto final = static_cast<unsigned char>(n.needle_[n.second_]);
     const auto other = [&n](unsigned char c) {
       return static_cast<char>((n.ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
     };
@@ -345,7 +351,7 @@ __attribute__((target("avx2"))) std::size_t AnyByteSearcher::FindWide(const unsi
     for (std::size_t k = 0; k < count; ++k) {
       const ByteSearcher& n = needles_[k];
       const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.rare_));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.Length() - 1));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + n.second_));
       const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(a, firstU[k]), _mm256_cmpeq_epi8(a, firstL[k]));
       const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(b, lastU[k]), _mm256_cmpeq_epi8(b, lastL[k]));
       mask |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));

@@ -32,7 +32,8 @@ class ByteSearcher {
 
   std::string needle_;  // upper-cased when ignoreCase_
   bool ignoreCase_ = false;
-  std::size_t rare_ = 0;  // offset of the needle byte used as the first filter
+  std::size_t rare_ = 0;    // offsets of the two needle bytes that filter the starts:
+  std::size_t second_ = 0;  // the rarest and, apart from it, the next rarest
 };
 
 // Looks for several needles in one pass: the first offset where any occurs.

@@ -30,8 +30,12 @@ TEST(ByteSearcher, AgreesWithANaiveSearchAtEveryLengthAndOffset) {
   for (int round = 0; round < 3000; ++round) {
     std::string hay(random() % 300, ' ');
     for (auto& c : hay) c = alphabet[random() % alphabet.size()];
-    std::string needle(1 + random() % 4, ' ');
+    // Short needles occur by chance; longer ones, whose two filter bytes lie
+    // anywhere in them, are planted in half the rounds.
+    std::string needle(1 + random() % (round % 2 ? 4 : 20), ' ');
     for (auto& c : needle) c = alphabet[random() % alphabet.size()];
+    if (round % 4 == 0 && needle.size() <= hay.size())
+      hay.replace(random() % (hay.size() - needle.size() + 1), needle.size(), needle);
     const bool ignoreCase = random() % 2;
     if (ignoreCase) UpperCaseAZ(reinterpret_cast<unsigned char*>(needle.data()), needle.size());
     const ByteSearcher searcher(needle, ignoreCase);
