@@ -28,27 +28,10 @@ class ByteSearcher {
   // where the processor has AVX2; leaves `i` where it stopped.
   std::size_t FindWide(const unsigned char* data, std::size_t end, std::size_t& i) const;
 
-  friend class AnyByteSearcher;
-
   std::string needle_;  // upper-cased when ignoreCase_
   bool ignoreCase_ = false;
   std::size_t rare_ = 0;    // offsets of the two needle bytes that filter the starts:
   std::size_t second_ = 0;  // the rarest and, apart from it, the next rarest
-};
-
-// Looks for several needles in one pass: the first offset where any occurs.
-class AnyByteSearcher {
- public:
-  explicit AnyByteSearcher(std::vector<ByteSearcher> needles);
-  std::size_t Find(const unsigned char* data, std::size_t size) const;
-  bool Empty() const { return needles_.empty(); }
-
- private:
-  std::size_t FirstAt(const unsigned char* data, std::size_t size, std::size_t at) const;
-  std::size_t FindWide(const unsigned char* data, std::size_t size, std::size_t& i) const;
-
-  std::vector<ByteSearcher> needles_;
-  std::size_t longest_ = 0;
 };
 
 // Number of LF bytes in [data, data + size).

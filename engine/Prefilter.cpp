@@ -30,10 +30,6 @@ Prefilter::Prefilter(const SearchTerms& terms, const SearchOptions& options) {
       }
       searchers_.emplace_back(s.Bytes, options.IgnoreCase);
     }
-    if (searchers_.size() > 1) {
-      any_ = AnyByteSearcher(std::move(searchers_));
-      searchers_.clear();
-    }
   } else {
     if (terms.Strings.empty()) {  // every line matches
       enabled_ = false;
@@ -69,12 +65,12 @@ void Prefilter::ChooseRarest(const unsigned char* data, std::size_t size) {
   next_.assign(1, -1);
 }
 
+// With several strings that may each match, every string has its own pass,
+// and where it was found is kept until the search has gone past it: the
+// tight loop of one string at a time is faster than one pass that tests them
+// all at every stride.
 std::size_t Prefilter::NextCandidate(const unsigned char* data, std::size_t from, std::size_t size) {
   if (needsAll_ && !chosen_) ChooseRarest(data + from, size - from);
-  if (!any_.Empty()) {
-    const std::size_t at = any_.Find(data + from, size - from);
-    return at == ByteSearcher::npos ? size : from + at;
-  }
   std::size_t best = size;
   for (std::size_t i = 0; i < searchers_.size(); ++i) {
     if (next_[i] < static_cast<std::int64_t>(from)) {

@@ -32,7 +32,6 @@ class Prefilter {
   void ChooseRarest(const unsigned char* data, std::size_t size);
 
   std::vector<ByteSearcher> searchers_;
-  AnyByteSearcher any_{{}};  // Logically OR Strings with several strings: one pass for all
   std::vector<std::int64_t> next_;  // per searcher, -1 when not yet searched
   bool enabled_ = true;
   bool needsAll_ = false;  // every string must occur: one searcher will do

@@ -44,28 +44,6 @@ TEST(ByteSearcher, AgreesWithANaiveSearchAtEveryLengthAndOffset) {
   }
 }
 
-TEST(AnyByteSearcher, FindsTheEarliestOfSeveralNeedles) {
-  std::mt19937 random(3);
-  const std::string alphabet = "aAbBcC\xE9 ";
-  for (int round = 0; round < 2000; ++round) {
-    std::string hay(random() % 150, ' ');
-    for (auto& c : hay) c = alphabet[random() % alphabet.size()];
-    const bool ignoreCase = random() % 2;
-    std::vector<std::string> needles(1 + random() % 9);
-    std::vector<ByteSearcher> searchers;
-    std::size_t expected = ByteSearcher::npos;
-    for (auto& needle : needles) {
-      needle.resize(1 + random() % 5);
-      for (auto& c : needle) c = alphabet[random() % alphabet.size()];
-      if (ignoreCase) UpperCaseAZ(reinterpret_cast<unsigned char*>(needle.data()), needle.size());
-      searchers.emplace_back(needle, ignoreCase);
-      expected = std::min(expected, NaiveFind(hay, needle, ignoreCase));
-    }
-    const AnyByteSearcher any(std::move(searchers));
-    ASSERT_EQ(any.Find(Bytes(hay), hay.size()), expected) << "in '" << hay << "'";
-  }
-}
-
 TEST(ByteSearcher, FoldsOnlyAToZ) {
   const ByteSearcher at("@", true);  // '@' | 0x20 is '`': not the same letter
   EXPECT_EQ(at.Find(Bytes("`"), 1), ByteSearcher::npos);
