@@ -66,9 +66,13 @@ bool OnKernelFileSystem(int fd) {
 
 // The folder's name is taken from the kernel's own record of the handle, so
 // that a path such as "." or "fd/../fd" tells it too.
-bool HoldsDescriptorLinks(int folderFd) {
+bool OnProcFileSystem(int fd) {
   struct statfs system {};
-  if (::fstatfs(folderFd, &system) != 0 || system.f_type != PROC_SUPER_MAGIC) return false;
+  return ::fstatfs(fd, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+bool HoldsDescriptorLinks(int folderFd) {
+  if (!OnProcFileSystem(folderFd)) return false;
   char target[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(folderFd);
   const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
@@ -81,6 +85,7 @@ bool HoldsDescriptorLinks(int folderFd) {
 #else
 
 bool OnKernelFileSystem(int) { return false; }
+bool OnProcFileSystem(int) { return false; }
 bool HoldsDescriptorLinks(int) { return false; }
 
 #endif

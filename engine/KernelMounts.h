@@ -10,6 +10,10 @@ namespace trovask {
 // one of them. False where the system cannot tell.
 bool OnKernelFileSystem(int fd);
 
+// Whether the file or folder open as fd lies on procfs. False where the
+// system cannot tell.
+bool OnProcFileSystem(int fd);
+
 // Whether the open folder is one of procfs's folders of links to a process's
 // open descriptors or mapped files (/proc/<pid>/fd, /proc/<pid>/task/<tid>/fd,
 // /proc/<pid>/map_files): their links name what the process holds open at

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "engine/KernelMounts.h"
 #include "engine/MaskMatch.h"
@@ -183,19 +184,27 @@ bool SameFolderState(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
 // Every entry of an open folder, described and sorted; closes the folder.
 // Links in procfs's folders of open descriptors are left out (see
 // HoldsDescriptorLinks).
-std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo,
+std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool descriptorLinks,
                               const std::optional<FileIdentity>& leftOut) {
   std::vector<DirEntry> entries;
   const int fd = ::dirfd(dir);
-  const bool descriptorLinks = HoldsDescriptorLinks(fd);
   while (const dirent* d = ::readdir(dir)) {
     if (descriptorLinks && d->d_type != DT_DIR) continue;
     DirEntry entry;
     entry.Name = FromUtf8(d->d_name);
     entry.Hidden = entry.Name[0] == u'.';
+    if (IsDotOrDotDot(d->d_name)) {  // folders whatever they lead to, and never entered: no need to look
+      entry.IsDirectory = true;
+      entries.push_back(std::move(entry));
+      continue;
+    }
     const Typed typed = ByListedType(*d, folderInfo.st_dev, leftOut);
     if (typed == Typed::NotListed) continue;
     if (typed == Typed::File || Describe(fd, folderInfo.st_dev, *d, leftOut, entry))
@@ -211,6 +220,13 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo,
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
 const std::vector<DirEntry>* PosixFileSystem::ListFolder(const std::string& folder) {
+  if (last_ && last_->Folder == folder && folder.size() < PATH_MAX) {
+    // The listing read a moment ago, if the folder is the same and unchanged:
+    // one look at it, not an open.
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && SameFolderState(last_->Info, info))
+      return &last_->Entries;
+  }
   const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
@@ -222,13 +238,24 @@ const std::vector<DirEntry>* PosixFileSystem::ListFolder(const std::string& fold
     ::close(fd);
     return &last_->Entries;
   }
+  const bool descriptorLinks = MayHoldDescriptorLinks(fd, info.st_dev);
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
     return nullptr;
   }
-  last_ = Listing{folder, info, ReadAll(dir, info, leftOut_)};
+  last_ = Listing{folder, info, ReadAll(dir, info, descriptorLinks, leftOut_)};
   return &last_->Entries;
+}
+
+// A folder on the device last found not to be procfs needs no look at its file system.
+bool PosixFileSystem::MayHoldDescriptorLinks(int folderFd, dev_t device) {
+  if (notProcDevice_ && *notProcDevice_ == device) return false;
+  if (!OnProcFileSystem(folderFd)) {
+    notProcDevice_ = device;
+    return false;
+  }
+  return HoldsDescriptorLinks(folderFd);
 }
 
 std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& pattern) {

@@ -60,10 +60,12 @@ class PosixFileSystem : public FileSystem {
     std::vector<DirEntry> Entries;
   };
   const std::vector<DirEntry>* ListFolder(const std::string& folder);
+  bool MayHoldDescriptorLinks(int folderFd, dev_t device);
 
   std::optional<FileIdentity> leftOut_;
   std::unique_ptr<CachePrefetch> prefetch_ = std::make_unique<CachePrefetch>();
   std::optional<Listing> last_;
+  std::optional<dev_t> notProcDevice_;  // the device of the last folder listed that is not on procfs
 };
 
 }  // namespace trovask

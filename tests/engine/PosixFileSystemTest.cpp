@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PageCache.h"
@@ -183,12 +185,38 @@ TEST(PosixFileSystem, LinksToOpenDescriptorsAndMappedFilesAreNotListed) {
   PosixFileSystem fs;
   auto held = fs.OpenRead(FromUtf8(tree.File("held.txt", "x\n")));
   ASSERT_NE(held, nullptr);
+  EXPECT_EQ(List(fs, tree.Path() + "/*.*").size(), 3u) << "a plain folder first: its device is known not procfs";
   const std::string task = "/proc/self/task/" + std::to_string(::gettid());
   for (const std::string& folder : std::vector<std::string>{"/proc/self/fd/", "/proc/self/map_files/", task + "/fd/"}) {
     EXPECT_EQ(Names(List(fs, folder + "*.*")), (std::vector<std::string>{".", ".."})) << folder;
   }
   EXPECT_GT(List(fs, "/proc/self/fdinfo/*.*").size(), 2u) << "only the links are left out";
   EXPECT_FALSE(List(fs, "/proc/self/*.*").empty());
+}
+
+// The walk lists a folder three times in a row and the listing is read once
+// while the folder stays as it was; any change in between is seen.
+TEST(PosixFileSystem, ListingAFolderAgainSeesWhatChangedMeanwhile) {
+  TempTree tree;
+  tree.File("a.txt", "x");
+  PosixFileSystem fs;
+  const std::string all = tree.Path() + "/*.*";
+  const auto tick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };  // past a timestamp's grain
+  EXPECT_EQ(Names(List(fs, all)), (std::vector<std::string>{".", "..", "a.txt"}));
+  tick();
+  tree.File("b.txt", "x");
+  EXPECT_EQ(Names(List(fs, all)), (std::vector<std::string>{".", "..", "a.txt", "b.txt"}));
+  tick();
+  std::filesystem::remove(tree.Path("a.txt"));
+  EXPECT_EQ(Names(List(fs, all)), (std::vector<std::string>{".", "..", "b.txt"}));
+  // Another folder put in its place, in the same instant.
+  tree.Folder("other");
+  tree.File("other/c.txt", "x");
+  std::filesystem::rename(tree.Path(), tree.Path() + ".old");
+  std::filesystem::rename(tree.Path() + ".old/other", tree.Path());
+  EXPECT_EQ(Names(List(fs, all)), (std::vector<std::string>{".", "..", "c.txt"}));
+  std::filesystem::rename(tree.Path(), tree.Path() + ".old/other");
+  std::filesystem::rename(tree.Path() + ".old", tree.Path());
 }
 
 TEST(PosixFileSystem, MissingFolderYieldsNothing) {
