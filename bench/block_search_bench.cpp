@@ -6,6 +6,7 @@
 // memmem and the engine's search of the same string show they agree.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -80,6 +81,23 @@ void EngineCountLineFeeds(benchmark::State& state) {
   Processed(state, static_cast<std::int64_t>(hits));
 }
 
+// The reader's pass over every block for 0x1A, CR and zero bytes (the text
+// has none), a read block at a time as the reader makes it.
+void EngineFindSpecialBytes(benchmark::State& state) {
+  const std::string& text = BlockText();
+  constexpr std::size_t Block = 256u << 10;
+  std::int64_t hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (std::size_t at = 0; at < text.size(); at += Block) {
+      const SpecialBytes found = FindSpecialBytes(Bytes(text) + at, std::min(Block, text.size() - at));
+      hits += found.MayHaveCr || found.MayHaveZero;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  Processed(state, hits);
+}
+
 void Memmem(benchmark::State& state, const char* needle) {
   const std::string& text = BlockText();
   const std::size_t length = std::strlen(needle);
@@ -113,6 +131,7 @@ void EngineByteSearch(benchmark::State& state, const char* needle, bool ignoreCa
 BENCHMARK(MemchrAbsentByte);
 BENCHMARK(MemchrLineFeeds);
 BENCHMARK(EngineCountLineFeeds);
+BENCHMARK(EngineFindSpecialBytes);
 BENCHMARK_CAPTURE(Memmem, few, "frobnicateWidget");
 BENCHMARK_CAPTURE(Memmem, many, "xylophone");
 BENCHMARK_CAPTURE(Memmem, common, "buffer");

@@ -76,7 +76,13 @@ __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned ch
   return count;
 }
 
-// Passes over 64-byte strides that hold no 0x1A, CR or zero byte, with one
+// The special bytes among the 32 at `at` (see SkipPlainStrides).
+__attribute__((target("avx2"))) inline __m256i Special(__m256i table, const unsigned char* at) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
+}
+
+// Passes over 128- and 64-byte strides that hold no 0x1A, CR or zero byte, with one
 // table lookup per 32 bytes: the table gives, for each low half-byte, the
 // one special byte that has it (0 for the others, which no byte with that
 // low half equals; a byte above 0x7F looks up 0). Leaves `i` at the first
@@ -86,12 +92,15 @@ __attribute__((target("avx2"))) void SkipPlainStrides(const unsigned char* data,
   const __m256i table = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, '\r', 0, 0,
                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, '\r', 0, 0);
   std::size_t i = at;  // a local: the loop keeps it in a register
+  // 128 bytes a branch while none is special, then 64.
+  for (; i + 128 <= size; i += 128) {
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(Special(table, data + i), Special(table, data + i + 32)),
+                                        _mm256_or_si256(Special(table, data + i + 64), Special(table, data + i + 96)));
+    if (!_mm256_testz_si256(any, any)) break;
+  }
   for (; i + 64 <= size; i += 64) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-    const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v),
-                                            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, w), w));
-    if (!_mm256_testz_si256(special, special)) break;
+    const __m256i any = _mm256_or_si256(Special(table, data + i), Special(table, data + i + 32));
+    if (!_mm256_testz_si256(any, any)) break;
   }
   at = i;
 }
