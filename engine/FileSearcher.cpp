@@ -5,12 +5,13 @@ namespace trovask {
 FileSearcher::FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock,
                            std::int64_t& longest)
     : files_(run.Files),
+      opener_(files_.MakeOpener()),
       prefilter_(run.Terms, run.Options),
       context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock, longest} {}
 
 std::unique_ptr<FileReader> FileSearcher::Open(const Text& path, FileOutcome& outcome, bool standardInput) {
   int error = 0;
-  auto file = standardInput ? files_.OpenStandardInput(error) : files_.OpenFile(path, error);
+  auto file = standardInput ? files_.OpenStandardInput(error) : opener_->Open(path, error);
   if (!file) {
     outcome.OpenFailed = true;
     outcome.Error = error;

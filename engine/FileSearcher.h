@@ -27,6 +27,7 @@ class FileSearcher {
 
  private:
   FileSystem& files_;
+  std::unique_ptr<FileOpener> opener_;
   Prefilter prefilter_;
   FileSearchContext context_;
 };

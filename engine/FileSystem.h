@@ -65,6 +65,16 @@ class FileReader {
 // known) is read this far at most, so that no such file can hold a run.
 constexpr std::size_t UnsizedReadLimit = 1024 * 1024;
 
+// Opens one thread's files, one after another in the walk's order: an
+// opener may keep what one open found (the folder's handle) for the next.
+// Used on one thread; what it keeps is let go when it is destroyed.
+class FileOpener {
+ public:
+  virtual ~FileOpener() = default;
+  // As FileSystem::OpenFile.
+  virtual std::unique_ptr<FileReader> Open(const Text& path, int& error) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -94,10 +104,23 @@ class FileSystem {
   // A search begins: what the file system learned of the page cache during
   // an earlier one no longer holds.
   virtual void SearchStarts() {}
+  // An opener for one thread; by default it opens each file by OpenFile.
+  virtual std::unique_ptr<FileOpener> MakeOpener();
   std::unique_ptr<FileReader> OpenRead(const Text& path) {
     int error = 0;
     return OpenFile(path, error);
   }
 };
+
+class OpenerByPath : public FileOpener {
+ public:
+  explicit OpenerByPath(FileSystem& files) : files_(files) {}
+  std::unique_ptr<FileReader> Open(const Text& path, int& error) override { return files_.OpenFile(path, error); }
+
+ private:
+  FileSystem& files_;
+};
+
+inline std::unique_ptr<FileOpener> FileSystem::MakeOpener() { return std::make_unique<OpenerByPath>(*this); }
 
 }  // namespace trovask

@@ -281,10 +281,16 @@ int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut, struct sta
   return 0;
 }
 
+// Non-blocking, so that opening a FIFO that slipped in cannot hang; only
+// regular files are read.
+constexpr int FileOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& error) {
-  // Non-blocking, so that opening a FIFO that slipped in cannot hang; only
-  // regular files are read.
-  const int fd = OpenAnyLength(ToUtf8(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return OpenFileAt(AT_FDCWD, ToUtf8(path).c_str(), error);
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenFileAt(int folderFd, const char* name, int& error) {
+  const int fd = folderFd == AT_FDCWD ? OpenAnyLength(name, FileOpenFlags) : ::openat(folderFd, name, FileOpenFlags);
   if (fd < 0) {
     error = errno;
     return nullptr;
@@ -297,6 +303,43 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& err
   }
   return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size), prefetch_.get());
 }
+
+namespace {
+
+class FolderHandleOpener : public FileOpener {
+ public:
+  explicit FolderHandleOpener(PosixFileSystem& files) : files_(files) {}
+  ~FolderHandleOpener() override { Let(); }
+  std::unique_ptr<FileReader> Open(const Text& path, int& error) override {
+    const std::string bytes = ToUtf8(path);
+    const std::size_t slash = bytes.rfind('/');
+    if (slash == std::string::npos || slash + 1 == bytes.size()) return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
+    const std::string_view folder(bytes.data(), slash + 1);
+    if (folderFd_ < 0 || folder != folder_) Keep(folder);
+    // A folder that cannot be held open is reached by the whole path, whose open tells why.
+    if (folderFd_ < 0) return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
+    return files_.OpenFileAt(folderFd_, bytes.c_str() + slash + 1, error);
+  }
+
+ private:
+  void Keep(std::string_view folder) {
+    Let();
+    folder_.assign(folder);
+    folderFd_ = OpenAnyLength(folder_, O_PATH | O_DIRECTORY | O_CLOEXEC);  // no read right needed
+  }
+  void Let() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+    folderFd_ = -1;
+  }
+
+  PosixFileSystem& files_;
+  std::string folder_;
+  int folderFd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<FileOpener> PosixFileSystem::MakeOpener() { return std::make_unique<FolderHandleOpener>(*this); }
 
 void PosixFileSystem::WillOpen(const Text& path) {
   if (prefetch_->Cold()) prefetch_->Hint(ToUtf8(path));

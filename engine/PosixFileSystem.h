@@ -31,6 +31,11 @@ class PosixFileSystem : public FileSystem {
   PathStyle Style() const override { return PosixPathStyle; }
   std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
+  // Opens each file relative to its folder's handle, kept while the files
+  // come from the same folder: the kernel then looks up one name, not the
+  // whole path. It does not go through OpenFile: a class that overrides
+  // OpenFile to watch the opens returns an OpenerByPath here.
+  std::unique_ptr<FileOpener> MakeOpener() override;
   int FolderError(const Text& folder) override;
   // Once a read has found the page cache cold, the file is read into it
   // ahead of its search (see CachePrefetch).
@@ -49,6 +54,9 @@ class PosixFileSystem : public FileSystem {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
   };
+
+  // The file opened relative to a folder's handle (AT_FDCWD: name is a path).
+  std::unique_ptr<FileReader> OpenFileAt(int folderFd, const char* name, int& error);
 
  private:
   // The last folder listed, whole. The walk lists each folder three times in

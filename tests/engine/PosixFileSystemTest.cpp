@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "PageCache.h"
@@ -217,6 +218,35 @@ TEST(PosixFileSystem, ListingAFolderAgainSeesWhatChangedMeanwhile) {
   EXPECT_EQ(Names(List(fs, all)), (std::vector<std::string>{".", "..", "c.txt"}));
   std::filesystem::rename(tree.Path(), tree.Path() + ".old/other");
   std::filesystem::rename(tree.Path() + ".old", tree.Path());
+}
+
+// One thread's opener keeps the folder's handle from file to file; whatever
+// the order of folders, each open gives its own file, and one that fails
+// says why as an open by path does.
+TEST(PosixFileSystem, OpenerOpensEachFileOfEachFolderOrSaysWhyNot) {
+  TempTree tree;
+  tree.Folder("a");
+  tree.Folder("b");
+  for (const char* name : {"a/1", "a/2", "b/1", "3"}) tree.File(name, name);
+  tree.Folder("a/sub");
+  std::filesystem::create_symlink(tree.Path("b"), tree.Path("link"));
+  PosixFileSystem fs;
+  const auto opener = fs.MakeOpener();
+  const std::vector<std::pair<std::string, std::string>> opens = {
+      {"a/1", "a/1"}, {"a/2", "a/2"}, {"b/1", "b/1"}, {"a/1", "a/1"}, {"3", "3"}, {"link/1", "b/1"}};
+  for (const auto& [relative, content] : opens) {
+    int error = 0;
+    auto file = opener->Open(FromUtf8(tree.Path(relative)), error);
+    ASSERT_NE(file, nullptr) << relative;
+    EXPECT_EQ(ReadAll(*file), content) << relative;
+  }
+  for (const char* relative : {"a/missing", "missing/1", "a/sub", "3/1"}) {
+    int byPath = 0, byOpener = 0;
+    EXPECT_EQ(fs.OpenFile(FromUtf8(tree.Path(relative)), byPath), nullptr);
+    EXPECT_EQ(opener->Open(FromUtf8(tree.Path(relative)), byOpener), nullptr);
+    EXPECT_EQ(byOpener, byPath) << relative;
+    EXPECT_NE(byOpener, 0) << relative;
+  }
 }
 
 TEST(PosixFileSystem, MissingFolderYieldsNothing) {
