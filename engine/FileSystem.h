@@ -104,6 +104,10 @@ class FileSystem {
   // A search begins: what the file system learned of the page cache during
   // an earlier one no longer holds.
   virtual void SearchStarts() {}
+  // How many files the walk should announce by WillOpen ahead of those it
+  // hands to the read-ahead: more than 0 while reading them early pays
+  // (a cold page cache), so that many reads can be in flight at once.
+  virtual std::size_t HintsAhead() const { return 0; }
   // An opener for one thread; by default it opens each file by OpenFile.
   virtual std::unique_ptr<FileOpener> MakeOpener();
   std::unique_ptr<FileReader> OpenRead(const Text& path) {

@@ -41,6 +41,7 @@ class PosixFileSystem : public FileSystem {
   // ahead of its search (see CachePrefetch).
   void WillOpen(const Text& path) override;
   void SearchStarts() override { prefetch_->Reset(); }
+  std::size_t HintsAhead() const override { return prefetch_->Cold() ? CachePrefetch::MostWaiting : 0; }
   // Standard input is read as it comes, to its end, whatever it is (a pipe,
   // a file, a terminal).
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;

@@ -1,5 +1,7 @@
 #include "engine/WalkPlan.h"
 
+#include <algorithm>
+
 namespace trovask {
 
 namespace {
@@ -89,12 +91,30 @@ bool WalkPlan::Next(PlanStep& step) {
   if (steps_.empty() && !PlanSome(nullptr)) return false;
   step = std::move(steps_.front());
   steps_.pop_front();
+  ++taken_;
+  // Taken before it was submitted: the engine's thread reads it itself.
+  if (step.AwaitsTask) --awaiting_;
+  nextToSubmit_ = std::max(nextToSubmit_, taken_);
   return true;
 }
 
 void WalkPlan::PlanAhead(ReadAhead& ahead) {
-  while (steps_.size() < MostStepsAhead && ahead.HasRoom() && PlanSome(&ahead)) {
+  SubmitAwaiting(ahead);
+  const auto wanted = [&] { return (awaiting_ == 0 && ahead.HasRoom()) || awaiting_ < files_.HintsAhead(); };
+  while (steps_.size() < MostStepsAhead && wanted() && PlanSome(&ahead)) {
   }
+}
+
+// Submits the files that await a task, in walk order, while there is room.
+void WalkPlan::SubmitAwaiting(ReadAhead& ahead) {
+  while (awaiting_ > 0 && ahead.HasRoom()) {
+    PlanStep& step = steps_[nextToSubmit_++ - taken_];
+    if (!step.AwaitsTask) continue;
+    step.AwaitsTask = false;
+    --awaiting_;
+    step.Task = ahead.Submit(step.Folder->Real + step.Name);
+  }
+  if (awaiting_ == 0) nextToSubmit_ = taken_ + steps_.size();
 }
 
 void WalkPlan::Add(StepKind kind, ReadAhead* ahead, Text name) {
@@ -102,9 +122,15 @@ void WalkPlan::Add(StepKind kind, ReadAhead* ahead, Text name) {
   if (kind == StepKind::File && ahead && !step.StandardInput) {
     Text path = folder_->Real + step.Name;
     files_.WillOpen(path);
-    step.Task = ahead->Submit(std::move(path));
+    if (awaiting_ == 0 && ahead->HasRoom()) {
+      step.Task = ahead->Submit(std::move(path));
+    } else {
+      step.AwaitsTask = true;
+      ++awaiting_;
+    }
   }
   steps_.push_back(std::move(step));
+  if (awaiting_ == 0) nextToSubmit_ = taken_ + steps_.size();
 }
 
 // The order of the scan's rules for one entry of its folder.

@@ -44,6 +44,7 @@ struct PlanStep {
   Text Name;                                  // File: the entry's name
   std::shared_ptr<FileTask> Task;             // File, when it is read ahead
   bool StandardInput = false;                 // File: read from standard input, never ahead
+  bool AwaitsTask = false;  // File: planned beyond the read-ahead's room, submitted once there is room
 };
 
 class WalkPlan {
@@ -60,7 +61,10 @@ class WalkPlan {
   // The next step, planned now if none is waiting; false when the plan is done.
   bool Next(PlanStep& step);
   // Plans ahead while the read-ahead has room for more files, submitting
-  // each file planned; stops early after a bounded number of steps.
+  // each file planned in walk order; while the file system asks for hints
+  // ahead (a cold page cache), plans up to that many files further, which
+  // are announced at once and submitted as room comes. Stops early after a
+  // bounded number of steps.
   void PlanAhead(ReadAhead& ahead);
 
  private:
@@ -77,6 +81,7 @@ class WalkPlan {
   void Add(StepKind kind, ReadAhead* ahead, Text name = Text());
   void ScanEntry(const DirEntry& entry, ReadAhead* ahead);
   void WalkEntry();
+  void SubmitAwaiting(ReadAhead& ahead);
   std::unique_ptr<DirectorySearch> FindToScan(const Text& mask, bool selectedOnly);
 
   FileSystem& files_;
@@ -94,6 +99,9 @@ class WalkPlan {
   std::unique_ptr<DirectorySearch> scan_;
   std::vector<Level> levels_;
   std::deque<PlanStep> steps_;
+  std::size_t taken_ = 0;         // steps taken by Next so far
+  std::size_t nextToSubmit_ = 0;  // the first step, counted from the plan's start, that may await a task
+  std::size_t awaiting_ = 0;      // file steps planned that await a task
 };
 
 }  // namespace trovask

@@ -212,7 +212,7 @@ void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
 }
 
 TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
-  int interrupted = 0, failed = 0, cancelled = 0;
+  int interrupted = 0, failed = 0, cancelled = 0, beyondRoom = 0;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     TreeMaker maker(seed);
     MemoryFileSystem fs;
@@ -245,6 +245,14 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
       ExpectSame(one, SearchOnce(fs, request, behaviour, showLongest), seed);
       if (HasFailure()) return;
     }
+    // As on a cold page cache: files planned and announced beyond the
+    // read-ahead's room, handed to it later or read by the engine's thread.
+    fs.SetHintsAhead(maker.OneIn(2) ? 3 : 300);
+    request.Threads = 2;
+    const Outcome cold = SearchOnce(fs, request, behaviour, showLongest);
+    ExpectSame(one, cold, seed);
+    if (HasFailure()) return;
+    beyondRoom += cold.Hinted.size() > ReadAhead(1, {}).MaxInFlight();
     interrupted += one.StopRequested;
     failed += one.OutputFailed;
     cancelled += std::count_if(one.Calls.begin(), one.Calls.end(),
@@ -254,6 +262,7 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
   EXPECT_GT(interrupted, 20);
   EXPECT_GT(failed, 20);
   EXPECT_GT(cancelled, 10);
+  EXPECT_GT(beyondRoom, 20);
 }
 
 // Lines of plain text, every tenth matching "needle", cut to the size.

@@ -60,6 +60,10 @@ class MemoryFileSystem : public FileSystem {
   std::uint64_t BytesRead(const Text& path) const;
   // Every path the walk said it will open, in order.
   const std::vector<Text>& Hinted() const { return hinted_; }
+  // Acts as a cold page cache: the walk announces so many files ahead of
+  // those it hands to the read-ahead.
+  void SetHintsAhead(std::size_t files) { hintsAhead_ = files; }
+  std::size_t HintsAhead() const override { return hintsAhead_; }
 
  private:
   struct Node {
@@ -76,6 +80,7 @@ class MemoryFileSystem : public FileSystem {
   std::atomic<int> openFiles_{0};
   std::vector<Text> patterns_;
   std::vector<Text> hinted_;
+  std::size_t hintsAhead_ = 0;
   std::optional<std::string> standardInput_;
   mutable std::mutex openedMutex_;
   std::vector<Text> opened_;  // guarded by openedMutex_
