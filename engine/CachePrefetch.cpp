@@ -1,5 +1,6 @@
 #include "engine/CachePrefetch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,12 +33,16 @@ void CachePrefetch::Reset() {
   misses_.store(0, std::memory_order_relaxed);
 }
 
-void CachePrefetch::Hint(std::string path) {
+void CachePrefetch::Hint(std::string path) { Add({std::move(path), false}); }
+
+void CachePrefetch::HintFolder(std::string path) { Add({std::move(path), true}); }
+
+void CachePrefetch::Add(Waiting hint) {
   if (!Cold()) return;
   {
     std::lock_guard lock(mutex_);
     if (waiting_.size() >= MostWaiting) return;
-    waiting_.push_back(std::move(path));
+    waiting_.push_back(std::move(hint));
     if (threads_.empty()) {
       for (unsigned i = 0; i < Threads; ++i) threads_.emplace_back([this] { Work(); });
     }
@@ -45,23 +50,45 @@ void CachePrefetch::Hint(std::string path) {
   hinted_.notify_one();
 }
 
-// Opens each hinted file without blocking on a FIFO, asks the kernel to read
-// its first part (as much as one readahead window) and closes it at once.
+namespace {
+
+// Asks the kernel to read the file into the page cache; a FIFO cannot block the open.
+void ReadFileAhead(const std::string& path) {
+  const int fd = OpenAnyLength(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  ::close(fd);
+}
+
+// Reads the folder's listing to its end and drops it: the kernel keeps it cached.
+void ReadFolderAhead(const std::string& path) {
+  const int fd = OpenAnyLength(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(dirent64) char entries[32 * 1024];
+  while (::getdents64(fd, entries, sizeof entries) > 0) {
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+// Takes the hints in the order given, each on one of the prefetch's threads.
 void CachePrefetch::Work() {
   for (;;) {
-    std::string path;
+    Waiting hint;
     {
       std::unique_lock lock(mutex_);
       hinted_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
       if (stopping_) return;
-      path = std::move(waiting_.front());
+      hint = std::move(waiting_.front());
       waiting_.pop_front();
     }
     taken_.fetch_add(1, std::memory_order_relaxed);
-    const int fd = OpenAnyLength(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-    ::close(fd);
+    if (hint.Folder) {
+      ReadFolderAhead(hint.Path);
+    } else {
+      ReadFileAhead(hint.Path);
+    }
   }
 }
 

@@ -37,6 +37,9 @@ class CachePrefetch {
   // The file at `path` will be opened soon: when the cache is cold, a thread
   // of this prefetch opens it and asks for its first part to be read.
   void Hint(std::string path);
+  // The folder at `path` will be listed soon: when the cache is cold, a
+  // thread of this prefetch reads its listing, so the walk finds it cached.
+  void HintFolder(std::string path);
 
   // Hints taken so far (for tests).
   std::size_t HintsTaken() const { return taken_.load(std::memory_order_relaxed); }
@@ -47,6 +50,11 @@ class CachePrefetch {
   static constexpr std::size_t MissShare = 4;  // one read in four
 
  private:
+  struct Waiting {
+    std::string Path;
+    bool Folder = false;
+  };
+  void Add(Waiting hint);
   void Work();
 
   std::atomic<bool> cold_{false};
@@ -54,7 +62,7 @@ class CachePrefetch {
   std::atomic<std::size_t> taken_{0};
   std::mutex mutex_;
   std::condition_variable hinted_;
-  std::deque<std::string> waiting_;  // guarded by mutex_, as are the two below
+  std::deque<Waiting> waiting_;  // guarded by mutex_, as are the two below
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -101,6 +101,9 @@ class FileSystem {
   // soon. A file system may start reading it meanwhile; what it reads does
   // not change.
   virtual void WillOpen(const Text& path) { static_cast<void>(path); }
+  // A hint as WillOpen: the folder, given with its final separator, will be
+  // listed soon.
+  virtual void WillList(const Text& folder) { static_cast<void>(folder); }
   // A search begins: what the file system learned of the page cache during
   // an earlier one no longer holds.
   virtual void SearchStarts() {}

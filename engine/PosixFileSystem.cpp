@@ -345,6 +345,10 @@ void PosixFileSystem::WillOpen(const Text& path) {
   if (prefetch_->Cold()) prefetch_->Hint(ToUtf8(path));
 }
 
+void PosixFileSystem::WillList(const Text& folder) {
+  if (prefetch_->Cold()) prefetch_->HintFolder(ToUtf8(folder));
+}
+
 int PosixFileSystem::FolderError(const Text& folder) {
   const int fd = OpenAnyLength(folder.empty() ? std::string(".") : ToUtf8(folder),
                                O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);

@@ -40,6 +40,7 @@ class PosixFileSystem : public FileSystem {
   // Once a read has found the page cache cold, the file is read into it
   // ahead of its search (see CachePrefetch).
   void WillOpen(const Text& path) override;
+  void WillList(const Text& folder) override;
   void SearchStarts() override { prefetch_->Reset(); }
   std::size_t HintsAhead() const override { return prefetch_->Cold() ? CachePrefetch::MostWaiting : 0; }
   // Standard input is read as it comes, to its end, whatever it is (a pipe,

@@ -196,6 +196,7 @@ bool WalkPlan::PlanSome(ReadAhead* ahead) {
         phase_ = Phase::ListEntries;
         break;
       case Phase::ListEntries:
+        if (files_.HintsAhead() > 0) AnnounceSubfolders();
         levels_.push_back({folder_, files_.FindEntries(folder_->Real + u"*.*")});
         phase_ = Phase::WalkEntries;
         break;
@@ -227,9 +228,22 @@ void WalkPlan::WalkEntry() {
   }
   if (!IsEntryToWalk(*entry)) return;
   Add(StepKind::WalkEntry, nullptr);
-  if (IsFolderToEnter(*entry) && !(patterns_ && patterns_->ExcludesFolder(entry->Name))) {
+  if (WillEnter(*entry)) {
     folder_ = Subfolder(*levels_.back().Folder, entry->Name, separator_);
     phase_ = Phase::EnterFolder;
+  }
+}
+
+bool WalkPlan::WillEnter(const DirEntry& entry) const {
+  return IsEntryToWalk(entry) && IsFolderToEnter(entry) && !(patterns_ && patterns_->ExcludesFolder(entry.Name));
+}
+
+// Tells the file system which folders the walk will enter from here, so
+// that their listings can be read ahead.
+void WalkPlan::AnnounceSubfolders() {
+  const auto entries = files_.FindEntries(folder_->Real + u"*.*");
+  while (auto entry = entries->Next()) {
+    if (WillEnter(*entry)) files_.WillList(folder_->Real + entry->Name + separator_);
   }
 }
 

@@ -82,6 +82,8 @@ class WalkPlan {
   void ScanEntry(const DirEntry& entry, ReadAhead* ahead);
   void WalkEntry();
   void SubmitAwaiting(ReadAhead& ahead);
+  bool WillEnter(const DirEntry& entry) const;
+  void AnnounceSubfolders();
   std::unique_ptr<DirectorySearch> FindToScan(const Text& mask, bool selectedOnly);
 
   FileSystem& files_;

@@ -64,7 +64,9 @@ TEST(CachePrefetch, AfterAMissHintedFilesComeIntoTheCache) {
     Miss(prefetch, CachePrefetch::LeastMisses);
     ASSERT_TRUE(prefetch.Cold());
     for (const std::string& path : {fifo, tree.Folder("sub"), tree.Path("missing.txt"), cold}) prefetch.Hint(path);
-    EXPECT_TRUE(AllTaken(prefetch, 4));
+    // Folders to be listed: a FIFO or a file in a folder's place, or none, is passed over too.
+    for (const std::string& path : {tree.Path() + "/", fifo, cold, tree.Path("missing/")}) prefetch.HintFolder(path);
+    EXPECT_TRUE(AllTaken(prefetch, 8));
     EXPECT_TRUE(FirstPageComesIn(cold));
   }  // ends with its threads idle
 }
