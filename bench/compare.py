@@ -57,11 +57,19 @@ REFERENCES = ["wc -l", "read 1", "read 2", "read 8"]
 # The read floor's thread counts: one, two (the cores of the development
 # machine) and eight (more reads in flight than cores, for a cold cache).
 FLOOR_THREADS = [1, 2, 8]
+# Cold, the fastest floor may need more reads in flight still.
+COLD_FLOOR_THREADS = [1, 2, 8, 16]
 
 # Cold cache: trovask's time with its default threads over the fastest read
 # floor, and over rg with its default threads.
 COLD_TARGETS = {"floor": 1.15, "rg": 0.8}
 DROP_CACHES = "/proc/sys/vm/drop_caches"
+
+
+def usable_cores():
+    """The cores this process may run on (its affinity: taskset counts), as
+    trovask-cli's and rg's default thread counts do."""
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
 
 
 def log(message):
@@ -208,8 +216,8 @@ def time_case(commands, runs, warmup, prepare=None):
     return {column: (statistics.median(values), min(values)) for column, values in times.items()}
 
 
-def floor_commands(floor, corpus):
-    return {f"read {n}": [str(floor), "--threads", str(n), str(corpus)] for n in FLOOR_THREADS}
+def floor_commands(floor, corpus, threads=FLOOR_THREADS):
+    return {f"read {n}": [str(floor), "--threads", str(n), str(corpus)] for n in threads}
 
 
 def can_drop_caches():
@@ -230,14 +238,14 @@ def cold_commands(cli, case_id, manifest, corpus, floor, threaded, baseline=None
         commands["trovask before"] = trovask_command(baseline, case_id, manifest, corpus)
     commands["rg"] = peers["rg"]
     commands["rg -j8"] = ["rg", "-j8", *peers["rg"][1:]]
-    return {**commands, **floor_commands(floor, corpus)}
+    return {**commands, **floor_commands(floor, corpus, COLD_FLOOR_THREADS)}
 
 
 def cold_table(measured):
     """Medians of the cold runs, and trovask's ratios to the fastest floor
     and to rg with its default threads (medians, then fastest runs)."""
-    names = {"trovask": f"trovask ({os.cpu_count()} threads)", "rg": f"rg ({os.cpu_count()} threads)",
-             **{f"read {n}": f"read() {n} thread{'s' if n > 1 else ''}" for n in FLOOR_THREADS}}
+    names = {"trovask": f"trovask ({usable_cores()} threads)", "rg": f"rg ({usable_cores()} threads)",
+             **{f"read {n}": f"read() {n} thread{'s' if n > 1 else ''}" for n in COLD_FLOOR_THREADS}}
     columns = list(next(iter(measured.values())))
     rows = ["| case | " + " | ".join(names.get(c, c) for c in columns)
             + " | trovask / fastest floor | trovask / rg | fastest runs: / floor | / rg |",
@@ -245,7 +253,7 @@ def cold_table(measured):
     for case_id, times in measured.items():
         cells = [f"({case_id}) {CASES[case_id][0]}"] + [f"{times[c][0]:.3f} s" for c in columns]
         for which in (0, 1):
-            floor = min(times[f"read {n}"][which] for n in FLOOR_THREADS)
+            floor = min(times[f"read {n}"][which] for n in COLD_FLOOR_THREADS)
             cells += [ratio_text(times["trovask"][which], floor, COLD_TARGETS["floor"]),
                       ratio_text(times["trovask"][which], times["rg"][which], COLD_TARGETS["rg"])]
         rows.append("| " + " | ".join(cells) + " |")
@@ -314,9 +322,9 @@ def table(measured, manifest):
     ours = ["trovask", "trovask -j1"] if threaded else ["trovask"]
     if any("trovask before" in times for times in measured.values()):
         ours.append("trovask before")
-    names = {"rg": f"rg ({os.cpu_count()} threads)",
+    names = {"rg": f"rg ({usable_cores()} threads)",
              **{f"read {n}": f"read() {n} thread{'s' if n > 1 else ''}" for n in FLOOR_THREADS},
-             "trovask": f"trovask ({os.cpu_count()} threads)" if threaded else "trovask"}
+             "trovask": f"trovask ({usable_cores()} threads)" if threaded else "trovask"}
     head = ("| case | lines | " + " | ".join(names.get(c, c) for c in ours) + " | "
             + " | ".join(f"{names.get(c, c)} | ratio" for c in columns) + " | "
             + " | ".join(names.get(c, c) for c in REFERENCES) + " |")
@@ -364,7 +372,7 @@ def machine_text():
     versions = []
     for tool in (["grep", "--version"], ["rg", "--version"], ["ugrep", "--version"], ["hyperfine", "--version"]):
         versions.append(subprocess.run(tool, capture_output=True, text=True).stdout.splitlines()[0])
-    return (f"{cpu}, {os.cpu_count()} cores, {int(memory) // 1024 // 1024} GiB RAM, "
+    return (f"{cpu}, {os.cpu_count()} cores ({usable_cores()} usable), {int(memory) // 1024 // 1024} GiB RAM, "
             f"Linux {os.uname().release}; " + "; ".join(versions))
 
 
