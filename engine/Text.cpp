@@ -40,22 +40,63 @@ std::size_t ValidSequenceLength(std::string_view s, std::size_t i, char32_t& cod
   return length;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+// Writes the code point's UTF-8 at `out`; returns the end.
+char* PutUtf8(char* out, char32_t code) {
   if (code < 0x80) {
-    out += static_cast<char>(code);
+    *out++ = static_cast<char>(code);
   } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   }
+  return out;
+}
+
+// How many of the characters from `from` on are ASCII, up to `size`.
+std::size_t AsciiRun(const char16_t* from, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 8 <= size; i += 8) {
+    if (!AllZeroUnder(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), high)) break;
+  }
+#endif
+  while (i < size && from[i] < 0x80) ++i;
+  return i;
+}
+
+// How many of the bytes from `from` on are ASCII, up to `size`.
+std::size_t AsciiRun(const unsigned char* from, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))) != 0) break;
+  }
+#endif
+  while (i < size && from[i] < 0x80) ++i;
+  return i;
+}
+
+// Widens ASCII bytes to 16-bit units.
+void WidenAscii(const unsigned char* from, std::size_t size, char16_t* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < size; ++i) to[i] = from[i];
 }
 
 // Copies each character to one byte; false when any was not ASCII.
@@ -88,17 +129,12 @@ void AppendDecodedUtf8(std::string_view utf8, char16_t invalidBase, Text& text) 
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
   for (std::size_t i = 0; i < size;) {
-    // Runs of ASCII, the usual text, eight bytes at a time.
-    std::uint64_t eight;
-    while (i + 8 <= size && (std::memcpy(&eight, bytes + i, 8), (eight & 0x8080808080808080u) == 0)) {
-      for (int k = 0; k < 8; ++k) *out++ = bytes[i + k];
-      i += 8;
-    }
+    // Runs of ASCII, the usual text, widened 16 bytes at a time.
+    const std::size_t run = AsciiRun(bytes + i, size - i);
+    WidenAscii(bytes + i, run, out);
+    out += run;
+    i += run;
     if (i == size) break;
-    if (bytes[i] < 0x80) {
-      *out++ = bytes[i++];
-      continue;
-    }
     char32_t code = 0;
     const std::size_t length = ValidSequenceLength(utf8, i, code);
     if (length == 0) {
@@ -161,21 +197,29 @@ void AppendToUtf8(std::u16string_view text, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + text.size());
   if (NarrowAscii(text.data(), text.size(), out.data() + start)) return;
-  out.resize(start);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
+  // At most three bytes a unit (a surrogate pair: four for two); written in place, then cut to size.
+  out.resize(start + 3 * text.size());
+  char* to = out.data() + start;
+  const char16_t* from = text.data();
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t run = AsciiRun(from + i, size - i);
+    NarrowAscii(from + i, run, to);
+    to += run;
+    i += run;
+    if (i == size) break;
+    const char16_t c = from[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < size && from[i] >= 0xDC00 && from[i] <= 0xDFFF) {
+      to = PutUtf8(to, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (from[i++] - 0xDC00));
     } else if (c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF) {
-      out += static_cast<char>(c - EscapeBase);  // an escaped raw byte goes back as itself
+      *to++ = static_cast<char>(c - EscapeBase);  // an escaped raw byte goes back as itself
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
+      to = PutUtf8(to, 0xFFFD);
     } else {
-      AppendUtf8(out, c);
+      to = PutUtf8(to, c);
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 void UpperCaseAZ(Text& text) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "engine/FileSystem.h"
 #include "engine/Text.h"
 
@@ -17,6 +21,58 @@ TEST(Utf8, UndecodableBytesRoundTrip) {
   EXPECT_EQ(ToUtf8(u"caf\u00e9 \u20ac"), "caf\xC3\xA9 \xE2\x82\xAC");
   EXPECT_EQ(FromUtf8("caf\xC3\xA9"), u"caf\u00e9");
   EXPECT_EQ(FromUtf8("bad\xFF"), u"bad\xDCFF");
+}
+
+// A byte at a time, from the rules: a valid sequence is its character, any
+// other byte the character of its value plus `invalidBase`.
+Text DecodeByByte(const std::string& bytes, char16_t invalidBase) {
+  Text text;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    std::size_t length = b(i) < 0x80 ? 1 : b(i) >= 0xC2 && b(i) <= 0xDF ? 2 : b(i) >= 0xE0 && b(i) <= 0xEF ? 3
+                                      : b(i) >= 0xF0 && b(i) <= 0xF4 ? 4 : 0;
+    char32_t code = length == 1 ? b(i) : length == 2 ? b(i) & 0x1F : length == 3 ? b(i) & 0x0F : b(i) & 0x07;
+    for (std::size_t k = 1; k < length && length; ++k) {
+      if (i + k >= bytes.size() || (b(i + k) & 0xC0) != 0x80) length = 0;
+      else code = (code << 6) | (b(i + k) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length && (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) length = 0;
+    if (length == 0) {
+      text += static_cast<char16_t>(invalidBase + b(i++));
+    } else if (code >= 0x10000) {
+      text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      i += length;
+    } else {
+      text += static_cast<char16_t>(code);
+      i += length;
+    }
+  }
+  return text;
+}
+
+// Runs of ASCII of every length around the wide steps, between characters
+// of every UTF-8 length and broken sequences, both ways.
+TEST(Utf8, MixedTextDecodesAsByteByByteAndRoundTrips) {
+  std::mt19937 random(11);
+  const std::string pieces[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xC3", "\xE2\x82", "\x80",
+                                "\xED\xA0\x80", "\xC0\xAF"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    while (bytes.size() < 120) {
+      bytes.append(random() % 40, static_cast<char>('a' + random() % 26));
+      if (random() % 4) bytes += pieces[random() % std::size(pieces)];
+    }
+    ASSERT_EQ(FromFileText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), DecodeByByte(bytes, 0))
+        << bytes;
+    const Text escaped = FromUtf8(bytes);
+    ASSERT_EQ(escaped, DecodeByByte(bytes, 0xDC00)) << bytes;
+    ASSERT_EQ(ToUtf8(escaped), bytes);
+  }
+  // A lone surrogate between long runs becomes U+FFFD; a pair, its character.
+  const Text lone = Text(20, u'a') + u'\xD800' + Text(20, u'b') + u"\xD83D\xDE00" + u'\xDFFF';
+  EXPECT_EQ(ToUtf8(lone), std::string(20, 'a') + "\xEF\xBF\xBD" + std::string(20, 'b') + "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(Format, SubstitutesOnePlaceholder) {
