@@ -60,33 +60,32 @@ char* PutUtf8(char* out, char32_t code) {
   return out;
 }
 
-// How many of the characters from `from` on are ASCII, up to `size`.
-std::size_t AsciiRun(const char16_t* from, std::size_t size) {
+// Narrows the run of ASCII characters that begins `from` (up to `size`)
+// into `to`, 16 at a time, and returns its length. Up to 15 characters past
+// the run may be written too: room the caller overwrites next.
+std::size_t NarrowAsciiRun(const char16_t* from, std::size_t size, char* to) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-  for (; i + 8 <= size; i += 8) {
-    if (!AllZeroUnder(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), high)) break;
-  }
-#endif
-  while (i < size && from[i] < 0x80) ++i;
-  return i;
-}
-
-// How many of the bytes from `from` on are ASCII, up to `size`.
-std::size_t AsciiRun(const unsigned char* from, std::size_t size) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= size; i += 16) {
-    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))) != 0) break;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero),
+                                          _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
+    const auto others = static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu;
+    if (others) return i + static_cast<unsigned>(__builtin_ctz(others));
   }
 #endif
-  while (i < size && from[i] < 0x80) ++i;
+  for (; i < size && from[i] < 0x80; ++i) to[i] = static_cast<char>(from[i]);
   return i;
 }
 
-// Widens ASCII bytes to 16-bit units.
-void WidenAscii(const unsigned char* from, std::size_t size, char16_t* to) {
+// Widens the run of ASCII bytes that begins `from` (up to `size`) into
+// `to`, 16 at a time, and returns its length. Up to 15 units past the run
+// may be written too: room the caller overwrites next.
+std::size_t WidenAsciiRun(const unsigned char* from, std::size_t size, char16_t* to) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -94,9 +93,12 @@ void WidenAscii(const unsigned char* from, std::size_t size, char16_t* to) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    if (const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes)))
+      return i + static_cast<unsigned>(__builtin_ctz(others));
   }
 #endif
-  for (; i < size; ++i) to[i] = from[i];
+  for (; i < size && from[i] < 0x80; ++i) to[i] = from[i];
+  return i;
 }
 
 // Copies each character to one byte; false when any was not ASCII.
@@ -130,8 +132,7 @@ void AppendDecodedUtf8(std::string_view utf8, char16_t invalidBase, Text& text) 
   const std::size_t size = utf8.size();
   for (std::size_t i = 0; i < size;) {
     // Runs of ASCII, the usual text, widened 16 bytes at a time.
-    const std::size_t run = AsciiRun(bytes + i, size - i);
-    WidenAscii(bytes + i, run, out);
+    const std::size_t run = WidenAsciiRun(bytes + i, size - i, out);
     out += run;
     i += run;
     if (i == size) break;
@@ -203,8 +204,7 @@ void AppendToUtf8(std::u16string_view text, std::string& out) {
   const char16_t* from = text.data();
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
-    const std::size_t run = AsciiRun(from + i, size - i);
-    NarrowAscii(from + i, run, to);
+    const std::size_t run = NarrowAsciiRun(from + i, size - i, to);
     to += run;
     i += run;
     if (i == size) break;
