@@ -60,6 +60,11 @@ FLOOR_THREADS = [1, 2, 8]
 # Cold, the fastest floor may need more reads in flight still.
 COLD_FLOOR_THREADS = [1, 2, 8, 16]
 
+# Warm: trovask's time over the read floor of the same thread count, in the
+# cases of one string, ignore case and all of three.
+FLOOR_TARGET = 1.15
+FLOOR_TARGET_CASES = ["a", "b", "c"]
+
 # Cold cache: trovask's time with its default threads over the fastest read
 # floor, and over rg with its default threads.
 COLD_TARGETS = {"floor": 1.15, "rg": 0.8}
@@ -359,7 +364,24 @@ def table(measured, manifest):
                                                TARGETS[case_id].get(column))
                                     for column in columns]
         rows.append("| " + " | ".join(cells) + " |")
-    return "\n".join(rows)
+    return "\n".join(rows + floor_ratios(measured, threaded))
+
+
+def floor_ratios(measured, threaded):
+    """Trovask's medians over the read floor of the same thread count."""
+    cores = usable_cores()
+    if cores not in FLOOR_THREADS:
+        return []
+    pairs = [("trovask", f"read {cores}")] + ([("trovask -j1", "read 1")] if threaded else [])
+    rows = ["", f"Against the read floor of the same thread count (target {FLOOR_TARGET} in "
+            f"{', '.join(f'({c})' for c in FLOOR_TARGET_CASES)}):", "",
+            "| case | " + " | ".join(f"{ours} / {floor}" for ours, floor in pairs) + " |",
+            "|" + "---|" * (1 + len(pairs))]
+    for case_id, times in measured.items():
+        target = FLOOR_TARGET if case_id in FLOOR_TARGET_CASES else None
+        cells = [f"({case_id})"] + [ratio_text(times[ours][0], times[floor][0], target) for ours, floor in pairs]
+        rows.append("| " + " | ".join(cells) + " |")
+    return rows
 
 
 def machine_text():
