@@ -14,8 +14,9 @@ FileLister::FileLister(RunContext& run, ReadAhead* ahead)
 // file's error, or the run is to stop. A file that cannot be opened, read or
 // closed is reported, and the scan goes on with the folder's next file.
 bool FileLister::List(const PlanStep& step) {
-  entryPath_ = step.Folder->Shown + step.Name;
-  realEntryPath_ = step.Folder->Real + step.Name;
+  // Assigned in place: their room is kept from file to file.
+  entryPath_.assign(step.Folder->Shown).append(step.Name);
+  realEntryPath_.assign(step.Folder->Real).append(step.Name);
   haveRealBytes_ = false;
   fileMatches_ = 0;
   headed_ = false;

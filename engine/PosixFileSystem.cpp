@@ -311,7 +311,9 @@ class FolderHandleOpener : public FileOpener {
   explicit FolderHandleOpener(PosixFileSystem& files) : files_(files) {}
   ~FolderHandleOpener() override { Let(); }
   std::unique_ptr<FileReader> Open(const Text& path, int& error) override {
-    const std::string bytes = ToUtf8(path);
+    std::string& bytes = path_;  // its room is kept from file to file
+    bytes.clear();
+    AppendToUtf8(path, bytes);
     const std::size_t slash = bytes.rfind('/');
     if (slash == std::string::npos || slash + 1 == bytes.size()) return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
     const std::string_view folder(bytes.data(), slash + 1);
@@ -333,6 +335,7 @@ class FolderHandleOpener : public FileOpener {
   }
 
   PosixFileSystem& files_;
+  std::string path_;
   std::string folder_;
   int folderFd_ = -1;
 };
