@@ -315,7 +315,8 @@ class FolderHandleOpener : public FileOpener {
     bytes.clear();
     AppendToUtf8(path, bytes);
     const std::size_t slash = bytes.rfind('/');
-    if (slash == std::string::npos || slash + 1 == bytes.size()) return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
+    if (slash == std::string::npos || slash + 1 == bytes.size())
+      return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
     const std::string_view folder(bytes.data(), slash + 1);
     if (folderFd_ < 0 || folder != folder_) Keep(folder);
     // A folder that cannot be held open is reached by the whole path, whose open tells why.

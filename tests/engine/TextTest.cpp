@@ -72,7 +72,8 @@ TEST(Utf8, MixedTextDecodesAsByteByByteAndRoundTrips) {
   }
   // A lone surrogate between long runs becomes U+FFFD; a pair, its character.
   const Text lone = Text(20, u'a') + u'\xD800' + Text(20, u'b') + u"\xD83D\xDE00" + u'\xDFFF';
-  EXPECT_EQ(ToUtf8(lone), std::string(20, 'a') + "\xEF\xBF\xBD" + std::string(20, 'b') + "\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  EXPECT_EQ(ToUtf8(lone),
+            std::string(20, 'a') + "\xEF\xBF\xBD" + std::string(20, 'b') + "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(Format, SubstitutesOnePlaceholder) {
