@@ -113,6 +113,7 @@ class TestResultsPane : public QObject {
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt();
   void shouldPaintAtMostOncePerFrameAndFlushTheRest();
+  void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
   void shouldShowTextAndProgressThroughTheSink();
 
@@ -418,6 +419,31 @@ void TestResultsPane::shouldPaintAtMostOncePerFrameAndFlushTheRest() {
   QCOMPARE(paints.Count, 3);
   f.pane->FlushPaint();  // the end of a run paints what waits, whatever the time
   QCOMPARE(paints.Count, 4);
+}
+
+// While lines stream in, the pane need not read the clock for each: the
+// paint that comes due among them follows within a few appends, and there
+// is still one paint per frame at most.
+void TestResultsPane::shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QCoreApplication::processEvents();
+  PaintCounter paints(f.pane->viewport());
+  f.pane->AppendLine(u"first");  // the last paint is long ago: painted at once
+  QCOMPARE(paints.Count, 1);
+  constexpr int DueAt = 50;
+  int paintedAt = -1;
+  for (int i = 0; i < 500; ++i) {
+    if (i == DueAt) f.now += TPaintPacer::FrameMs;
+    f.pane->AppendLine(u"more");
+    if (paints.Count == 2 && paintedAt < 0) paintedAt = i;
+  }
+  QCOMPARE(paints.Count, 2);  // the clock moved by one frame: one more paint
+  QVERIFY(paintedAt >= DueAt);
+  QVERIFY2(paintedAt - DueAt < TPaintPacer::ChangesPerClockRead, qPrintable(QString::number(paintedAt)));
+  QVERIFY(f.pane->PaintPending());
 }
 
 void TestResultsPane::shouldShowTheLastLineWhenPainted() {

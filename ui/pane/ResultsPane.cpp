@@ -49,7 +49,7 @@ qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + li
 void TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
   const bool oneLine = IsOneLine(text);
   Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
-  PaintIfDue();
+  if (pacer_.DueAfterChange()) PaintNow();
 }
 
 void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
