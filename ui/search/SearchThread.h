@@ -36,6 +36,8 @@ class TWindowSink;
 class TSearchThread : public QObject, private THandOver {
   Q_OBJECT
 
+  static constexpr std::size_t CacheLine = 64;
+
  public:
   // The window's sink and state; both live on the GUI thread.
   TSearchThread(TWindowSink& window, trovask::SearchState& state, QObject* parent = nullptr);
@@ -93,7 +95,9 @@ class TSearchThread : public QObject, private THandOver {
   std::atomic<bool> drainPosted_{false};  // a drain is posted, running or gathering
   QTimer* gatherTimer_;                  // the next drain after one that handed calls over
   std::size_t handedCalls_ = 0;          // GUI thread: calls handed to the window so far
-  std::atomic<bool> stopAsked_{false};
-  std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
+  // The engine's threads read this before every listed line: it has a cache
+  // line of its own, which the GUI thread's writes at every call never touch.
+  alignas(CacheLine) std::atomic<bool> stopAsked_{false};
+  alignas(CacheLine) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
 };
