@@ -116,6 +116,7 @@ class TestResultsPane : public QObject {
   void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
   void shouldShowTextAndProgressThroughTheSink();
+  void shouldListFromAnEmptiedBatchAsFromANewOne();
 
   void shouldAnswerFromTheOkCancelBox_data();
   void shouldAnswerFromTheOkCancelBox();
@@ -474,6 +475,30 @@ void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {
 }
 
 // ---- The OK/Cancel box ----
+
+// A batch that was replayed is emptied and recorded into again while the
+// same file's lines go on: replayed into another window, its lines lead to
+// that file, as from a new batch.
+void TestResultsPane::shouldListFromAnEmptiedBatchAsFromANewOne() {
+  const auto replay = [](const TCallBatch& batch, SinkFixture& f) {
+    for (std::size_t i = 0; i < batch.Size(); ++i) batch.Replay(i, f.sink);
+  };
+  TCallBatch batch;
+  SinkFixture first, second;
+  batch.AddListed(u"00003: one", {ListedKind::Line, 1, u"/t/a.txt", 3});
+  replay(batch, first);
+  batch.Clear();
+  QVERIFY(batch.Empty());
+  batch.AddStatus(u"/T/S/");  // kept where the path was
+  batch.AddListed(u"00007: two", {ListedKind::Line, 1, u"/t/a.txt", 7});
+  QCOMPARE(batch.Size(), std::size_t(2));
+  replay(batch, second);
+  QCOMPARE(second.Lines(), QStringList{"00007: two"});
+  QCOMPARE(second.statusBar->currentMessage(), QStringLiteral("/T/S/"));
+  const ListedFile listed = second.pane->ListedFileAt(0);
+  QCOMPARE(listed.Path, QStringLiteral("/t/a.txt"));
+  QCOMPARE(listed.Number, qint64(7));
+}
 
 void TestResultsPane::shouldAnswerFromTheOkCancelBox_data() {
   QTest::addColumn<QString>("how");

@@ -68,6 +68,15 @@ void TCallBatch::ReserveLike(const TCallBatch& other) {
   hits_.reserve(other.hits_.size());
 }
 
+void TCallBatch::Clear() {
+  calls_.clear();
+  texts_.clear();
+  hits_.clear();
+  lastPath_ = {};
+  lastFile_ = 0;
+  pathKept_ = false;
+}
+
 std::size_t TCallBatch::BytesHeld() const {
   return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) +
          hits_.capacity() * sizeof(HitRange);

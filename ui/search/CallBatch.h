@@ -31,6 +31,8 @@ class TCallBatch {
 
   // Makes room for as much as `other` holds: the next batch is likely as big.
   void ReserveLike(const TCallBatch& other);
+  // Forgets every call and keeps the memory, for the batch to be recorded into again.
+  void Clear();
 
   std::size_t Size() const { return calls_.size(); }
   bool Empty() const { return calls_.empty(); }

@@ -1,5 +1,6 @@
 #include "ui/search/ListingRelay.h"
 
+#include <utility>
 
 #include "engine/Text.h"
 
@@ -85,17 +86,17 @@ void TListingRelay::PumpEvents() {
 
 DialogAnswer TListingRelay::AskOkCancel(const Text& message, const Text& caption) {
   held_.AddQuestion(message, caption);
-  TCallBatch batch = std::move(held_);
-  held_ = TCallBatch();
-  return handOver_.Ask(std::move(batch));
+  return handOver_.Ask(TakeHeld());
 }
 
 void TListingRelay::HandOver() {
-  if (held_.Empty()) return;
-  TCallBatch batch = std::move(held_);
-  held_ = TCallBatch();
+  if (!held_.Empty()) handOver_.Post(TakeHeld());
+}
+
+TCallBatch TListingRelay::TakeHeld() {
+  TCallBatch batch = std::exchange(held_, handOver_.EmptyBatch());
   held_.ReserveLike(batch);  // grown once, not line by line
-  handOver_.Post(std::move(batch));
+  return batch;
 }
 
 void TListingRelay::Counted() {

@@ -25,6 +25,9 @@ class THandOver {
   virtual void Post(TCallBatch batch) = 0;
   // Hands over the batch, whose last call is a question, and waits for the answer.
   virtual trovask::DialogAnswer Ask(TCallBatch batch) = 0;
+  // An empty batch to record the next calls into: one already handed over
+  // and replayed, with its memory, where there is one.
+  virtual TCallBatch EmptyBatch() { return TCallBatch(); }
   // Whether the user asked to stop; any of the engine's threads may ask.
   virtual bool StopAsked() const = 0;
 };
@@ -54,6 +57,8 @@ class TListingRelay : public trovask::ResultSink {
 
  private:
   void List(const trovask::Fact* fact, trovask::Text& text);
+  // What is held, to be handed over; an empty batch is held in its place.
+  TCallBatch TakeHeld();
   LineSource SourceOf(const trovask::Fact& fact);
   void Counted();
 

@@ -17,6 +17,9 @@ constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // The GUI thread hands queued calls to the window for so long at most before
 // it lets the event loop run (paint, input, timers).
 constexpr qint64 DrainSliceNs = 8'000'000;
+// So many emptied batches are kept for the engine's thread at most: as many
+// as a few milliseconds of listing fill.
+constexpr std::size_t MostSpareBatches = 16;
 // A listed line takes about a microsecond: the clock is read once per so many calls.
 constexpr std::size_t CallsPerClockRead = 32;
 // After a drain that handed calls over, the GUI thread lets the engine's
@@ -114,6 +117,14 @@ DialogAnswer TSearchThread::Ask(TCallBatch question) {
   return replied_ ? answer_ : DialogAnswer::Cancel;
 }
 
+TCallBatch TSearchThread::EmptyBatch() {
+  std::lock_guard lock(mutex_);
+  if (spare_.empty()) return TCallBatch();
+  TCallBatch batch = std::move(spare_.back());
+  spare_.pop_back();
+  return batch;
+}
+
 void TSearchThread::Answer(DialogAnswer answer) {
   {
     std::lock_guard lock(mutex_);
@@ -165,7 +176,11 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
         std::lock_guard lock(mutex_);
         taken_.swap(queue_);
         queuedCalls_ = queuedBytes_ = 0;
+        for (TCallBatch& batch : spent_) {
+          if (spare_.size() < MostSpareBatches) spare_.push_back(std::move(batch));
+        }
       }
+      spent_.clear();
       drained_.notify_all();
       nextCall_ = 0;
       if (taken_.empty()) return true;
@@ -181,12 +196,20 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
     } else {
       taken_.front().Replay(call, window_);
       if (nextCall_ == taken_.front().Size()) {
+        Spend(std::move(taken_.front()));
         taken_.pop_front();
         nextCall_ = 0;
       }
     }
     if (nanoseconds >= 0 && handled % CallsPerClockRead == 0 && clock.nsecsElapsed() >= nanoseconds) return false;
   }
+}
+
+// The batch is emptied here, on the GUI thread, and handed back at the next
+// taking from the queue, under the lock that is taken then anyway.
+void TSearchThread::Spend(TCallBatch batch) {
+  batch.Clear();
+  spent_.push_back(std::move(batch));
 }
 
 void TSearchThread::TakeStopFromWindow() {
