@@ -46,9 +46,8 @@ bool IsAscii(std::string_view bytes) {
 // The bytes that make the line's first `characters` characters of the pane's
 // text, a character above U+FFFF whose first half shows included: the
 // occurrences that start in them are the ones that can show.
-std::size_t ShownBytes(std::string_view bytes, qsizetype characters) {
-  // Most lines are ASCII, where a byte is a character.
-  if (IsAscii(bytes.substr(0, std::size_t(characters)))) return std::min(bytes.size(), std::size_t(characters));
+std::size_t ShownBytes(std::string_view bytes, qsizetype characters, bool ascii) {
+  if (ascii) return std::min(bytes.size(), std::size_t(characters));
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t at = 0;
   for (qsizetype before = 0; at < bytes.size() && before < characters;) {
@@ -60,28 +59,35 @@ std::size_t ShownBytes(std::string_view bytes, qsizetype characters) {
 }
 
 std::size_t ShownBytes(const HitSource& source) {
-  return ShownBytes(source.Bytes, std::max<qsizetype>(0, source.ShownLength - source.Prefix));
+  return ShownBytes(source.Bytes, std::max<qsizetype>(0, source.ShownLength - source.Prefix), source.Ascii);
 }
 
 }  // namespace
 
 HitSource HitSourceOf(std::string_view bytes, const trovask::SubmatchFinder& finder, qsizetype listedLength,
                       qsizetype shownLength) {
-  // Most lines are ASCII, where a byte is a character.
-  const qsizetype textLength = IsAscii(bytes) ? qsizetype(bytes.size()) : CharacterCount(bytes);
+  // Most lines are ASCII, where a byte is a character: the line is looked at once for that.
+  const bool ascii = IsAscii(bytes);
+  const qsizetype textLength = ascii ? qsizetype(bytes.size()) : CharacterCount(bytes);
   const qsizetype prefix = listedLength - textLength;
   if (prefix < 0) return {{}, -1, shownLength};  // not the text of these bytes
-  const HitSource whole{bytes, prefix, shownLength};
-  return {bytes.substr(0, finder.BytesDeciding(ShownBytes(whole))), prefix, shownLength};
+  const HitSource whole{bytes, prefix, shownLength, ascii};
+  return {bytes.substr(0, finder.BytesDeciding(ShownBytes(whole))), prefix, shownLength, ascii};
 }
 
 std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
                          std::vector<HitRange>& hits) {
+  std::vector<trovask::Submatch> found;
+  return AppendHitsIn(source, finder, hits, found);
+}
+
+std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
+                         std::vector<HitRange>& hits, std::vector<trovask::Submatch>& found) {
   if (source.Prefix < 0) return 0;  // not the text of these bytes
   // Only occurrences that start in the shown text are looked for.
-  const std::vector<trovask::Submatch> found = finder.Find(source.Bytes, ShownBytes(source));
+  finder.Find(source.Bytes, ShownBytes(source), found);
   if (found.empty()) return 0;
-  const bool ascii = IsAscii(source.Bytes);
+  const bool ascii = source.Ascii;
   const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(source.Bytes);
   const auto characters = [&](std::size_t byte) { return ascii ? qsizetype(byte) : qsizetype(offsets[byte]); };
   const qsizetype prefix = source.Prefix;

@@ -28,6 +28,7 @@ struct HitSource {
   std::string_view Bytes;  // a view into the line's bytes
   qsizetype Prefix = -1;   // -1: the text is not that of these bytes
   qsizetype ShownLength = 0;
+  bool Ascii = false;      // every byte of the line is below 0x80: a byte is a character
 };
 
 // bytes: the line's bytes as read; finder: the search's strings and
@@ -40,6 +41,10 @@ std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFin
 // The same, appended to `hits`; returns how many were appended.
 std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
                          std::vector<HitRange>& hits);
+// The same, with the occurrences found in `found`, whose memory a caller
+// that lists many lines keeps from one to the next.
+std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
+                         std::vector<HitRange>& hits, std::vector<trovask::Submatch>& found);
 // Both at once.
 std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
                                        qsizetype listedLength, qsizetype shownLength);

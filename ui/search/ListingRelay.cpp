@@ -64,7 +64,7 @@ void TListingRelay::List(const Fact* fact, Text& text) {
   // in the shown text cross to the window.
   lineHits_.clear();
   if (fact && fact->Kind == FactKind::Match)
-    AppendHitsIn(HitSourceOf(fact->Bytes, hits_, listed, shown.size()), hits_, lineHits_);
+    AppendHitsIn(HitSourceOf(fact->Bytes, hits_, listed, shown.size()), hits_, lineHits_, found_);
   held_.AddListed(text, source, lineHits_);
   Counted();
 }

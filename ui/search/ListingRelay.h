@@ -68,6 +68,7 @@ class TListingRelay : public trovask::ResultSink {
   THandOver& handOver_;
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
+  std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise
   // The file of the facts last seen, its number and its path as shown.
   std::string filePath_;
   QString fileText_;
