@@ -118,6 +118,48 @@ std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::Su
   return HitsIn(HitSourceOf(bytes, finder, listedLength, shownLength), finder);
 }
 
+qsizetype PlainLinePrefix(std::string_view bytes, QStringView shown, qsizetype listedLength) {
+  const auto size = qsizetype(bytes.size());
+  if (listedLength != shown.size() || size > shown.size()) return -1;  // cut, or not the text of these bytes
+  const qsizetype prefix = shown.size() - size;
+  const char16_t* text = shown.utf16() + prefix;
+  unsigned char high = 0;
+  char16_t differs = 0;
+  for (qsizetype i = 0; i < size; ++i) {  // no branch: the loop vectorises
+    const auto byte = static_cast<unsigned char>(bytes[std::size_t(i)]);
+    high |= byte;
+    differs |= char16_t(text[i] ^ byte);
+  }
+  return high < 0x80 && differs == 0 ? prefix : -1;
+}
+
+void TLineHits::Add(qsizetype line, const ListedHits& hits) {
+  if (hits.Finder) AddPlain(line, *hits.Finder, hits.Prefix);
+  else Add(line, hits.Ranges);
+}
+
+void TLineHits::AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder,
+                         qsizetype prefix) {
+  if (finders_.empty() || finders_.back() != finder) finders_.push_back(finder);
+  const auto index = std::uint32_t(finders_.size() - 1);
+  if (!plain_.empty()) {
+    PlainRun& last = plain_.back();
+    if (last.First + last.Count == std::uint32_t(line) && last.Finder == index && last.Prefix == std::uint32_t(prefix)) {
+      ++last.Count;
+      return;
+    }
+  }
+  plain_.push_back({std::uint32_t(line), 1, index, std::uint32_t(prefix)});
+}
+
+const TLineHits::PlainRun* TLineHits::PlainRunOf(qsizetype line) const {
+  const auto after = std::upper_bound(plain_.begin(), plain_.end(), std::uint32_t(line),
+                                      [](std::uint32_t l, const PlainRun& run) { return l < run.First; });
+  if (after == plain_.begin()) return nullptr;
+  const PlainRun& run = *(after - 1);
+  return std::uint32_t(line) < run.First + run.Count ? &run : nullptr;
+}
+
 void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {
   if (hits.empty()) return;
   lines_.push_back(std::uint32_t(line));
@@ -127,15 +169,27 @@ void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {
 
 void TLineHits::Clear() { *this = TLineHits(); }
 
-std::span<const HitRange> TLineHits::At(qsizetype line) const {
+// A plain line's hits are found as a run's relay would find them in its
+// bytes, which are the text after the prefix.
+std::vector<HitRange> TLineHits::At(qsizetype line, std::string_view text) const {
+  std::vector<HitRange> hits;
+  if (const PlainRun* run = PlainRunOf(line)) {
+    const auto prefix = qsizetype(run->Prefix);
+    if (prefix > qsizetype(text.size())) return hits;
+    const HitSource source{text.substr(std::size_t(prefix)), prefix, qsizetype(text.size()), true};
+    AppendHitsIn(source, *finders_[run->Finder], hits);
+    return hits;
+  }
   const auto found = std::lower_bound(lines_.begin(), lines_.end(), std::uint32_t(line));
-  if (found == lines_.end() || *found != std::uint32_t(line)) return {};
+  if (found == lines_.end() || *found != std::uint32_t(line)) return hits;
   const std::size_t index = std::size_t(found - lines_.begin());
   const std::size_t end = index + 1 < firsts_.size() ? firsts_[index + 1] : ranges_.size();
-  return std::span<const HitRange>(ranges_).subspan(firsts_[index], end - firsts_[index]);
+  hits.assign(ranges_.begin() + std::ptrdiff_t(firsts_[index]), ranges_.begin() + std::ptrdiff_t(end));
+  return hits;
 }
 
 qsizetype TLineHits::BytesHeld() const {
   return qsizetype((lines_.capacity() + firsts_.capacity()) * sizeof(std::uint32_t) +
-                   ranges_.capacity() * sizeof(HitRange));
+                   ranges_.capacity() * sizeof(HitRange) + plain_.capacity() * sizeof(PlainRun) +
+                   finders_.capacity() * sizeof(finders_[0]));
 }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QtGlobal>
+#include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -49,17 +51,47 @@ std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder&
 std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
                                        qsizetype listedLength, qsizetype shownLength);
 
-// The hits of every pane line that has any, a few bytes per range.
+// A plain line is one whose shown text is its bytes after the prefix: ASCII
+// and not cut by the listing limit. Its hits are the same whether found in
+// its bytes or in the pane's text of it, so they are found only when asked
+// for (TLineHits::At). Returns the prefix's length, or -1 for any other line.
+qsizetype PlainLinePrefix(std::string_view bytes, QStringView shown, qsizetype listedLength);
+
+// What the pane is told of a listed line's hits: the ranges found, or, for a
+// plain line, the run's strings and the prefix, to find them with later.
+struct ListedHits {
+  std::span<const HitRange> Ranges;
+  const std::shared_ptr<const trovask::SubmatchFinder>* Finder = nullptr;  // set for a plain line
+  qsizetype Prefix = 0;
+};
+
+// The hits of every pane line that has any, a few bytes per range, and the
+// plain lines whose hits are found when asked for, a few bytes per run of them.
 class TLineHits {
  public:
   // Lines are added in increasing order.
   void Add(qsizetype line, std::span<const HitRange> hits);
+  void Add(qsizetype line, const ListedHits& hits);
   void Clear();
-  std::span<const HitRange> At(qsizetype line) const;
+  // text: the line's text as the pane holds it, one byte per character
+  // (every plain line is held so).
+  std::vector<HitRange> At(qsizetype line, std::string_view text) const;
   qsizetype BytesHeld() const;
 
  private:
+  // Consecutive plain lines with one prefix and one run's strings.
+  struct PlainRun {
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+    std::uint32_t Finder = 0;  // in finders_
+    std::uint32_t Prefix = 0;
+  };
+  void AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder, qsizetype prefix);
+  const PlainRun* PlainRunOf(qsizetype line) const;
+
   std::vector<std::uint32_t> lines_;   // the lines that have hits, in order
   std::vector<std::uint32_t> firsts_;  // each line's first range in ranges_
   std::vector<HitRange> ranges_;
+  std::vector<PlainRun> plain_;
+  std::vector<std::shared_ptr<const trovask::SubmatchFinder>> finders_;
 };

@@ -146,6 +146,14 @@ QString TLineStore::Line(qsizetype index) const {
   return QString::fromLatin1(reinterpret_cast<const char*>(at + 4), size);
 }
 
+std::string_view TLineStore::NarrowLine(qsizetype index) const {
+  const unsigned char* at = At(index);
+  std::uint32_t length;
+  std::memcpy(&length, at, 4);
+  if (length & WideFlag) return {};
+  return std::string_view(reinterpret_cast<const char*>(at + 4), length);
+}
+
 void TLineStore::AppendLine(qsizetype index, QString& text) const {
   const unsigned char* at = At(index);
   std::uint32_t length;

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TLineStore {
@@ -21,6 +22,9 @@ class TLineStore {
   qsizetype Characters() const { return characters_; }
   QString Line(qsizetype index) const;
   qsizetype LineLength(qsizetype index) const;
+  // The line's characters as held, one byte each; empty when they are held
+  // two bytes each.
+  std::string_view NarrowLine(qsizetype index) const;
   // The lines from first to last joined by line feeds.
   QString Joined(qsizetype first, qsizetype last) const;
   // The same, appended to `text`.

@@ -47,15 +47,18 @@ TResultsPane::~TResultsPane() = default;
 qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
 
 void TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
+  AppendLine(text, source, ListedHits{hits});
+}
+
+void TResultsPane::AppendLine(QStringView text, const LineSource& source, const ListedHits& hits) {
   const bool oneLine = IsOneLine(text);
-  Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
+  Insert(text, source, oneLine ? hits : ListedHits(), oneLine);
   if (pacer_.DueAfterChange()) PaintNow();
 }
 
 void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
 
-void TResultsPane::Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits,
-                          bool oneLine) {
+void TResultsPane::Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine) {
   sources_.Add(lines_.Count(), source);
   hits_.Add(lines_.Count(), hits);
   if (oneLine) {
@@ -182,7 +185,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
       format.length = int(shown.ToShown(end) - format.start);
       return format;
     };
-    for (const HitRange& h : hits_.At(i)) selections << range(hit, h.Start, h.Start + h.Length);
+    for (const HitRange& h : HitsAt(i)) selections << range(hit, h.Start, h.Start + h.Length);
     // The selection comes last, so that it is drawn over the hits.
     if (HasSelection() && from.Line <= i && i <= to.Line)
       selections << range(selected, i == from.Line ? from.Column : 0, i == to.Line ? to.Column : LineLength(i) + 1);

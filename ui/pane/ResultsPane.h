@@ -45,6 +45,8 @@ class TResultsPane : public QAbstractScrollArea {
   // starts a further line. hits: where the search strings occur in it,
   // drawn highlighted.
   void AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
+  // The same, with hits as a run hands them over (plain lines' found when asked for).
+  void AppendLine(QStringView text, const LineSource& source, const ListedHits& hits);
   // Appends a line, painted with the next paint.
   void AppendNoticeLine(QStringView text);
   void ClearLines();
@@ -72,7 +74,7 @@ class TResultsPane : public QAbstractScrollArea {
   // Whether a line is listed around a matching one (drawn muted).
   bool IsContextLine(qsizetype line) const { return sources_.KindAt(line) == ListedKind::Context; }
   // Where a line's hits are; none for most lines.
-  std::span<const HitRange> HitsAt(qsizetype line) const { return hits_.At(line); }
+  std::vector<HitRange> HitsAt(qsizetype line) const { return hits_.At(line, lines_.NarrowLine(line)); }
   qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
@@ -129,7 +131,7 @@ class TResultsPane : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  void Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits, bool oneLine);
+  void Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine);
   void PaintNow();
   void ScheduleSync();
   void SyncScrollRange();

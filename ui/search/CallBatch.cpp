@@ -12,7 +12,7 @@ TCallBatch::Piece TCallBatch::KeepText(std::u16string_view text) {
   return piece;
 }
 
-void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits) {
+void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, const ListedHits& hits) {
   Call call;
   call.What = CallKind::Listed;
   call.Kind = source.Kind;
@@ -29,8 +29,14 @@ void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, s
     }
     call.Path = lastPath_;
   }
-  call.Hits = {std::uint32_t(hits_.size()), std::uint32_t(hits.size())};
-  hits_.insert(hits_.end(), hits.begin(), hits.end());
+  if (hits.Finder) {
+    if (!finder_) finder_ = *hits.Finder;
+    call.Plain = true;
+    call.Hits = {std::uint32_t(hits.Prefix), 0};
+  } else {
+    call.Hits = {std::uint32_t(hits_.size()), std::uint32_t(hits.Ranges.size())};
+    hits_.insert(hits_.end(), hits.Ranges.begin(), hits.Ranges.end());
+  }
   calls_.push_back(call);
 }
 
@@ -72,6 +78,7 @@ void TCallBatch::Clear() {
   calls_.clear();
   texts_.clear();
   hits_.clear();
+  finder_.reset();
   lastPath_ = {};
   lastFile_ = 0;
   pathKept_ = false;
@@ -93,7 +100,9 @@ DialogAnswer TCallBatch::Replay(std::size_t index, TWindowSink& window) const {
   switch (call.What) {
     case CallKind::Listed: {
       const LineSource source{call.Kind, call.File, View(TextOf(call.Path)), call.Number};
-      window.List(View(TextOf(call.Text)), source, std::span(hits_).subspan(call.Hits.At, call.Hits.Size));
+      const ListedHits hits = call.Plain ? ListedHits{{}, &finder_, call.Hits.At}
+                                         : ListedHits{std::span(hits_).subspan(call.Hits.At, call.Hits.Size)};
+      window.List(View(TextOf(call.Text)), source, hits);
       break;
     }
     case CallKind::ListingFailed:

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,9 @@ class TWindowSink;
 
 class TCallBatch {
  public:
-  // Recording, on the engine's thread. source.Path is kept once per file.
-  void AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits = {});
+  // Recording, on the engine's thread. source.Path is kept once per file;
+  // the plain lines of one batch name one run's strings.
+  void AddListed(std::u16string_view text, const LineSource& source, const ListedHits& hits = {});
   void AddListingFailed();
   void AddStatus(std::u16string_view text);
   void AddProgress(trovask::ProgressState state);
@@ -53,6 +55,7 @@ class TCallBatch {
     CallKind What = CallKind::Listed;
     ListedKind Kind = ListedKind::Other;
     trovask::ProgressState Progress = trovask::ProgressState::None;
+    bool Plain = false;  // a plain line: Hits.At is its prefix, its hits are found when asked for
     std::uint32_t File = 0;
     Piece Text;     // in texts_: the listed or status text, or the question's message
     Piece Caption;  // in texts_: the question's caption
@@ -67,6 +70,7 @@ class TCallBatch {
   std::vector<Call> calls_;
   trovask::Text texts_;
   std::vector<HitRange> hits_;
+  std::shared_ptr<const trovask::SubmatchFinder> finder_;  // the strings of the plain lines' run
   Piece lastPath_;                 // the path of the last file kept
   std::uint32_t lastFile_ = 0;     // and its number
   bool pathKept_ = false;

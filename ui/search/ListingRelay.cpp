@@ -60,13 +60,20 @@ void TListingRelay::List(const Fact* fact, Text& text) {
     return;
   }
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
-  // The hits are found here, where the line's bytes are at hand; only those
-  // in the shown text cross to the window.
-  lineHits_.clear();
-  if (fact && fact->Kind == FactKind::Match)
-    AppendHitsIn(HitSourceOf(fact->Bytes, hits_, listed, shown.size()), hits_, lineHits_, found_);
-  held_.AddListed(text, source, lineHits_);
+  const ListedHits hits = fact && fact->Kind == FactKind::Match ? HitsOf(fact->Bytes, shown, listed) : ListedHits();
+  held_.AddListed(text, source, hits);
   Counted();
+}
+
+// The hits are found here, where the line's bytes are at hand; only those in
+// the shown text cross to the window. A plain line's text is its bytes, so
+// its hits are found in the pane, and only for the lines that are drawn.
+ListedHits TListingRelay::HitsOf(std::string_view bytes, QStringView shown, qsizetype listedLength) {
+  const qsizetype prefix = PlainLinePrefix(bytes, shown, listedLength);
+  if (prefix >= 0) return {{}, &hits_, prefix};
+  lineHits_.clear();
+  AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, shown.size()), *hits_, lineHits_, found_);
+  return {lineHits_};
 }
 
 void TListingRelay::SetStatusText(const Text& text) {

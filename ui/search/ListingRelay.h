@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ class TListingRelay : public trovask::ResultSink {
   // run's strings and options.
   TListingRelay(trovask::SearchState& state, TListingBudget budget, const trovask::SubmatchFinder& hits,
                 THandOver& handOver)
-      : state_(state), budget_(budget), hits_(hits), handOver_(handOver) {}
+      : state_(state), budget_(budget), hits_(std::make_shared<const trovask::SubmatchFinder>(hits)),
+        handOver_(handOver) {}
 
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
@@ -60,11 +62,15 @@ class TListingRelay : public trovask::ResultSink {
   // What is held, to be handed over; an empty batch is held in its place.
   TCallBatch TakeHeld();
   LineSource SourceOf(const trovask::Fact& fact);
+  // A matching line's hits, or for a plain line what the pane finds them with.
+  ListedHits HitsOf(std::string_view bytes, QStringView shown, qsizetype listedLength);
   void Counted();
 
   trovask::SearchState& state_;
   TListingBudget budget_;
-  const trovask::SubmatchFinder hits_;  // the run's strings and options: the hits are found here
+  // The run's strings and options: the hits are found here, and a plain
+  // line's in the pane, when they are asked for.
+  const std::shared_ptr<const trovask::SubmatchFinder> hits_;
   THandOver& handOver_;
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept

@@ -12,7 +12,7 @@ void ShowStatusText(QStatusBar& statusBar, const QString& text) {
   statusBar.repaint();
 }
 
-void TWindowSink::List(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
+void TWindowSink::List(QStringView text, const LineSource& source, const ListedHits& hits) {
   try {
     parts_.Pane.AppendLine(text, source, hits);
   } catch (...) {
