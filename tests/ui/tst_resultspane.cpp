@@ -115,6 +115,7 @@ class TestResultsPane : public QObject {
   void shouldPaintAtMostOncePerFrameAndFlushTheRest();
   void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
+  void shouldPaintTheScrollBarOnceWithTheLines();
   void shouldShowTextAndProgressThroughTheSink();
   void shouldListFromAnEmptiedBatchAsFromANewOne();
 
@@ -456,6 +457,27 @@ void TestResultsPane::shouldShowTheLastLineWhenPainted() {
   f.pane->FlushPaint();
   QCOMPARE(LowestLineShown(*f.pane), 499);
   QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+}
+
+// A paint of new lines paints the scroll bar too, in its new place, and
+// only once: the bar is not opaque, so each paint of it paints what lies
+// beneath it again.
+void TestResultsPane::shouldPaintTheScrollBarOnceWithTheLines() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  for (int i = 0; i < 50; ++i) f.Add(QStringLiteral("line %1").arg(i));
+  f.pane->FlushPaint();
+  QCoreApplication::processEvents();
+  QScrollBar* bar = f.pane->verticalScrollBar();
+  PaintCounter viewportPaints(f.pane->viewport()), barPaints(bar);
+  for (int i = 0; i < 5; ++i) f.Add(QStringLiteral("more %1").arg(i));  // within the frame: painted below
+  f.pane->FlushPaint();
+  QCOMPARE(viewportPaints.Count, 1);
+  QCOMPARE(barPaints.Count, 1);
+  QCOMPARE(bar->value(), bar->maximum());
+  QCOMPARE(LowestLineShown(*f.pane), 54);
 }
 
 void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {

@@ -124,14 +124,17 @@ void TResultsPane::FlushPaint() {
   if (pacer_.Pending()) PaintNow();
 }
 
-// The newest line is brought into view and painted before the search goes on.
+// The newest line is brought into view and painted before the search goes
+// on. One repaint paints every part of the window waiting to be painted, the
+// scroll bar marked first among them: a second for the bar would paint it,
+// and every widget beneath it (it is not opaque), twice.
 void TResultsPane::PaintNow() {
   syncTimer_->stop();
   SyncScrollRange();
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bar->maximum());
+  bar->update();
   viewport()->repaint();
-  bar->repaint();
   pacer_.Painted();
   AnnounceNewLines();
 }
