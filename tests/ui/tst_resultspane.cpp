@@ -116,6 +116,7 @@ class TestResultsPane : public QObject {
   void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
   void shouldPaintTheScrollBarOnceWithTheLines();
+  void shouldPaintWaitingLinesWithTheWindowsNextPaint();
   void shouldShowTextAndProgressThroughTheSink();
   void shouldListFromAnEmptiedBatchAsFromANewOne();
 
@@ -478,6 +479,28 @@ void TestResultsPane::shouldPaintTheScrollBarOnceWithTheLines() {
   QCOMPARE(barPaints.Count, 1);
   QCOMPARE(bar->value(), bar->maximum());
   QCOMPARE(LowestLineShown(*f.pane), 54);
+}
+
+// At the end of a run the last lines are painted with the rest of the
+// window: brought into view at once, painted when the window next paints.
+void TestResultsPane::shouldPaintWaitingLinesWithTheWindowsNextPaint() {
+  SinkFixture f;
+  f.window.resize(400, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  f.Add(QStringLiteral("first"));
+  QCoreApplication::processEvents();
+  PaintCounter paints(f.pane->viewport());
+  for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("line %1").arg(i));  // within the frame
+  f.pane->FlushPaintLater();
+  QCOMPARE(paints.Count, 0);
+  QVERIFY(!f.pane->PaintPending());
+  QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+  QTRY_COMPARE(paints.Count, 1);
+  QCOMPARE(LowestLineShown(*f.pane), 100);
+  f.pane->FlushPaintLater();  // nothing waits: nothing to paint
+  QCoreApplication::processEvents();
+  QCOMPARE(paints.Count, 1);
 }
 
 void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {

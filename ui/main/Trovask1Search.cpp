@@ -133,7 +133,8 @@ void TTrovaskForm::AbandonSearch() {
 
 // The normal end of a run; statusText is null when the run failed.
 void TTrovaskForm::EndSearch(const QString* statusText) {
-  RichEditSearchResults->FlushPaint();  // the last lines are on screen
+  // The last lines are painted with the unlocked controls, in one paint.
+  RichEditSearchResults->FlushPaintLater();
   ReleaseStopFocus();
   StopBtn->setEnabled(false);
   QGuiApplication::restoreOverrideCursor();

@@ -124,17 +124,22 @@ void TResultsPane::FlushPaint() {
   if (pacer_.Pending()) PaintNow();
 }
 
+void TResultsPane::FlushPaintLater() {
+  if (pacer_.Pending()) PaintNow(false);
+}
+
 // The newest line is brought into view and painted before the search goes
 // on. One repaint paints every part of the window waiting to be painted, the
 // scroll bar marked first among them: a second for the bar would paint it,
 // and every widget beneath it (it is not opaque), twice.
-void TResultsPane::PaintNow() {
+void TResultsPane::PaintNow(bool atOnce) {
   syncTimer_->stop();
   SyncScrollRange();
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bar->maximum());
   bar->update();
-  viewport()->repaint();
+  if (atOnce) viewport()->repaint();
+  else viewport()->update();
   pacer_.Painted();
   AnnounceNewLines();
 }

@@ -109,6 +109,9 @@ class TResultsPane : public QAbstractScrollArea {
   // Paints what changed when the last paint is a frame old, or at once.
   void PaintIfDue();
   void FlushPaint();
+  // The same, but painted with the window's next paint rather than at once:
+  // when the window is about to paint other changes too.
+  void FlushPaintLater();
   bool PaintPending() const { return pacer_.Pending(); }
 
  signals:
@@ -132,7 +135,8 @@ class TResultsPane : public QAbstractScrollArea {
 
  private:
   void Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine);
-  void PaintNow();
+  // at once: painted before it returns; otherwise with the window's next paint.
+  void PaintNow(bool atOnce = true);
   void ScheduleSync();
   void SyncScrollRange();
 
