@@ -223,8 +223,7 @@ void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
   relay.AddListed(fact, text);
   relay.HandOver();
 
-  const QStringView shown(text.data(), qsizetype(text.size()));
-  QCOMPARE(PlainLinePrefix(view, shown, listed), qsizetype(plainPrefix));
+  QCOMPARE(PlainLinePrefix(view, listed, qsizetype(text.size())), qsizetype(plainPrefix));
   QVERIFY(!fromBytes.empty());
   QCOMPARE(pane->HitsAt(0), fromBytes);
 }

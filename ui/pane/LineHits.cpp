@@ -118,19 +118,10 @@ std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::Su
   return HitsIn(HitSourceOf(bytes, finder, listedLength, shownLength), finder);
 }
 
-qsizetype PlainLinePrefix(std::string_view bytes, QStringView shown, qsizetype listedLength) {
+qsizetype PlainLinePrefix(std::string_view bytes, qsizetype listedLength, qsizetype shownLength) {
   const auto size = qsizetype(bytes.size());
-  if (listedLength != shown.size() || size > shown.size()) return -1;  // cut, or not the text of these bytes
-  const qsizetype prefix = shown.size() - size;
-  const char16_t* text = shown.utf16() + prefix;
-  unsigned char high = 0;
-  char16_t differs = 0;
-  for (qsizetype i = 0; i < size; ++i) {  // no branch: the loop vectorises
-    const auto byte = static_cast<unsigned char>(bytes[std::size_t(i)]);
-    high |= byte;
-    differs |= char16_t(text[i] ^ byte);
-  }
-  return high < 0x80 && differs == 0 ? prefix : -1;
+  if (listedLength != shownLength || size > listedLength || !IsAscii(bytes)) return -1;
+  return listedLength - size;
 }
 
 void TLineHits::Add(qsizetype line, const ListedHits& hits) {

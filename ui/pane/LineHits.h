@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <QStringView>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -52,10 +51,11 @@ std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::Su
                                        qsizetype listedLength, qsizetype shownLength);
 
 // A plain line is one whose shown text is its bytes after the prefix: ASCII
-// and not cut by the listing limit. Its hits are the same whether found in
-// its bytes or in the pane's text of it, so they are found only when asked
-// for (TLineHits::At). Returns the prefix's length, or -1 for any other line.
-qsizetype PlainLinePrefix(std::string_view bytes, QStringView shown, qsizetype listedLength);
+// (whose text, decoded, is its bytes) and not cut by the listing limit. Its
+// hits are the same whether found in its bytes or in the pane's text of it,
+// so they are found only when asked for (TLineHits::At). Takes what
+// HitSourceOf takes; returns the prefix's length, or -1 for any other line.
+qsizetype PlainLinePrefix(std::string_view bytes, qsizetype listedLength, qsizetype shownLength);
 
 // What the pane is told of a listed line's hits: the ranges found, or, for a
 // plain line, the run's strings and the prefix, to find them with later.

@@ -69,7 +69,7 @@ void TListingRelay::List(const Fact* fact, Text& text) {
 // the shown text cross to the window. A plain line's text is its bytes, so
 // its hits are found in the pane, and only for the lines that are drawn.
 ListedHits TListingRelay::HitsOf(std::string_view bytes, QStringView shown, qsizetype listedLength) {
-  const qsizetype prefix = PlainLinePrefix(bytes, shown, listedLength);
+  const qsizetype prefix = PlainLinePrefix(bytes, listedLength, shown.size());
   if (prefix >= 0) return {{}, &hits_, prefix};
   lineHits_.clear();
   AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, shown.size()), *hits_, lineHits_, found_);
