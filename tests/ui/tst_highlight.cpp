@@ -48,6 +48,7 @@ class TestHighlight : public QObject {
   void shouldAppendALinesHitsAfterThoseOfEarlierLines();
   void shouldFindAPlainLinesHitsInThePaneAsInItsBytes_data();
   void shouldFindAPlainLinesHitsInThePaneAsInItsBytes();
+  void shouldTellAPlainLineByEachOfItsBytes();
   void shouldHighlightOnlyListedLinesAfterASearch();
   void shouldDrawHitsBehindTheTextAndTheSelectionOverThem();
 };
@@ -226,6 +227,24 @@ void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
   QCOMPARE(PlainLinePrefix(view, listed, qsizetype(text.size())), qsizetype(plainPrefix));
   QVERIFY(!fromBytes.empty());
   QCOMPARE(pane->HitsAt(0), fromBytes);
+}
+
+// Lines of every length around the sixteen bytes looked at together: one
+// byte above 0x7F anywhere, the first, the last or one read twice, makes a
+// line not plain; a line cut by the listing limit is never plain.
+void TestHighlight::shouldTellAPlainLineByEachOfItsBytes() {
+  for (const int length : {1, 15, 16, 17, 31, 40, 64}) {
+    const std::string ascii(std::size_t(length), 'a');
+    const qsizetype listed = 7 + length;
+    QCOMPARE(PlainLinePrefix(ascii, listed, listed), qsizetype(7));
+    QCOMPARE(PlainLinePrefix(ascii, listed, listed - 1), qsizetype(-1));
+    QCOMPARE(PlainLinePrefix(ascii, length - 1, length - 1), qsizetype(-1));  // not the text of these bytes
+    for (int at = 0; at < length; ++at) {
+      std::string line = ascii;
+      line[std::size_t(at)] = '\x80';
+      QVERIFY2(PlainLinePrefix(line, listed, listed) == -1, qPrintable(QStringLiteral("%1 of %2").arg(at).arg(length)));
+    }
+  }
 }
 
 void TestHighlight::shouldHighlightOnlyListedLinesAfterASearch() {
