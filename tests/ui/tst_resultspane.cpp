@@ -182,6 +182,10 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak_data() {
       << QString("0123456789") + QChar::ParagraphSeparator + "abcdefghij" << QStringList{"0123456789", "abcdefghij"}
       << false;
   QTest::newRow("line feed at the ninth character") << "01234567\n9" << QStringList{"01234567", "9"} << false;
+  // The last characters after the last whole eight, read as the last eight.
+  QTest::newRow("CR among the last characters") << "0123456789a\rbc" << QStringList{"0123456789a", "bc"} << false;
+  QTest::newRow("separator as the last character")
+      << QString("0123456789abc") + QChar::ParagraphSeparator << QStringList{"0123456789abc", ""} << false;
 }
 
 void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {

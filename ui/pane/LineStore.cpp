@@ -58,22 +58,29 @@ TLineStore::Block::~Block() {
 }
 
 // Every listed line passes here twice (the engine's thread counts the pane's
-// lines too): eight characters a time, the rest one by one.
+// lines too): eight characters a time, and the last eight once more, in part
+// read already, instead of the rest one by one.
 bool IsOneLine(QStringView text) {
   const char16_t* c = text.utf16();
-  qsizetype i = 0;
+  const qsizetype size = text.size();
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
-  const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
-                                      _mm_cmpeq_epi16(v, ps));
-    if (_mm_movemask_epi8(hits)) return false;
+  if (size >= 8) {
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
+    const auto breaksAt = [&](qsizetype at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + at));
+      return _mm_movemask_epi8(
+                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, ps))) != 0;
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+      if (breaksAt(i)) return false;
+    }
+    return i == size || !breaksAt(size - 8);
   }
 #endif
   bool breaks = false;
-  for (; i < text.size(); ++i) breaks |= IsBreak(c[i]);
+  for (qsizetype i = 0; i < size; ++i) breaks |= IsBreak(c[i]);
   return !breaks;
 }
 
