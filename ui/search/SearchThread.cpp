@@ -17,9 +17,10 @@ constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // The GUI thread hands queued calls to the window for so long at most before
 // it lets the event loop run (paint, input, timers).
 constexpr qint64 DrainSliceNs = 8'000'000;
-// So many emptied batches are kept for the engine's thread at most: as many
-// as a few milliseconds of listing fill.
-constexpr std::size_t MostSpareBatches = 16;
+// So much memory of emptied batches is kept for the engine's thread at most:
+// as much as a few milliseconds of listing fill, in batches of 256 long
+// lines or in the many small ones of a walk that hands over at every file.
+constexpr std::size_t MostSpareBytes = 2 * 1024 * 1024;
 // A listed line takes about a microsecond: the clock is read once per so many calls.
 constexpr std::size_t CallsPerClockRead = 32;
 // After a drain that handed calls over, the GUI thread lets the engine's
@@ -122,6 +123,7 @@ TCallBatch TSearchThread::EmptyBatch() {
   if (spare_.empty()) return TCallBatch();
   TCallBatch batch = std::move(spare_.back());
   spare_.pop_back();
+  spareBytes_ -= batch.BytesHeld();
   return batch;
 }
 
@@ -176,11 +178,7 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
         std::lock_guard lock(mutex_);
         taken_.swap(queue_);
         queuedCalls_ = queuedBytes_ = 0;
-        for (TCallBatch& batch : spent_) {
-          if (spare_.size() < MostSpareBatches) spare_.push_back(std::move(batch));
-        }
       }
-      spent_.clear();
       drained_.notify_all();
       nextCall_ = 0;
       if (taken_.empty()) return true;
@@ -205,11 +203,15 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
   }
 }
 
-// The batch is emptied here, on the GUI thread, and handed back at the next
-// taking from the queue, under the lock that is taken then anyway.
+// The batch is emptied here, on the GUI thread, and handed back at once, so
+// that the engine's thread finds it while this thread replays the next.
 void TSearchThread::Spend(TCallBatch batch) {
   batch.Clear();
-  spent_.push_back(std::move(batch));
+  const std::size_t bytes = batch.BytesHeld();
+  std::lock_guard lock(mutex_);
+  if (spareBytes_ + bytes > MostSpareBytes) return;  // freed here
+  spareBytes_ += bytes;
+  spare_.push_back(std::move(batch));
 }
 
 void TSearchThread::TakeStopFromWindow() {

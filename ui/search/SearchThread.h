@@ -96,6 +96,7 @@ class TSearchThread : public QObject, private THandOver {
   // thread to record into again, so that neither thread allocates or frees
   // the batches' memory batch by batch.
   std::vector<TCallBatch> spare_;  // guarded by mutex_
+  std::size_t spareBytes_ = 0;     // guarded by mutex_: what spare_ holds
   bool replied_ = false;          // guarded by mutex_
   bool abandoned_ = false;        // guarded by mutex_: the window is gone, nobody drains or answers
   trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
@@ -106,6 +107,5 @@ class TSearchThread : public QObject, private THandOver {
   // line of its own, which the GUI thread's writes at every call never touch.
   alignas(CacheLine) std::atomic<bool> stopAsked_{false};
   alignas(CacheLine) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
-  std::vector<TCallBatch> spent_;  // GUI thread: handled, emptied, not yet spare
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
 };
