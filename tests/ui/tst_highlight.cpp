@@ -227,6 +227,7 @@ void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
   QCOMPARE(PlainLinePrefix(view, listed, qsizetype(text.size())), qsizetype(plainPrefix));
   QVERIFY(!fromBytes.empty());
   QCOMPARE(pane->HitsAt(0), fromBytes);
+  QCOMPARE(pane->Line(0), QString::fromStdU16String(text));  // cut as listed
 }
 
 // Lines of every length around the sixteen bytes looked at together: one

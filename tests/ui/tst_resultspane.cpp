@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "DirectHandOver.h"
+#include "ui/pane/LineStore.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ShownLine.h"
@@ -198,7 +199,13 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
   QCOMPARE(f.Lines(), QStringList{"before"} + lines);
   QCOMPARE(f.pane->LineCount(), 1 + lines.size());
   QCOMPARE(f.state.LineCut, lineCut);
-  if (!lineCut) QCOMPARE(qsizetype(SplitIntoLines(text).size()), lines.size());
+  if (lineCut) return;
+  QCOMPARE(qsizetype(SplitIntoLines(text).size()), lines.size());
+  if (!IsNarrow(text)) return;
+  SinkFixture latin1;  // as a plain line's text crosses: one byte per character
+  const QByteArray bytes = text.toLatin1();
+  latin1.pane->AppendLine(QLatin1StringView(bytes), {}, ListedHits());
+  QCOMPARE(latin1.Lines(), lines);
 }
 
 // A File Names Only run without a match begins with an empty line.

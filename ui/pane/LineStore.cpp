@@ -16,12 +16,6 @@ constexpr std::uint32_t WideFlag = 0x80000000u;  // in a line's length: two byte
 
 bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
 
-bool IsNarrow(QStringView line) {
-  char16_t above = 0;
-  for (QChar c : line) above |= c.unicode() & 0xff00;  // no branch: the loop vectorises
-  return above == 0;
-}
-
 // Grows a vector geometrically so that one more element fits; afterwards
 // push_back cannot fail.
 template <typename T>
@@ -57,6 +51,12 @@ TLineStore::Block::~Block() {
   if (data_) munmap(data_, std::size_t(size_));
 }
 
+bool IsNarrow(QStringView text) {
+  char16_t above = 0;
+  for (QChar c : text) above |= c.unicode() & 0xff00;  // no branch: the loop vectorises
+  return above == 0;
+}
+
 // Every listed line passes here twice (the engine's thread counts the pane's
 // lines too): eight characters a time, and the last eight once more, in part
 // read already, instead of the rest one by one.
@@ -82,6 +82,12 @@ bool IsOneLine(QStringView text) {
   bool breaks = false;
   for (qsizetype i = 0; i < size; ++i) breaks |= IsBreak(c[i]);
   return !breaks;
+}
+
+bool IsOneLine(QLatin1StringView text) {
+  const char* c = text.data();
+  const auto size = std::size_t(text.size());
+  return !std::memchr(c, '\n', size) && !std::memchr(c, '\r', size);
 }
 
 qsizetype CountLines(QStringView text) {
@@ -114,21 +120,29 @@ unsigned char* TLineStore::Room(qsizetype bytes) {
   return room;
 }
 
-void TLineStore::Append(QStringView line) {
+unsigned char* TLineStore::NewLine(qsizetype characters, bool narrow) {
   MakeRoomForOne(starts_);  // memory first, so that a failure changes nothing
-  const bool narrow = IsNarrow(line);
-  const qsizetype size = line.size() * (narrow ? 1 : 2);
-  unsigned char* room = Room(4 + size);
-  const std::uint32_t length = std::uint32_t(line.size()) | (narrow ? 0 : WideFlag);
+  unsigned char* room = Room(4 + characters * (narrow ? 1 : 2));
+  const std::uint32_t length = std::uint32_t(characters) | (narrow ? 0 : WideFlag);
   std::memcpy(room, &length, 4);
-  if (narrow) {
-    for (qsizetype i = 0; i < line.size(); ++i) room[4 + i] = static_cast<unsigned char>(line[i].unicode());
-  } else {
-    std::memcpy(room + 4, line.utf16(), std::size_t(size));
-  }
   const auto block = std::uint64_t(blocks_.size() - 1);
   starts_.push_back(block << 32 | std::uint64_t(room - blocks_.back().get()));
-  characters_ += line.size();
+  characters_ += characters;
+  return room + 4;
+}
+
+void TLineStore::Append(QStringView line) {
+  const bool narrow = IsNarrow(line);
+  unsigned char* room = NewLine(line.size(), narrow);
+  if (narrow) {
+    for (qsizetype i = 0; i < line.size(); ++i) room[i] = static_cast<unsigned char>(line[i].unicode());
+  } else {
+    std::memcpy(room, line.utf16(), std::size_t(line.size()) * 2);
+  }
+}
+
+void TLineStore::Append(QLatin1StringView line) {
+  std::memcpy(NewLine(line.size(), true), line.data(), std::size_t(line.size()));
 }
 
 void TLineStore::Clear() { *this = TLineStore(); }

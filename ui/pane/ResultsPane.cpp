@@ -56,16 +56,32 @@ void TResultsPane::AppendLine(QStringView text, const LineSource& source, const 
   if (pacer_.DueAfterChange()) PaintNow();
 }
 
+void TResultsPane::AppendLine(QLatin1StringView text, const LineSource& source, const ListedHits& hits) {
+  if (!IsOneLine(text)) return AppendLine(QString(text), source, hits);  // split as any text
+  RecordLine(source, hits);
+  lines_.Append(text);
+  LinesAdded();
+  if (pacer_.DueAfterChange()) PaintNow();
+}
+
 void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
 
 void TResultsPane::Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine) {
-  sources_.Add(lines_.Count(), source);
-  hits_.Add(lines_.Count(), hits);
+  RecordLine(source, hits);
   if (oneLine) {
     lines_.Append(text);
   } else {
     for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
   }
+  LinesAdded();
+}
+
+void TResultsPane::RecordLine(const LineSource& source, const ListedHits& hits) {
+  sources_.Add(lines_.Count(), source);
+  hits_.Add(lines_.Count(), hits);
+}
+
+void TResultsPane::LinesAdded() {
   pacer_.ChangeMade();
   ScheduleSync();
 }

@@ -47,6 +47,8 @@ class TResultsPane : public QAbstractScrollArea {
   void AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
   // The same, with hits as a run hands them over (plain lines' found when asked for).
   void AppendLine(QStringView text, const LineSource& source, const ListedHits& hits);
+  // The same for a text of Latin-1 characters, one byte each.
+  void AppendLine(QLatin1StringView text, const LineSource& source, const ListedHits& hits);
   // Appends a line, painted with the next paint.
   void AppendNoticeLine(QStringView text);
   void ClearLines();
@@ -135,6 +137,9 @@ class TResultsPane : public QAbstractScrollArea {
 
  private:
   void Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine);
+  // What a new line is, recorded before its text is stored; and what follows.
+  void RecordLine(const LineSource& source, const ListedHits& hits);
+  void LinesAdded();
   // at once: painted before it returns; otherwise with the window's next paint.
   void PaintNow(bool atOnce = true);
   void ScheduleSync();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,13 @@ class TWindowSink;
 
 class TCallBatch {
  public:
-  // Recording, on the engine's thread. source.Path is kept once per file;
-  // the plain lines of one batch name one run's strings.
-  void AddListed(std::u16string_view text, const LineSource& source, const ListedHits& hits = {});
+  // Recording, on the engine's thread. source.Path is kept once per file.
+  void AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits = {});
+  // A plain line (PlainLinePrefix): its text, the prefix (Latin-1) and then
+  // its bytes (ASCII), is kept one byte per character; its hits are found in
+  // the pane with the run's strings, the same for every plain line of a batch.
+  void AddPlainLine(std::u16string_view prefix, std::string_view bytes, const LineSource& source,
+                    const std::shared_ptr<const trovask::SubmatchFinder>& finder);
   void AddListingFailed();
   void AddStatus(std::u16string_view text);
   void AddProgress(trovask::ProgressState state);
@@ -55,7 +60,7 @@ class TCallBatch {
     CallKind What = CallKind::Listed;
     ListedKind Kind = ListedKind::Other;
     trovask::ProgressState Progress = trovask::ProgressState::None;
-    bool Plain = false;  // a plain line: Hits.At is its prefix, its hits are found when asked for
+    bool Plain = false;  // a plain line: Text is in narrow_, Hits.At is its prefix's length
     std::uint32_t File = 0;
     Piece Text;     // in texts_: the listed or status text, or the question's message
     Piece Caption;  // in texts_: the question's caption
@@ -65,10 +70,13 @@ class TCallBatch {
   };
 
   Piece KeepText(std::u16string_view text);
+  // A listed line's call, its file's path kept.
+  Call& AddListedCall(const LineSource& source);
   std::u16string_view TextOf(Piece piece) const { return std::u16string_view(texts_).substr(piece.At, piece.Size); }
 
   std::vector<Call> calls_;
   trovask::Text texts_;
+  std::string narrow_;  // plain lines' texts, one byte per character
   std::vector<HitRange> hits_;
   std::shared_ptr<const trovask::SubmatchFinder> finder_;  // the strings of the plain lines' run
   Piece lastPath_;                 // the path of the last file kept

@@ -1,8 +1,10 @@
 #include "ui/search/ListingRelay.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Text.h"
+#include "ui/pane/LineStore.h"
 
 using trovask::DialogAnswer;
 using trovask::Fact;
@@ -60,20 +62,26 @@ void TListingRelay::List(const Fact* fact, Text& text) {
     return;
   }
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
-  const ListedHits hits = fact && fact->Kind == FactKind::Match ? HitsOf(fact->Bytes, shown, listed) : ListedHits();
-  held_.AddListed(text, source, hits);
+  if (fact && fact->Kind == FactKind::Match) ListMatch(fact->Bytes, text, listed, source);
+  else held_.AddListed(text, source);
   Counted();
 }
 
 // The hits are found here, where the line's bytes are at hand; only those in
-// the shown text cross to the window. A plain line's text is its bytes, so
-// its hits are found in the pane, and only for the lines that are drawn.
-ListedHits TListingRelay::HitsOf(std::string_view bytes, QStringView shown, qsizetype listedLength) {
-  const qsizetype prefix = PlainLinePrefix(bytes, listedLength, shown.size());
-  if (prefix >= 0) return {{}, &hits_, prefix};
+// the shown text cross to the window. A plain line's text is its bytes after
+// the prefix, so it crosses as those bytes, and its hits are found in the
+// pane, only for the lines that are drawn.
+void TListingRelay::ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength,
+                              const LineSource& source) {
+  const qsizetype prefix = PlainLinePrefix(bytes, listedLength, qsizetype(shown.size()));
+  const std::u16string_view prefixText = shown.substr(0, std::size_t(std::max<qsizetype>(0, prefix)));
+  if (prefix >= 0 && IsNarrow(QStringView(prefixText.data(), qsizetype(prefixText.size())))) {
+    held_.AddPlainLine(prefixText, bytes, source, hits_);
+    return;
+  }
   lineHits_.clear();
-  AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, shown.size()), *hits_, lineHits_, found_);
-  return {lineHits_};
+  AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, qsizetype(shown.size())), *hits_, lineHits_, found_);
+  held_.AddListed(shown, source, lineHits_);
 }
 
 void TListingRelay::SetStatusText(const Text& text) {

@@ -62,8 +62,8 @@ class TListingRelay : public trovask::ResultSink {
   // What is held, to be handed over; an empty batch is held in its place.
   TCallBatch TakeHeld();
   LineSource SourceOf(const trovask::Fact& fact);
-  // A matching line's hits, or for a plain line what the pane finds them with.
-  ListedHits HitsOf(std::string_view bytes, QStringView shown, qsizetype listedLength);
+  // A matching line: its hits found here, or a plain line's bytes handed over.
+  void ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength, const LineSource& source);
   void Counted();
 
   trovask::SearchState& state_;
