@@ -62,6 +62,14 @@ struct SinkFixture {
     return text;
   }
   void Add(const QString& text) { List(text.toStdU16String()); }
+  // Shows the window and lets it paint; false when it is never exposed.
+  bool Show() {
+    window.resize(400, 220);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    QCoreApplication::processEvents();
+    return true;
+  }
   QStringList Lines() const {
     return pane->IsEmpty() ? QStringList() : pane->PlainText().split(QLatin1Char('\n'));
   }
@@ -222,9 +230,7 @@ void TestResultsPane::shouldKeepAnEmptyFirstLine() {
 
 void TestResultsPane::shouldTakeNoTypingAndWrapLongLines() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   QCOMPARE(f.pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(f.pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   f.Add(QString(300, 'w'));
@@ -275,9 +281,7 @@ void TestResultsPane::shouldKeepEveryCharacterOfEveryLine() {
 
 void TestResultsPane::shouldSelectAndCopyWithMouseAndKeyboard() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   for (const char* line : {"alpha one", "beta two", "gamma three"}) f.Add(QString::fromLatin1(line));
   f.pane->FlushPaint();
   QSignalSpy changes(f.pane, &TResultsPane::SelectionChanged);
@@ -408,10 +412,7 @@ void TestResultsPane::shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt() {
 
 void TestResultsPane::shouldPaintAtMostOncePerFrameAndFlushTheRest() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-  QCoreApplication::processEvents();
+  QVERIFY(f.Show());
   PaintCounter paints(f.pane->viewport());
   f.Add(QStringLiteral("first"));  // the last paint is long ago: painted at once
   QCOMPARE(paints.Count, 1);
@@ -440,10 +441,7 @@ void TestResultsPane::shouldPaintAtMostOncePerFrameAndFlushTheRest() {
 // is still one paint per frame at most.
 void TestResultsPane::shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-  QCoreApplication::processEvents();
+  QVERIFY(f.Show());
   PaintCounter paints(f.pane->viewport());
   f.pane->AppendLine(u"first");  // the last paint is long ago: painted at once
   QCOMPARE(paints.Count, 1);
@@ -462,9 +460,7 @@ void TestResultsPane::shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed() {
 
 void TestResultsPane::shouldShowTheLastLineWhenPainted() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   for (int i = 0; i < 500; ++i) f.Add(QStringLiteral("line %1").arg(i));
   f.pane->FlushPaint();
   QCOMPARE(LowestLineShown(*f.pane), 499);
@@ -476,9 +472,7 @@ void TestResultsPane::shouldShowTheLastLineWhenPainted() {
 // beneath it again.
 void TestResultsPane::shouldPaintTheScrollBarOnceWithTheLines() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   for (int i = 0; i < 50; ++i) f.Add(QStringLiteral("line %1").arg(i));
   f.pane->FlushPaint();
   QCoreApplication::processEvents();
@@ -496,9 +490,7 @@ void TestResultsPane::shouldPaintTheScrollBarOnceWithTheLines() {
 // window: brought into view at once, painted when the window next paints.
 void TestResultsPane::shouldPaintWaitingLinesWithTheWindowsNextPaint() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   f.Add(QStringLiteral("first"));
   QCoreApplication::processEvents();
   PaintCounter paints(f.pane->viewport());
