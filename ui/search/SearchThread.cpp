@@ -20,7 +20,7 @@ constexpr qint64 DrainSliceNs = 8'000'000;
 // So much memory of emptied batches is kept for the engine's thread at most:
 // as much as a few milliseconds of listing fill, in batches of 256 long
 // lines or in the many small ones of a walk that hands over at every file.
-constexpr std::size_t MostSpareBytes = 2 * 1024 * 1024;
+constexpr std::size_t MostSpareBytes = 1024 * 1024;
 // A listed line takes about a microsecond: the clock is read once per so many calls.
 constexpr std::size_t CallsPerClockRead = 32;
 // After a drain that handed calls over, the GUI thread lets the engine's
