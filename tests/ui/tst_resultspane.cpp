@@ -126,6 +126,7 @@ class TestResultsPane : public QObject {
   void shouldShowTheLastLineWhenPainted();
   void shouldPaintTheScrollBarOnceWithTheLines();
   void shouldPaintWaitingLinesWithTheWindowsNextPaint();
+  void shouldPaintLinesLeftWaitingOnceTheEventLoopRuns();
   void shouldShowTextAndProgressThroughTheSink();
   void shouldListFromAnEmptiedBatchAsFromANewOne();
 
@@ -504,6 +505,24 @@ void TestResultsPane::shouldPaintWaitingLinesWithTheWindowsNextPaint() {
   f.pane->FlushPaintLater();  // nothing waits: nothing to paint
   QCoreApplication::processEvents();
   QCOMPARE(paints.Count, 1);
+}
+
+// Lines appended within a frame, with nothing after them, are painted by
+// the event loop once the frame has passed; a second group after that too.
+void TestResultsPane::shouldPaintLinesLeftWaitingOnceTheEventLoopRuns() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  PaintCounter paints(f.pane->viewport());
+  for (int round = 1; round <= 2; ++round) {
+    f.now += TPaintPacer::FrameMs;
+    f.Add(QStringLiteral("painted at once"));
+    for (int i = 0; i < 40; ++i) f.Add(QStringLiteral("waits"));
+    QCOMPARE(paints.Count, 2 * round - 1);
+    QVERIFY(f.pane->PaintPending());
+    f.now += TPaintPacer::FrameMs;
+    QTRY_COMPARE(paints.Count, 2 * round);
+    QVERIFY(!f.pane->PaintPending());
+  }
 }
 
 void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {

@@ -81,9 +81,12 @@ void TResultsPane::RecordLine(const LineSource& source, const ListedHits& hits) 
   hits_.Add(lines_.Count(), hits);
 }
 
+// The sync timer runs while a change waits (a paint stops it), so it is
+// started only by the first change after a paint, not asked for each line.
 void TResultsPane::LinesAdded() {
+  const bool waiting = pacer_.Pending();
   pacer_.ChangeMade();
-  ScheduleSync();
+  if (!waiting) ScheduleSync();
 }
 
 void TResultsPane::ShowFailureNotice() {
