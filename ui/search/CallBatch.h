@@ -1,10 +1,12 @@
 // What the engine's side of a search hands to the window, recorded in order
 // on the engine's thread and replayed in that order on the GUI thread:
 // listed lines already cut to the listing limit, with their file and where
-// their hits are (found on the engine's thread), the failure of the listing, status texts, progress and questions. A batch
-// keeps every text and hit of its calls back to back in two buffers, so
-// handing over a thousand listed lines costs a few allocations, not a few
-// per line, and neither thread frees what the other allocated line by line.
+// their hits are (found on the engine's thread, or for a plain line in the
+// pane when it is drawn), the failure of the listing, status texts, progress
+// and questions. A batch keeps every text and hit of its calls back to back
+// in three buffers (16-bit texts, plain lines' bytes, hits), so handing over
+// a thousand listed lines costs a few allocations, not a few per line, and a
+// replayed batch is recorded into again with the same memory (Clear).
 #pragma once
 
 #include <cstddef>
