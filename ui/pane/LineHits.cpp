@@ -155,7 +155,8 @@ void TLineHits::AddPlain(qsizetype line, const std::shared_ptr<const trovask::Su
   const auto index = std::uint32_t(finders_.size() - 1);
   if (!plain_.empty()) {
     PlainRun& last = plain_.back();
-    if (last.First + last.Count == std::uint32_t(line) && last.Finder == index && last.Prefix == std::uint32_t(prefix)) {
+    const bool next = last.First + last.Count == std::uint32_t(line);
+    if (next && last.Finder == index && last.Prefix == std::uint32_t(prefix)) {
       ++last.Count;
       return;
     }

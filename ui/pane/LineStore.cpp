@@ -69,8 +69,8 @@ bool IsOneLine(QStringView text) {
     const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
     const auto breaksAt = [&](qsizetype at) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + at));
-      return _mm_movemask_epi8(
-                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, ps))) != 0;
+      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr));
+      return _mm_movemask_epi8(_mm_or_si128(breaks, _mm_cmpeq_epi16(v, ps))) != 0;
     };
     qsizetype i = 0;
     for (; i + 8 <= size; i += 8) {
