@@ -108,12 +108,14 @@ struct WindowRun {
 };
 
 // Clicks Search and handles events until the run has ended, whether the
-// click returns at once or only when the search is done.
+// click returns at once or only when the search is done. Between events the
+// thread sleeps, as the program's event loop does (processEvents with a time
+// limit never waits, and would spin).
 void SearchAndWait(TTrovaskForm& form) {
   auto* search = form.findChild<QPushButton*>(QStringLiteral("SearchButton"));
   auto* stop = form.findChild<QWidget*>(QStringLiteral("StopBtn"));  // a tool button
   search->click();
-  while (stop->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  while (stop->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void FillSearch(TTrovaskForm& form, const QString& root, bool subfolders) {

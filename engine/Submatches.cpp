@@ -33,6 +33,12 @@ std::size_t SubmatchFinder::BytesDeciding(std::size_t startLimit) const {
 
 std::vector<Submatch> SubmatchFinder::Find(std::string_view text, std::size_t startsBefore) const {
   std::vector<Submatch> found;
+  Find(text, startsBefore, found);
+  return found;
+}
+
+void SubmatchFinder::Find(std::string_view text, std::size_t startsBefore, std::vector<Submatch>& found) const {
+  found.clear();
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const LineView line{data, text.size()};
   for (const ByteSearcher& finder : finders_) {
@@ -47,11 +53,11 @@ std::vector<Submatch> SubmatchFinder::Find(std::string_view text, std::size_t st
       from = at + 1;  // overlapping occurrences count too
     }
   }
+  if (finders_.size() < 2) return;  // one string's occurrences come in order, each once
   std::sort(found.begin(), found.end(), [](const Submatch& a, const Submatch& b) {
     return a.Start != b.Start ? a.Start < b.Start : a.End < b.End;
   });
   found.erase(std::unique(found.begin(), found.end()), found.end());
-  return found;
 }
 
 }  // namespace trovask

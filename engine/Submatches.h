@@ -30,6 +30,9 @@ class SubmatchFinder {
   // with Whole Words an occurrence counts only when the matcher's whole-word
   // rule accepts it (IsWholeWordOccurrence), judged on the whole text.
   std::vector<Submatch> Find(std::string_view text, std::size_t startsBefore = std::string_view::npos) const;
+  // The same, into `found` (emptied first), so that a caller that keeps it
+  // from line to line allocates nothing once it is large enough.
+  void Find(std::string_view text, std::size_t startsBefore, std::vector<Submatch>& found) const;
   // The longest string's length in bytes.
   std::size_t Longest() const;
   // How many bytes from the line's start decide every occurrence that starts

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Submatches.h"
 
@@ -42,6 +44,36 @@ TEST(SubmatchFinder, BytesDecidingReachesTheLastStartsEndAndTheWholeWordLookAfte
     EXPECT_EQ(finder.Find(whole.substr(0, c.deciding), c.startLimit), finder.Find(whole, c.startLimit));
     EXPECT_NE(finder.Find(whole.substr(0, c.deciding - 1), c.startLimit), finder.Find(whole, c.startLimit))
         << "one byte fewer would not decide them all";
+  }
+}
+
+// Find into a vector kept from line to line gives what Find returns, whatever
+// the vector held from the line before.
+TEST(SubmatchFinder, FindsIntoAKeptVectorAsIntoANewOne) {
+  struct Line {
+    std::string_view text;
+    std::size_t startsBefore;
+  };
+  const Line lines[] = {
+      {"abc xabcx abc", std::string_view::npos},
+      {"no occurrence here", std::string_view::npos},
+      {"ab abcab", std::string_view::npos},
+      {"abc abc abc", 5},
+      {"", std::string_view::npos},
+  };
+  for (const bool wholeWords : {false, true}) {
+    SearchOptions options;
+    options.WholeWord = wholeWords;
+    options.IgnoreCase = true;
+    for (const char16_t* strings : {u"abc", u"ab abc bca"}) {
+      const SubmatchFinder finder(SplitSearchText(strings), options);
+      std::vector<Submatch> kept{{100, 103}};  // left from an earlier line
+      for (const Line& line : lines) {
+        SCOPED_TRACE(std::string(line.text));
+        finder.Find(line.text, line.startsBefore, kept);
+        EXPECT_EQ(kept, finder.Find(line.text, line.startsBefore));
+      }
+    }
   }
 }
 

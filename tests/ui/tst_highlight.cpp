@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "DirectHandOver.h"
 #include "engine/Text.h"
 #include "tests/HighlightCases.h"
 #include "ui/pane/LineHits.h"
@@ -44,6 +46,9 @@ class TestHighlight : public QObject {
   void shouldJudgeAHitCutByTheListingLimitOnTheWholeLine();
   void shouldHighlightAsEveryPrinterDoes();
   void shouldAppendALinesHitsAfterThoseOfEarlierLines();
+  void shouldFindAPlainLinesHitsInThePaneAsInItsBytes_data();
+  void shouldFindAPlainLinesHitsInThePaneAsInItsBytes();
+  void shouldTellAPlainLineByEachOfItsBytes();
   void shouldHighlightOnlyListedLinesAfterASearch();
   void shouldDrawHitsBehindTheTextAndTheSelectionOverThem();
 };
@@ -169,6 +174,78 @@ void TestHighlight::shouldAppendALinesHitsAfterThoseOfEarlierLines() {
   QCOMPARE(hits, (std::vector<HitRange>{{0, 8}, {0, 6}, {11, 6}}));
   QCOMPARE(AppendHitsIn(HitSourceOf("no hit", finder, 6, 6), finder, hits), std::size_t(0));
   QCOMPARE(hits.size(), std::size_t(3));
+}
+
+// A plain line (ASCII, not cut) crosses to the pane without its hits, which
+// the pane finds in its own text when asked; every other line's are found in
+// its bytes. Either way the pane holds what the bytes give.
+void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("strings");
+  QTest::addColumn<bool>("wholeWords");
+  QTest::addColumn<int>("plainPrefix");  // -1: not a plain line
+  QTest::newRow("ASCII, ignoring case, after the number")
+      << QByteArray("a needle and NEEDLE") << "needle" << false << 7;
+  QTest::newRow("overlapping strings merge") << QByteArray("haystack") << "hay st ayst" << false << 7;
+  QTest::newRow("whole words judged on the line") << QByteArray("needles, needle") << "needle" << true << 7;
+  QTest::newRow("no occurrence of a second string") << QByteArray("needle only") << "needle thread" << false << 7;
+  QTest::newRow("a byte that is not UTF-8 shows as its own character")
+      << QByteArray("caf\xE9 needle") << "needle" << false << -1;
+  QTest::newRow("UTF-8 before the hit") << QByteArray("\xC3\xA9t\xC3\xA9 needle") << "needle" << false << -1;
+  QTest::newRow("cut by the listing limit") << QByteArray(298, 'x') + " needle" << "needle" << false << -1;
+}
+
+void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, strings);
+  QFETCH(bool, wholeWords);
+  QFETCH(int, plainPrefix);
+  trovask::SearchOptions options;
+  options.IgnoreCase = true;
+  options.WholeWord = wholeWords;
+  const trovask::SubmatchFinder finder(trovask::SplitSearchText(strings.toStdU16String()), options);
+  const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  trovask::Text text = u"00001: " + trovask::FromFileText(data, view.size());
+  const auto listed = qsizetype(text.size());
+  const std::vector<HitRange> fromBytes = HitsInListedLine(view, finder, listed, std::min<qsizetype>(listed, 308));
+
+  QWidget window;
+  auto* pane = new TResultsPane(&window);
+  auto* statusBar = new QStatusBar(&window);
+  trovask::SearchState state;
+  TWindowSink sink({state, *pane, *statusBar, {}, window}, {});
+  DirectHandOver handOver(sink);
+  TListingRelay relay(state, pane->Budget(), finder, handOver);
+  trovask::Fact fact(trovask::FactKind::Match);
+  fact.Path = "/t/a.txt";
+  fact.Bytes = view;
+  fact.LineNumber = 1;
+  relay.AddListed(fact, text);
+  relay.HandOver();
+
+  QCOMPARE(PlainLinePrefix(view, listed, qsizetype(text.size())), qsizetype(plainPrefix));
+  QVERIFY(!fromBytes.empty());
+  QCOMPARE(pane->HitsAt(0), fromBytes);
+  QCOMPARE(pane->Line(0), QString::fromStdU16String(text));  // cut as listed
+}
+
+// Lines of every length around the sixteen bytes looked at together: one
+// byte above 0x7F anywhere, the first, the last or one read twice, makes a
+// line not plain; a line cut by the listing limit is never plain.
+void TestHighlight::shouldTellAPlainLineByEachOfItsBytes() {
+  for (const int length : {1, 15, 16, 17, 31, 40, 64}) {
+    const std::string ascii(std::size_t(length), 'a');
+    const qsizetype listed = 7 + length;
+    QCOMPARE(PlainLinePrefix(ascii, listed, listed), qsizetype(7));
+    QCOMPARE(PlainLinePrefix(ascii, listed, listed - 1), qsizetype(-1));
+    QCOMPARE(PlainLinePrefix(ascii, length - 1, length - 1), qsizetype(-1));  // not the text of these bytes
+    for (int at = 0; at < length; ++at) {
+      std::string line = ascii;
+      line[std::size_t(at)] = '\x80';
+      QVERIFY2(PlainLinePrefix(line, listed, listed) == -1, qPrintable(QStringLiteral("%1 of %2").arg(at).arg(length)));
+    }
+  }
 }
 
 void TestHighlight::shouldHighlightOnlyListedLinesAfterASearch() {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "DirectHandOver.h"
+#include "ui/pane/LineStore.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ShownLine.h"
@@ -61,6 +62,14 @@ struct SinkFixture {
     return text;
   }
   void Add(const QString& text) { List(text.toStdU16String()); }
+  // Shows the window and lets it paint; false when it is never exposed.
+  bool Show() {
+    window.resize(400, 220);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    QCoreApplication::processEvents();
+    return true;
+  }
   QStringList Lines() const {
     return pane->IsEmpty() ? QStringList() : pane->PlainText().split(QLatin1Char('\n'));
   }
@@ -113,8 +122,13 @@ class TestResultsPane : public QObject {
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt();
   void shouldPaintAtMostOncePerFrameAndFlushTheRest();
+  void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
+  void shouldPaintTheScrollBarOnceWithTheLines();
+  void shouldPaintWaitingLinesWithTheWindowsNextPaint();
+  void shouldPaintLinesLeftWaitingOnceTheEventLoopRuns();
   void shouldShowTextAndProgressThroughTheSink();
+  void shouldListFromAnEmptiedBatchAsFromANewOne();
 
   void shouldAnswerFromTheOkCancelBox_data();
   void shouldAnswerFromTheOkCancelBox();
@@ -178,6 +192,10 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak_data() {
       << QString("0123456789") + QChar::ParagraphSeparator + "abcdefghij" << QStringList{"0123456789", "abcdefghij"}
       << false;
   QTest::newRow("line feed at the ninth character") << "01234567\n9" << QStringList{"01234567", "9"} << false;
+  // The last characters after the last whole eight, read as the last eight.
+  QTest::newRow("CR among the last characters") << "0123456789a\rbc" << QStringList{"0123456789a", "bc"} << false;
+  QTest::newRow("separator as the last character")
+      << QString("0123456789abc") + QChar::ParagraphSeparator << QStringList{"0123456789abc", ""} << false;
 }
 
 void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
@@ -190,7 +208,13 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
   QCOMPARE(f.Lines(), QStringList{"before"} + lines);
   QCOMPARE(f.pane->LineCount(), 1 + lines.size());
   QCOMPARE(f.state.LineCut, lineCut);
-  if (!lineCut) QCOMPARE(qsizetype(SplitIntoLines(text).size()), lines.size());
+  if (lineCut) return;
+  QCOMPARE(qsizetype(SplitIntoLines(text).size()), lines.size());
+  if (!IsNarrow(text)) return;
+  SinkFixture latin1;  // as a plain line's text crosses: one byte per character
+  const QByteArray bytes = text.toLatin1();
+  latin1.pane->AppendLine(QLatin1StringView(bytes), {}, ListedHits());
+  QCOMPARE(latin1.Lines(), lines);
 }
 
 // A File Names Only run without a match begins with an empty line.
@@ -207,9 +231,7 @@ void TestResultsPane::shouldKeepAnEmptyFirstLine() {
 
 void TestResultsPane::shouldTakeNoTypingAndWrapLongLines() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   QCOMPARE(f.pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(f.pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   f.Add(QString(300, 'w'));
@@ -260,9 +282,7 @@ void TestResultsPane::shouldKeepEveryCharacterOfEveryLine() {
 
 void TestResultsPane::shouldSelectAndCopyWithMouseAndKeyboard() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   for (const char* line : {"alpha one", "beta two", "gamma three"}) f.Add(QString::fromLatin1(line));
   f.pane->FlushPaint();
   QSignalSpy changes(f.pane, &TResultsPane::SelectionChanged);
@@ -393,10 +413,7 @@ void TestResultsPane::shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt() {
 
 void TestResultsPane::shouldPaintAtMostOncePerFrameAndFlushTheRest() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-  QCoreApplication::processEvents();
+  QVERIFY(f.Show());
   PaintCounter paints(f.pane->viewport());
   f.Add(QStringLiteral("first"));  // the last paint is long ago: painted at once
   QCOMPARE(paints.Count, 1);
@@ -420,15 +437,92 @@ void TestResultsPane::shouldPaintAtMostOncePerFrameAndFlushTheRest() {
   QCOMPARE(paints.Count, 4);
 }
 
+// While lines stream in, the pane need not read the clock for each: the
+// paint that comes due among them follows within a few appends, and there
+// is still one paint per frame at most.
+void TestResultsPane::shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  PaintCounter paints(f.pane->viewport());
+  f.pane->AppendLine(u"first");  // the last paint is long ago: painted at once
+  QCOMPARE(paints.Count, 1);
+  constexpr int DueAt = 50;
+  int paintedAt = -1;
+  for (int i = 0; i < 500; ++i) {
+    if (i == DueAt) f.now += TPaintPacer::FrameMs;
+    f.pane->AppendLine(u"more");
+    if (paints.Count == 2 && paintedAt < 0) paintedAt = i;
+  }
+  QCOMPARE(paints.Count, 2);  // the clock moved by one frame: one more paint
+  QVERIFY(paintedAt >= DueAt);
+  QVERIFY2(paintedAt - DueAt < TPaintPacer::ChangesPerClockRead, qPrintable(QString::number(paintedAt)));
+  QVERIFY(f.pane->PaintPending());
+}
+
 void TestResultsPane::shouldShowTheLastLineWhenPainted() {
   SinkFixture f;
-  f.window.resize(400, 220);
-  f.window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  QVERIFY(f.Show());
   for (int i = 0; i < 500; ++i) f.Add(QStringLiteral("line %1").arg(i));
   f.pane->FlushPaint();
   QCOMPARE(LowestLineShown(*f.pane), 499);
   QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+}
+
+// A paint of new lines paints the scroll bar too, in its new place, and
+// only once: the bar is not opaque, so each paint of it paints what lies
+// beneath it again.
+void TestResultsPane::shouldPaintTheScrollBarOnceWithTheLines() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  for (int i = 0; i < 50; ++i) f.Add(QStringLiteral("line %1").arg(i));
+  f.pane->FlushPaint();
+  QCoreApplication::processEvents();
+  QScrollBar* bar = f.pane->verticalScrollBar();
+  PaintCounter viewportPaints(f.pane->viewport()), barPaints(bar);
+  for (int i = 0; i < 5; ++i) f.Add(QStringLiteral("more %1").arg(i));  // within the frame: painted below
+  f.pane->FlushPaint();
+  QCOMPARE(viewportPaints.Count, 1);
+  QCOMPARE(barPaints.Count, 1);
+  QCOMPARE(bar->value(), bar->maximum());
+  QCOMPARE(LowestLineShown(*f.pane), 54);
+}
+
+// At the end of a run the last lines are painted with the rest of the
+// window: brought into view at once, painted when the window next paints.
+void TestResultsPane::shouldPaintWaitingLinesWithTheWindowsNextPaint() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  f.Add(QStringLiteral("first"));
+  QCoreApplication::processEvents();
+  PaintCounter paints(f.pane->viewport());
+  for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("line %1").arg(i));  // within the frame
+  f.pane->FlushPaintLater();
+  QCOMPARE(paints.Count, 0);
+  QVERIFY(!f.pane->PaintPending());
+  QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+  QTRY_COMPARE(paints.Count, 1);
+  QCOMPARE(LowestLineShown(*f.pane), 100);
+  f.pane->FlushPaintLater();  // nothing waits: nothing to paint
+  QCoreApplication::processEvents();
+  QCOMPARE(paints.Count, 1);
+}
+
+// Lines appended within a frame, with nothing after them, are painted by
+// the event loop once the frame has passed; a second group after that too.
+void TestResultsPane::shouldPaintLinesLeftWaitingOnceTheEventLoopRuns() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  PaintCounter paints(f.pane->viewport());
+  for (int round = 1; round <= 2; ++round) {
+    f.now += TPaintPacer::FrameMs;
+    f.Add(QStringLiteral("painted at once"));
+    for (int i = 0; i < 40; ++i) f.Add(QStringLiteral("waits"));
+    QCOMPARE(paints.Count, 2 * round - 1);
+    QVERIFY(f.pane->PaintPending());
+    f.now += TPaintPacer::FrameMs;
+    QTRY_COMPARE(paints.Count, 2 * round);
+    QVERIFY(!f.pane->PaintPending());
+  }
 }
 
 void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {
@@ -448,6 +542,30 @@ void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {
 }
 
 // ---- The OK/Cancel box ----
+
+// A batch that was replayed is emptied and recorded into again while the
+// same file's lines go on: replayed into another window, its lines lead to
+// that file, as from a new batch.
+void TestResultsPane::shouldListFromAnEmptiedBatchAsFromANewOne() {
+  const auto replay = [](const TCallBatch& batch, SinkFixture& f) {
+    for (std::size_t i = 0; i < batch.Size(); ++i) batch.Replay(i, f.sink);
+  };
+  TCallBatch batch;
+  SinkFixture first, second;
+  batch.AddListed(u"00003: one", {ListedKind::Line, 1, u"/t/a.txt", 3});
+  replay(batch, first);
+  batch.Clear();
+  QVERIFY(batch.Empty());
+  batch.AddStatus(u"/T/S/");  // kept where the path was
+  batch.AddListed(u"00007: two", {ListedKind::Line, 1, u"/t/a.txt", 7});
+  QCOMPARE(batch.Size(), std::size_t(2));
+  replay(batch, second);
+  QCOMPARE(second.Lines(), QStringList{"00007: two"});
+  QCOMPARE(second.statusBar->currentMessage(), QStringLiteral("/T/S/"));
+  const ListedFile listed = second.pane->ListedFileAt(0);
+  QCOMPARE(listed.Path, QStringLiteral("/t/a.txt"));
+  QCOMPARE(listed.Number, qint64(7));
+}
 
 void TestResultsPane::shouldAnswerFromTheOkCancelBox_data() {
   QTest::addColumn<QString>("how");

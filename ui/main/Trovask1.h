@@ -141,6 +141,7 @@ class TTrovaskForm : public QWidget {
   // The checked and enabled states of the nine option boxes when a run starts.
   using OptionSnapshot = std::array<trovask::BoxState, trovask::OptionBoxCount>;
   void LockControls(bool searching);
+  void SetControlsLocked(bool searching);
   OptionSnapshot TakeOptionSnapshot() const;
   void PutBackOptionSnapshot(const OptionSnapshot& snapshot);
   trovask::SearchOptions ReadSearchOptions() const;

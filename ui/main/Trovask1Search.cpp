@@ -59,7 +59,9 @@ void TTrovaskForm::SearchButtonClick() {
   }
   optionSnapshot_ = TakeOptionSnapshot();
   searchStarter_ = enterBox_ ? enterBox_.data() : SearchButton;
-  LockControls(true);
+  // Locked now, painted once the engine's thread has been started, so that
+  // the run does not wait for the window's paint.
+  SetControlsLocked(true);
   // The starter is disabled now; Stop holds the focus, so Enter or Space
   // stops the search as Escape does.
   StopBtn->setFocus(Qt::OtherFocusReason);
@@ -81,6 +83,7 @@ void TTrovaskForm::SearchButtonClick() {
     search_ = new TSearchThread(*sink_, state_, this);
     connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
     search_->Start(std::move(request), *fileSystem_, RichEditSearchResults->Budget(), std::move(hits));
+    sink_->PumpEvents();
   } catch (...) {
     delete std::exchange(search_, nullptr);
     // The window does not stay locked; the error goes on to the error box.
@@ -130,7 +133,8 @@ void TTrovaskForm::AbandonSearch() {
 
 // The normal end of a run; statusText is null when the run failed.
 void TTrovaskForm::EndSearch(const QString* statusText) {
-  RichEditSearchResults->FlushPaint();  // the last lines are on screen
+  // The last lines are painted with the unlocked controls, in one paint.
+  RichEditSearchResults->FlushPaintLater();
   ReleaseStopFocus();
   StopBtn->setEnabled(false);
   QGuiApplication::restoreOverrideCursor();
@@ -184,6 +188,11 @@ void TTrovaskForm::RequestStop() {
 
 // Sets the 21 controls in their fixed order, then handles pending events.
 void TTrovaskForm::LockControls(bool searching) {
+  SetControlsLocked(searching);
+  sink_->PumpEvents();
+}
+
+void TTrovaskForm::SetControlsLocked(bool searching) {
   const auto box = [this](OptionBox b) -> QWidget* { return Box(b); };
   QWidget* const order[] = {
       PrintResultsButton,          ClearButton,
@@ -199,7 +208,6 @@ void TTrovaskForm::LockControls(bool searching) {
       box(OptionBox::IgnoreAt),
   };
   for (QWidget* control : order) control->setEnabled(control == StopBtn ? searching : !searching);
-  sink_->PumpEvents();
 }
 
 TTrovaskForm::OptionSnapshot TTrovaskForm::TakeOptionSnapshot() const {

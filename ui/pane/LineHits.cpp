@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/Submatches.h"
 #include "engine/Text.h"
 
@@ -37,18 +41,33 @@ qsizetype CharacterCount(std::string_view bytes) {
   return WalkCharacters(bytes, [](std::size_t, std::size_t, qsizetype) {});
 }
 
+// Sixteen bytes a time, and the last sixteen once more, in part read
+// already, instead of the rest one by one: matching lines are short.
 bool IsAscii(std::string_view bytes) {
+  const char* data = bytes.data();
+  const std::size_t size = bytes.size();
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const auto highAt = [data](std::size_t at) {
+      return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+    };
+    int high = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) high |= highAt(i);
+    if (i < size) high |= highAt(size - 16);
+    return high == 0;
+  }
+#endif
   unsigned char high = 0;
-  for (char c : bytes) high |= static_cast<unsigned char>(c);  // no branch: the loop vectorises
+  for (std::size_t i = 0; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
   return high < 0x80;
 }
 
 // The bytes that make the line's first `characters` characters of the pane's
 // text, a character above U+FFFF whose first half shows included: the
 // occurrences that start in them are the ones that can show.
-std::size_t ShownBytes(std::string_view bytes, qsizetype characters) {
-  // Most lines are ASCII, where a byte is a character.
-  if (IsAscii(bytes.substr(0, std::size_t(characters)))) return std::min(bytes.size(), std::size_t(characters));
+std::size_t ShownBytes(std::string_view bytes, qsizetype characters, bool ascii) {
+  if (ascii) return std::min(bytes.size(), std::size_t(characters));
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t at = 0;
   for (qsizetype before = 0; at < bytes.size() && before < characters;) {
@@ -60,28 +79,35 @@ std::size_t ShownBytes(std::string_view bytes, qsizetype characters) {
 }
 
 std::size_t ShownBytes(const HitSource& source) {
-  return ShownBytes(source.Bytes, std::max<qsizetype>(0, source.ShownLength - source.Prefix));
+  return ShownBytes(source.Bytes, std::max<qsizetype>(0, source.ShownLength - source.Prefix), source.Ascii);
 }
 
 }  // namespace
 
 HitSource HitSourceOf(std::string_view bytes, const trovask::SubmatchFinder& finder, qsizetype listedLength,
                       qsizetype shownLength) {
-  // Most lines are ASCII, where a byte is a character.
-  const qsizetype textLength = IsAscii(bytes) ? qsizetype(bytes.size()) : CharacterCount(bytes);
+  // Most lines are ASCII, where a byte is a character: the line is looked at once for that.
+  const bool ascii = IsAscii(bytes);
+  const qsizetype textLength = ascii ? qsizetype(bytes.size()) : CharacterCount(bytes);
   const qsizetype prefix = listedLength - textLength;
   if (prefix < 0) return {{}, -1, shownLength};  // not the text of these bytes
-  const HitSource whole{bytes, prefix, shownLength};
-  return {bytes.substr(0, finder.BytesDeciding(ShownBytes(whole))), prefix, shownLength};
+  const HitSource whole{bytes, prefix, shownLength, ascii};
+  return {bytes.substr(0, finder.BytesDeciding(ShownBytes(whole))), prefix, shownLength, ascii};
 }
 
 std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
                          std::vector<HitRange>& hits) {
+  std::vector<trovask::Submatch> found;
+  return AppendHitsIn(source, finder, hits, found);
+}
+
+std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
+                         std::vector<HitRange>& hits, std::vector<trovask::Submatch>& found) {
   if (source.Prefix < 0) return 0;  // not the text of these bytes
   // Only occurrences that start in the shown text are looked for.
-  const std::vector<trovask::Submatch> found = finder.Find(source.Bytes, ShownBytes(source));
+  finder.Find(source.Bytes, ShownBytes(source), found);
   if (found.empty()) return 0;
-  const bool ascii = IsAscii(source.Bytes);
+  const bool ascii = source.Ascii;
   const std::vector<std::uint32_t> offsets = ascii ? std::vector<std::uint32_t>() : CharacterOffsets(source.Bytes);
   const auto characters = [&](std::size_t byte) { return ascii ? qsizetype(byte) : qsizetype(offsets[byte]); };
   const qsizetype prefix = source.Prefix;
@@ -112,6 +138,40 @@ std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::Su
   return HitsIn(HitSourceOf(bytes, finder, listedLength, shownLength), finder);
 }
 
+qsizetype PlainLinePrefix(std::string_view bytes, qsizetype listedLength, qsizetype shownLength) {
+  const auto size = qsizetype(bytes.size());
+  if (listedLength != shownLength || size > listedLength || !IsAscii(bytes)) return -1;
+  return listedLength - size;
+}
+
+void TLineHits::Add(qsizetype line, const ListedHits& hits) {
+  if (hits.Finder) AddPlain(line, *hits.Finder, hits.Prefix);
+  else Add(line, hits.Ranges);
+}
+
+void TLineHits::AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder,
+                         qsizetype prefix) {
+  if (finders_.empty() || finders_.back() != finder) finders_.push_back(finder);
+  const auto index = std::uint32_t(finders_.size() - 1);
+  if (!plain_.empty()) {
+    PlainRun& last = plain_.back();
+    const bool next = last.First + last.Count == std::uint32_t(line);
+    if (next && last.Finder == index && last.Prefix == std::uint32_t(prefix)) {
+      ++last.Count;
+      return;
+    }
+  }
+  plain_.push_back({std::uint32_t(line), 1, index, std::uint32_t(prefix)});
+}
+
+const TLineHits::PlainRun* TLineHits::PlainRunOf(qsizetype line) const {
+  const auto after = std::upper_bound(plain_.begin(), plain_.end(), std::uint32_t(line),
+                                      [](std::uint32_t l, const PlainRun& run) { return l < run.First; });
+  if (after == plain_.begin()) return nullptr;
+  const PlainRun& run = *(after - 1);
+  return std::uint32_t(line) < run.First + run.Count ? &run : nullptr;
+}
+
 void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {
   if (hits.empty()) return;
   lines_.push_back(std::uint32_t(line));
@@ -121,15 +181,27 @@ void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {
 
 void TLineHits::Clear() { *this = TLineHits(); }
 
-std::span<const HitRange> TLineHits::At(qsizetype line) const {
+// A plain line's hits are found as a run's relay would find them in its
+// bytes, which are the text after the prefix.
+std::vector<HitRange> TLineHits::At(qsizetype line, std::string_view text) const {
+  std::vector<HitRange> hits;
+  if (const PlainRun* run = PlainRunOf(line)) {
+    const auto prefix = qsizetype(run->Prefix);
+    if (prefix > qsizetype(text.size())) return hits;
+    const HitSource source{text.substr(std::size_t(prefix)), prefix, qsizetype(text.size()), true};
+    AppendHitsIn(source, *finders_[run->Finder], hits);
+    return hits;
+  }
   const auto found = std::lower_bound(lines_.begin(), lines_.end(), std::uint32_t(line));
-  if (found == lines_.end() || *found != std::uint32_t(line)) return {};
+  if (found == lines_.end() || *found != std::uint32_t(line)) return hits;
   const std::size_t index = std::size_t(found - lines_.begin());
   const std::size_t end = index + 1 < firsts_.size() ? firsts_[index + 1] : ranges_.size();
-  return std::span<const HitRange>(ranges_).subspan(firsts_[index], end - firsts_[index]);
+  hits.assign(ranges_.begin() + std::ptrdiff_t(firsts_[index]), ranges_.begin() + std::ptrdiff_t(end));
+  return hits;
 }
 
 qsizetype TLineHits::BytesHeld() const {
   return qsizetype((lines_.capacity() + firsts_.capacity()) * sizeof(std::uint32_t) +
-                   ranges_.capacity() * sizeof(HitRange));
+                   ranges_.capacity() * sizeof(HitRange) + plain_.capacity() * sizeof(PlainRun) +
+                   finders_.capacity() * sizeof(finders_[0]));
 }

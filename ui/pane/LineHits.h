@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ struct HitSource {
   std::string_view Bytes;  // a view into the line's bytes
   qsizetype Prefix = -1;   // -1: the text is not that of these bytes
   qsizetype ShownLength = 0;
+  bool Ascii = false;      // every byte of the line is below 0x80: a byte is a character
 };
 
 // bytes: the line's bytes as read; finder: the search's strings and
@@ -40,21 +42,56 @@ std::vector<HitRange> HitsIn(const HitSource& source, const trovask::SubmatchFin
 // The same, appended to `hits`; returns how many were appended.
 std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
                          std::vector<HitRange>& hits);
+// The same, with the occurrences found in `found`, whose memory a caller
+// that lists many lines keeps from one to the next.
+std::size_t AppendHitsIn(const HitSource& source, const trovask::SubmatchFinder& finder,
+                         std::vector<HitRange>& hits, std::vector<trovask::Submatch>& found);
 // Both at once.
 std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::SubmatchFinder& finder,
                                        qsizetype listedLength, qsizetype shownLength);
 
-// The hits of every pane line that has any, a few bytes per range.
+// A plain line is one whose shown text is its bytes after the prefix: ASCII
+// (whose text, decoded, is its bytes) and not cut by the listing limit. Its
+// hits are the same whether found in its bytes or in the pane's text of it,
+// so they are found only when asked for (TLineHits::At). Takes what
+// HitSourceOf takes; returns the prefix's length, or -1 for any other line.
+qsizetype PlainLinePrefix(std::string_view bytes, qsizetype listedLength, qsizetype shownLength);
+
+// What the pane is told of a listed line's hits: the ranges found, or, for a
+// plain line, the run's strings and the prefix, to find them with later.
+struct ListedHits {
+  std::span<const HitRange> Ranges;
+  const std::shared_ptr<const trovask::SubmatchFinder>* Finder = nullptr;  // set for a plain line
+  qsizetype Prefix = 0;
+};
+
+// The hits of every pane line that has any, a few bytes per range, and the
+// plain lines whose hits are found when asked for, a few bytes per run of them.
 class TLineHits {
  public:
   // Lines are added in increasing order.
   void Add(qsizetype line, std::span<const HitRange> hits);
+  void Add(qsizetype line, const ListedHits& hits);
   void Clear();
-  std::span<const HitRange> At(qsizetype line) const;
+  // text: the line's text as the pane holds it, one byte per character
+  // (every plain line is held so).
+  std::vector<HitRange> At(qsizetype line, std::string_view text) const;
   qsizetype BytesHeld() const;
 
  private:
+  // Consecutive plain lines with one prefix and one run's strings.
+  struct PlainRun {
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+    std::uint32_t Finder = 0;  // in finders_
+    std::uint32_t Prefix = 0;
+  };
+  void AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder, qsizetype prefix);
+  const PlainRun* PlainRunOf(qsizetype line) const;
+
   std::vector<std::uint32_t> lines_;   // the lines that have hits, in order
   std::vector<std::uint32_t> firsts_;  // each line's first range in ranges_
   std::vector<HitRange> ranges_;
+  std::vector<PlainRun> plain_;
+  std::vector<std::shared_ptr<const trovask::SubmatchFinder>> finders_;
 };

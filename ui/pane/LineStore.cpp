@@ -16,12 +16,6 @@ constexpr std::uint32_t WideFlag = 0x80000000u;  // in a line's length: two byte
 
 bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
 
-bool IsNarrow(QStringView line) {
-  char16_t above = 0;
-  for (QChar c : line) above |= c.unicode() & 0xff00;  // no branch: the loop vectorises
-  return above == 0;
-}
-
 // Grows a vector geometrically so that one more element fits; afterwards
 // push_back cannot fail.
 template <typename T>
@@ -57,24 +51,43 @@ TLineStore::Block::~Block() {
   if (data_) munmap(data_, std::size_t(size_));
 }
 
+bool IsNarrow(QStringView text) {
+  char16_t above = 0;
+  for (QChar c : text) above |= c.unicode() & 0xff00;  // no branch: the loop vectorises
+  return above == 0;
+}
+
 // Every listed line passes here twice (the engine's thread counts the pane's
-// lines too): eight characters a time, the rest one by one.
+// lines too): eight characters a time, and the last eight once more, in part
+// read already, instead of the rest one by one.
 bool IsOneLine(QStringView text) {
   const char16_t* c = text.utf16();
-  qsizetype i = 0;
+  const qsizetype size = text.size();
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
-  const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
-                                      _mm_cmpeq_epi16(v, ps));
-    if (_mm_movemask_epi8(hits)) return false;
+  if (size >= 8) {
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    const __m128i ps = _mm_set1_epi16(static_cast<short>(QChar::ParagraphSeparator));
+    const auto breaksAt = [&](qsizetype at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + at));
+      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr));
+      return _mm_movemask_epi8(_mm_or_si128(breaks, _mm_cmpeq_epi16(v, ps))) != 0;
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+      if (breaksAt(i)) return false;
+    }
+    return i == size || !breaksAt(size - 8);
   }
 #endif
   bool breaks = false;
-  for (; i < text.size(); ++i) breaks |= IsBreak(c[i]);
+  for (qsizetype i = 0; i < size; ++i) breaks |= IsBreak(c[i]);
   return !breaks;
+}
+
+bool IsOneLine(QLatin1StringView text) {
+  const char* c = text.data();
+  const auto size = std::size_t(text.size());
+  return !std::memchr(c, '\n', size) && !std::memchr(c, '\r', size);
 }
 
 qsizetype CountLines(QStringView text) {
@@ -107,21 +120,29 @@ unsigned char* TLineStore::Room(qsizetype bytes) {
   return room;
 }
 
-void TLineStore::Append(QStringView line) {
+unsigned char* TLineStore::NewLine(qsizetype characters, bool narrow) {
   MakeRoomForOne(starts_);  // memory first, so that a failure changes nothing
-  const bool narrow = IsNarrow(line);
-  const qsizetype size = line.size() * (narrow ? 1 : 2);
-  unsigned char* room = Room(4 + size);
-  const std::uint32_t length = std::uint32_t(line.size()) | (narrow ? 0 : WideFlag);
+  unsigned char* room = Room(4 + characters * (narrow ? 1 : 2));
+  const std::uint32_t length = std::uint32_t(characters) | (narrow ? 0 : WideFlag);
   std::memcpy(room, &length, 4);
-  if (narrow) {
-    for (qsizetype i = 0; i < line.size(); ++i) room[4 + i] = static_cast<unsigned char>(line[i].unicode());
-  } else {
-    std::memcpy(room + 4, line.utf16(), std::size_t(size));
-  }
   const auto block = std::uint64_t(blocks_.size() - 1);
   starts_.push_back(block << 32 | std::uint64_t(room - blocks_.back().get()));
-  characters_ += line.size();
+  characters_ += characters;
+  return room + 4;
+}
+
+void TLineStore::Append(QStringView line) {
+  const bool narrow = IsNarrow(line);
+  unsigned char* room = NewLine(line.size(), narrow);
+  if (narrow) {
+    for (qsizetype i = 0; i < line.size(); ++i) room[i] = static_cast<unsigned char>(line[i].unicode());
+  } else {
+    std::memcpy(room, line.utf16(), std::size_t(line.size()) * 2);
+  }
+}
+
+void TLineStore::Append(QLatin1StringView line) {
+  std::memcpy(NewLine(line.size(), true), line.data(), std::size_t(line.size()));
 }
 
 void TLineStore::Clear() { *this = TLineStore(); }
@@ -144,6 +165,14 @@ QString TLineStore::Line(qsizetype index) const {
   const auto size = qsizetype(length & ~WideFlag);
   if (length & WideFlag) return QString(reinterpret_cast<const QChar*>(at + 4), size);
   return QString::fromLatin1(reinterpret_cast<const char*>(at + 4), size);
+}
+
+std::string_view TLineStore::NarrowLine(qsizetype index) const {
+  const unsigned char* at = At(index);
+  std::uint32_t length;
+  std::memcpy(&length, at, 4);
+  if (length & WideFlag) return {};
+  return std::string_view(reinterpret_cast<const char*>(at + 4), length);
 }
 
 void TLineStore::AppendLine(qsizetype index, QString& text) const {

@@ -9,18 +9,24 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TLineStore {
  public:
   // Leaves the store as it was when memory runs out (std::bad_alloc).
   void Append(QStringView line);
+  // A line of Latin-1 characters, one byte each, as they are held.
+  void Append(QLatin1StringView line);
   void Clear();
 
   qsizetype Count() const { return qsizetype(starts_.size()); }
   qsizetype Characters() const { return characters_; }
   QString Line(qsizetype index) const;
   qsizetype LineLength(qsizetype index) const;
+  // The line's characters as held, one byte each; empty when they are held
+  // two bytes each.
+  std::string_view NarrowLine(qsizetype index) const;
   // The lines from first to last joined by line feeds.
   QString Joined(qsizetype first, qsizetype last) const;
   // The same, appended to `text`.
@@ -45,6 +51,9 @@ class TLineStore {
   };
 
   unsigned char* Room(qsizetype bytes);
+  // Makes room for a line of so many characters and counts it; returns
+  // where its characters go.
+  unsigned char* NewLine(qsizetype characters, bool narrow);
   // Appends line `index` to the text, with no string of its own between.
   void AppendLine(qsizetype index, QString& text) const;
   const unsigned char* At(qsizetype index) const;
@@ -58,7 +67,11 @@ class TLineStore {
 // Splits a text into the lines it shows as: a line feed, a carriage return,
 // a CR LF pair or a paragraph separator ends a line.
 std::vector<QStringView> SplitIntoLines(QStringView text);
+// Whether every character of the text lies below 256, as the store holds
+// such a line, one byte per character.
+bool IsNarrow(QStringView text);
 // Whether the text is one line: the common case, checked first.
 bool IsOneLine(QStringView text);
+bool IsOneLine(QLatin1StringView text);  // no paragraph separator lies in Latin-1
 // The number of lines, without splitting.
 qsizetype CountLines(QStringView text);

@@ -10,6 +10,7 @@ TPaintPacer::TPaintPacer(Clock clock)
 
 void TPaintPacer::Painted() {
   pending_ = false;
+  changes_ = 0;
   lastPaint_ = clock_();
 }
 

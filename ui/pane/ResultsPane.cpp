@@ -47,24 +47,46 @@ TResultsPane::~TResultsPane() = default;
 qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
 
 void TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
+  AppendLine(text, source, ListedHits{hits});
+}
+
+void TResultsPane::AppendLine(QStringView text, const LineSource& source, const ListedHits& hits) {
   const bool oneLine = IsOneLine(text);
-  Insert(text, source, oneLine ? hits : std::span<const HitRange>(), oneLine);
-  PaintIfDue();
+  Insert(text, source, oneLine ? hits : ListedHits(), oneLine);
+  if (pacer_.DueAfterChange()) PaintNow();
+}
+
+void TResultsPane::AppendLine(QLatin1StringView text, const LineSource& source, const ListedHits& hits) {
+  if (!IsOneLine(text)) return AppendLine(QString(text), source, hits);  // split as any text
+  RecordLine(source, hits);
+  lines_.Append(text);
+  LinesAdded();
+  if (pacer_.DueAfterChange()) PaintNow();
 }
 
 void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
 
-void TResultsPane::Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits,
-                          bool oneLine) {
-  sources_.Add(lines_.Count(), source);
-  hits_.Add(lines_.Count(), hits);
+void TResultsPane::Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine) {
+  RecordLine(source, hits);
   if (oneLine) {
     lines_.Append(text);
   } else {
     for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
   }
+  LinesAdded();
+}
+
+void TResultsPane::RecordLine(const LineSource& source, const ListedHits& hits) {
+  sources_.Add(lines_.Count(), source);
+  hits_.Add(lines_.Count(), hits);
+}
+
+// The sync timer runs while a change waits (a paint stops it), so it is
+// started only by the first change after a paint, not asked for each line.
+void TResultsPane::LinesAdded() {
+  const bool waiting = pacer_.Pending();
   pacer_.ChangeMade();
-  ScheduleSync();
+  if (!waiting) ScheduleSync();
 }
 
 void TResultsPane::ShowFailureNotice() {
@@ -121,14 +143,22 @@ void TResultsPane::FlushPaint() {
   if (pacer_.Pending()) PaintNow();
 }
 
-// The newest line is brought into view and painted before the search goes on.
-void TResultsPane::PaintNow() {
+void TResultsPane::FlushPaintLater() {
+  if (pacer_.Pending()) PaintNow(false);
+}
+
+// The newest line is brought into view and painted before the search goes
+// on. One repaint paints every part of the window waiting to be painted, the
+// scroll bar marked first among them: a second for the bar would paint it,
+// and every widget beneath it (it is not opaque), twice.
+void TResultsPane::PaintNow(bool atOnce) {
   syncTimer_->stop();
   SyncScrollRange();
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bar->maximum());
-  viewport()->repaint();
-  bar->repaint();
+  bar->update();
+  if (atOnce) viewport()->repaint();
+  else viewport()->update();
   pacer_.Painted();
   AnnounceNewLines();
 }
@@ -182,7 +212,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
       format.length = int(shown.ToShown(end) - format.start);
       return format;
     };
-    for (const HitRange& h : hits_.At(i)) selections << range(hit, h.Start, h.Start + h.Length);
+    for (const HitRange& h : HitsAt(i)) selections << range(hit, h.Start, h.Start + h.Length);
     // The selection comes last, so that it is drawn over the hits.
     if (HasSelection() && from.Line <= i && i <= to.Line)
       selections << range(selected, i == from.Line ? from.Column : 0, i == to.Line ? to.Column : LineLength(i) + 1);

@@ -45,6 +45,10 @@ class TResultsPane : public QAbstractScrollArea {
   // starts a further line. hits: where the search strings occur in it,
   // drawn highlighted.
   void AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
+  // The same, with hits as a run hands them over (plain lines' found when asked for).
+  void AppendLine(QStringView text, const LineSource& source, const ListedHits& hits);
+  // The same for a text of Latin-1 characters, one byte each.
+  void AppendLine(QLatin1StringView text, const LineSource& source, const ListedHits& hits);
   // Appends a line, painted with the next paint.
   void AppendNoticeLine(QStringView text);
   void ClearLines();
@@ -72,7 +76,7 @@ class TResultsPane : public QAbstractScrollArea {
   // Whether a line is listed around a matching one (drawn muted).
   bool IsContextLine(qsizetype line) const { return sources_.KindAt(line) == ListedKind::Context; }
   // Where a line's hits are; none for most lines.
-  std::span<const HitRange> HitsAt(qsizetype line) const { return hits_.At(line); }
+  std::vector<HitRange> HitsAt(qsizetype line) const { return hits_.At(line, lines_.NarrowLine(line)); }
   qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
@@ -107,6 +111,9 @@ class TResultsPane : public QAbstractScrollArea {
   // Paints what changed when the last paint is a frame old, or at once.
   void PaintIfDue();
   void FlushPaint();
+  // The same, but painted with the window's next paint rather than at once:
+  // when the window is about to paint other changes too.
+  void FlushPaintLater();
   bool PaintPending() const { return pacer_.Pending(); }
 
  signals:
@@ -129,8 +136,12 @@ class TResultsPane : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  void Insert(QStringView text, const LineSource& source, std::span<const HitRange> hits, bool oneLine);
-  void PaintNow();
+  void Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine);
+  // What a new line is, recorded before its text is stored; and what follows.
+  void RecordLine(const LineSource& source, const ListedHits& hits);
+  void LinesAdded();
+  // at once: painted before it returns; otherwise with the window's next paint.
+  void PaintNow(bool atOnce = true);
   void ScheduleSync();
   void SyncScrollRange();
 

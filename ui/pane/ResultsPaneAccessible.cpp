@@ -6,12 +6,10 @@
 
 namespace {
 
-bool interfaceAsked = false;
 std::function<void(QAccessibleEvent&)> noticeObserver;
 
 QAccessibleInterface* ResultsPaneFactory(const QString& className, QObject* object) {
   if (className != QLatin1String("TResultsPane") || !object || !object->isWidgetType()) return nullptr;
-  interfaceAsked = true;
   return new TResultsPaneAccessible(static_cast<TResultsPane*>(object));
 }
 
@@ -25,9 +23,9 @@ void TResultsPaneAccessible::InstallFactory() {
   Q_UNUSED(installed);
 }
 
-bool TResultsPaneAccessible::Listening() {
-  return interfaceAsked || noticeObserver || QAccessible::isActive();
-}
+// Qt asks for a widget's interface whenever its accessible name is set,
+// listener or not; only an active platform passes a notice on to anyone.
+bool TResultsPaneAccessible::Listening() { return noticeObserver || QAccessible::isActive(); }
 
 void TResultsPaneAccessible::Notify(QAccessibleEvent& event) {
   if (noticeObserver) noticeObserver(event);

@@ -17,9 +17,9 @@ class TResultsPaneAccessible : public QAccessibleWidget, public QAccessibleTextI
 
   // Makes Qt use this interface for every results pane.
   static void InstallFactory();
-  // Whether anything listens: the platform's accessibility is on, or
-  // something asked for a pane's interface. Until then the pane spends
-  // nothing on notices.
+  // Whether anything listens: the platform's accessibility is on (a screen
+  // reader runs), or an observer is set. Until then the pane builds no
+  // notice's text; what is asked for is always read from the pane.
   static bool Listening();
   // Hands a notice about a pane, or about the window's other text (its
   // status bar), to the platform's accessibility (AT-SPI) and to the

@@ -12,13 +12,12 @@ TCallBatch::Piece TCallBatch::KeepText(std::u16string_view text) {
   return piece;
 }
 
-void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits) {
-  Call call;
+TCallBatch::Call& TCallBatch::AddListedCall(const LineSource& source) {
+  Call& call = calls_.emplace_back();
   call.What = CallKind::Listed;
   call.Kind = source.Kind;
   call.File = source.File;
   call.Number = source.Number;
-  call.Text = KeepText(text);
   if (source.Kind != ListedKind::Other) {
     // The lines of one file name the same path: it is kept once.
     if (!pathKept_ || source.File != lastFile_) {
@@ -29,9 +28,28 @@ void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, s
     }
     call.Path = lastPath_;
   }
-  call.Hits = {std::uint32_t(hits_.size()), std::uint32_t(hits.size())};
+  return call;
+}
+
+void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits) {
+  const Piece kept = KeepText(text);
+  const Piece ranges{std::uint32_t(hits_.size()), std::uint32_t(hits.size())};
   hits_.insert(hits_.end(), hits.begin(), hits.end());
-  calls_.push_back(call);
+  Call& call = AddListedCall(source);
+  call.Text = kept;
+  call.Hits = ranges;
+}
+
+void TCallBatch::AddPlainLine(std::u16string_view prefix, std::string_view bytes, const LineSource& source,
+                              const std::shared_ptr<const trovask::SubmatchFinder>& finder) {
+  const Piece kept{std::uint32_t(narrow_.size()), std::uint32_t(prefix.size() + bytes.size())};
+  for (const char16_t c : prefix) narrow_ += char(c);
+  narrow_ += bytes;
+  if (!finder_) finder_ = finder;
+  Call& call = AddListedCall(source);
+  call.Plain = true;
+  call.Text = kept;
+  call.Hits = {std::uint32_t(prefix.size()), 0};
 }
 
 void TCallBatch::AddListingFailed() {
@@ -65,11 +83,23 @@ void TCallBatch::AddQuestion(std::u16string_view message, std::u16string_view ca
 void TCallBatch::ReserveLike(const TCallBatch& other) {
   calls_.reserve(other.calls_.size());
   texts_.reserve(other.texts_.size());
+  narrow_.reserve(other.narrow_.size());
   hits_.reserve(other.hits_.size());
 }
 
+void TCallBatch::Clear() {
+  calls_.clear();
+  texts_.clear();
+  narrow_.clear();
+  hits_.clear();
+  finder_.reset();
+  lastPath_ = {};
+  lastFile_ = 0;
+  pathKept_ = false;
+}
+
 std::size_t TCallBatch::BytesHeld() const {
-  return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) +
+  return calls_.capacity() * sizeof(Call) + texts_.capacity() * sizeof(char16_t) + narrow_.capacity() +
          hits_.capacity() * sizeof(HitRange);
 }
 
@@ -84,7 +114,12 @@ DialogAnswer TCallBatch::Replay(std::size_t index, TWindowSink& window) const {
   switch (call.What) {
     case CallKind::Listed: {
       const LineSource source{call.Kind, call.File, View(TextOf(call.Path)), call.Number};
-      window.List(View(TextOf(call.Text)), source, std::span(hits_).subspan(call.Hits.At, call.Hits.Size));
+      if (call.Plain) {
+        const QLatin1StringView text(narrow_.data() + call.Text.At, qsizetype(call.Text.Size));
+        window.List(text, source, ListedHits{{}, &finder_, call.Hits.At});
+      } else {
+        window.List(View(TextOf(call.Text)), source, {std::span(hits_).subspan(call.Hits.At, call.Hits.Size)});
+      }
       break;
     }
     case CallKind::ListingFailed:

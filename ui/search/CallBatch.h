@@ -1,15 +1,19 @@
 // What the engine's side of a search hands to the window, recorded in order
 // on the engine's thread and replayed in that order on the GUI thread:
 // listed lines already cut to the listing limit, with their file and where
-// their hits are (found on the engine's thread), the failure of the listing, status texts, progress and questions. A batch
-// keeps every text and hit of its calls back to back in two buffers, so
-// handing over a thousand listed lines costs a few allocations, not a few
-// per line, and neither thread frees what the other allocated line by line.
+// their hits are (found on the engine's thread, or for a plain line in the
+// pane when it is drawn), the failure of the listing, status texts, progress
+// and questions. A batch keeps every text and hit of its calls back to back
+// in three buffers (16-bit texts, plain lines' bytes, hits), so handing over
+// a thousand listed lines costs a few allocations, not a few per line, and a
+// replayed batch is recorded into again with the same memory (Clear).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +28,11 @@ class TCallBatch {
  public:
   // Recording, on the engine's thread. source.Path is kept once per file.
   void AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits = {});
+  // A plain line (PlainLinePrefix): its text, the prefix (Latin-1) and then
+  // its bytes (ASCII), is kept one byte per character; its hits are found in
+  // the pane with the run's strings, the same for every plain line of a batch.
+  void AddPlainLine(std::u16string_view prefix, std::string_view bytes, const LineSource& source,
+                    const std::shared_ptr<const trovask::SubmatchFinder>& finder);
   void AddListingFailed();
   void AddStatus(std::u16string_view text);
   void AddProgress(trovask::ProgressState state);
@@ -31,6 +40,8 @@ class TCallBatch {
 
   // Makes room for as much as `other` holds: the next batch is likely as big.
   void ReserveLike(const TCallBatch& other);
+  // Forgets every call and keeps the memory, for the batch to be recorded into again.
+  void Clear();
 
   std::size_t Size() const { return calls_.size(); }
   bool Empty() const { return calls_.empty(); }
@@ -51,6 +62,7 @@ class TCallBatch {
     CallKind What = CallKind::Listed;
     ListedKind Kind = ListedKind::Other;
     trovask::ProgressState Progress = trovask::ProgressState::None;
+    bool Plain = false;  // a plain line: Text is in narrow_, Hits.At is its prefix's length
     std::uint32_t File = 0;
     Piece Text;     // in texts_: the listed or status text, or the question's message
     Piece Caption;  // in texts_: the question's caption
@@ -60,11 +72,15 @@ class TCallBatch {
   };
 
   Piece KeepText(std::u16string_view text);
+  // A listed line's call, its file's path kept.
+  Call& AddListedCall(const LineSource& source);
   std::u16string_view TextOf(Piece piece) const { return std::u16string_view(texts_).substr(piece.At, piece.Size); }
 
   std::vector<Call> calls_;
   trovask::Text texts_;
+  std::string narrow_;  // plain lines' texts, one byte per character
   std::vector<HitRange> hits_;
+  std::shared_ptr<const trovask::SubmatchFinder> finder_;  // the strings of the plain lines' run
   Piece lastPath_;                 // the path of the last file kept
   std::uint32_t lastFile_ = 0;     // and its number
   bool pathKept_ = false;

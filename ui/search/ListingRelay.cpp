@@ -1,7 +1,10 @@
 #include "ui/search/ListingRelay.h"
 
+#include <algorithm>
+#include <utility>
 
 #include "engine/Text.h"
+#include "ui/pane/LineStore.h"
 
 using trovask::DialogAnswer;
 using trovask::Fact;
@@ -59,13 +62,26 @@ void TListingRelay::List(const Fact* fact, Text& text) {
     return;
   }
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
-  // The hits are found here, where the line's bytes are at hand; only those
-  // in the shown text cross to the window.
-  lineHits_.clear();
-  if (fact && fact->Kind == FactKind::Match)
-    AppendHitsIn(HitSourceOf(fact->Bytes, hits_, listed, shown.size()), hits_, lineHits_);
-  held_.AddListed(text, source, lineHits_);
+  if (fact && fact->Kind == FactKind::Match) ListMatch(fact->Bytes, text, listed, source);
+  else held_.AddListed(text, source);
   Counted();
+}
+
+// The hits are found here, where the line's bytes are at hand; only those in
+// the shown text cross to the window. A plain line's text is its bytes after
+// the prefix, so it crosses as those bytes, and its hits are found in the
+// pane, only for the lines that are drawn.
+void TListingRelay::ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength,
+                              const LineSource& source) {
+  const qsizetype prefix = PlainLinePrefix(bytes, listedLength, qsizetype(shown.size()));
+  const std::u16string_view prefixText = shown.substr(0, std::size_t(std::max<qsizetype>(0, prefix)));
+  if (prefix >= 0 && IsNarrow(QStringView(prefixText.data(), qsizetype(prefixText.size())))) {
+    held_.AddPlainLine(prefixText, bytes, source, hits_);
+    return;
+  }
+  lineHits_.clear();
+  AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, qsizetype(shown.size())), *hits_, lineHits_, found_);
+  held_.AddListed(shown, source, lineHits_);
 }
 
 void TListingRelay::SetStatusText(const Text& text) {
@@ -85,17 +101,17 @@ void TListingRelay::PumpEvents() {
 
 DialogAnswer TListingRelay::AskOkCancel(const Text& message, const Text& caption) {
   held_.AddQuestion(message, caption);
-  TCallBatch batch = std::move(held_);
-  held_ = TCallBatch();
-  return handOver_.Ask(std::move(batch));
+  return handOver_.Ask(TakeHeld());
 }
 
 void TListingRelay::HandOver() {
-  if (held_.Empty()) return;
-  TCallBatch batch = std::move(held_);
-  held_ = TCallBatch();
+  if (!held_.Empty()) handOver_.Post(TakeHeld());
+}
+
+TCallBatch TListingRelay::TakeHeld() {
+  TCallBatch batch = std::exchange(held_, handOver_.EmptyBatch());
   held_.ReserveLike(batch);  // grown once, not line by line
-  handOver_.Post(std::move(batch));
+  return batch;
 }
 
 void TListingRelay::Counted() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class THandOver {
   virtual void Post(TCallBatch batch) = 0;
   // Hands over the batch, whose last call is a question, and waits for the answer.
   virtual trovask::DialogAnswer Ask(TCallBatch batch) = 0;
+  // An empty batch to record the next calls into: one already handed over
+  // and replayed, with its memory, where there is one.
+  virtual TCallBatch EmptyBatch() { return TCallBatch(); }
   // Whether the user asked to stop; any of the engine's threads may ask.
   virtual bool StopAsked() const = 0;
 };
@@ -35,7 +39,8 @@ class TListingRelay : public trovask::ResultSink {
   // run's strings and options.
   TListingRelay(trovask::SearchState& state, TListingBudget budget, const trovask::SubmatchFinder& hits,
                 THandOver& handOver)
-      : state_(state), budget_(budget), hits_(hits), handOver_(handOver) {}
+      : state_(state), budget_(budget), hits_(std::make_shared<const trovask::SubmatchFinder>(hits)),
+        handOver_(handOver) {}
 
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
@@ -54,15 +59,22 @@ class TListingRelay : public trovask::ResultSink {
 
  private:
   void List(const trovask::Fact* fact, trovask::Text& text);
+  // What is held, to be handed over; an empty batch is held in its place.
+  TCallBatch TakeHeld();
   LineSource SourceOf(const trovask::Fact& fact);
+  // A matching line: its hits found here, or a plain line's bytes handed over.
+  void ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength, const LineSource& source);
   void Counted();
 
   trovask::SearchState& state_;
   TListingBudget budget_;
-  const trovask::SubmatchFinder hits_;  // the run's strings and options: the hits are found here
+  // The run's strings and options: the hits are found here, and a plain
+  // line's in the pane, when they are asked for.
+  const std::shared_ptr<const trovask::SubmatchFinder> hits_;
   THandOver& handOver_;
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
+  std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise
   // The file of the facts last seen, its number and its path as shown.
   std::string filePath_;
   QString fileText_;

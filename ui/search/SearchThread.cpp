@@ -17,6 +17,10 @@ constexpr std::size_t MostQueuedBytes = 16 * 1024 * 1024;
 // The GUI thread hands queued calls to the window for so long at most before
 // it lets the event loop run (paint, input, timers).
 constexpr qint64 DrainSliceNs = 8'000'000;
+// So much memory of emptied batches is kept for the engine's thread at most:
+// as much as a few milliseconds of listing fill, in batches of 256 long
+// lines or in the many small ones of a walk that hands over at every file.
+constexpr std::size_t MostSpareBytes = 1024 * 1024;
 // A listed line takes about a microsecond: the clock is read once per so many calls.
 constexpr std::size_t CallsPerClockRead = 32;
 // After a drain that handed calls over, the GUI thread lets the engine's
@@ -114,6 +118,15 @@ DialogAnswer TSearchThread::Ask(TCallBatch question) {
   return replied_ ? answer_ : DialogAnswer::Cancel;
 }
 
+TCallBatch TSearchThread::EmptyBatch() {
+  std::lock_guard lock(mutex_);
+  if (spare_.empty()) return TCallBatch();
+  TCallBatch batch = std::move(spare_.back());
+  spare_.pop_back();
+  spareBytes_ -= batch.BytesHeld();
+  return batch;
+}
+
 void TSearchThread::Answer(DialogAnswer answer) {
   {
     std::lock_guard lock(mutex_);
@@ -181,12 +194,24 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
     } else {
       taken_.front().Replay(call, window_);
       if (nextCall_ == taken_.front().Size()) {
+        Spend(std::move(taken_.front()));
         taken_.pop_front();
         nextCall_ = 0;
       }
     }
     if (nanoseconds >= 0 && handled % CallsPerClockRead == 0 && clock.nsecsElapsed() >= nanoseconds) return false;
   }
+}
+
+// The batch is emptied here, on the GUI thread, and handed back at once, so
+// that the engine's thread finds it while this thread replays the next.
+void TSearchThread::Spend(TCallBatch batch) {
+  batch.Clear();
+  const std::size_t bytes = batch.BytesHeld();
+  std::lock_guard lock(mutex_);
+  if (spareBytes_ + bytes > MostSpareBytes) return;  // freed here
+  spareBytes_ += bytes;
+  spare_.push_back(std::move(batch));
 }
 
 void TSearchThread::TakeStopFromWindow() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/FileSystem.h"
 #include "engine/SearchRequest.h"
@@ -35,6 +36,8 @@ class TWindowSink;
 
 class TSearchThread : public QObject, private THandOver {
   Q_OBJECT
+
+  static constexpr std::size_t CacheLine = 64;
 
  public:
   // The window's sink and state; both live on the GUI thread.
@@ -62,12 +65,14 @@ class TSearchThread : public QObject, private THandOver {
   // The engine's thread: queues calls, or queues a question and waits for the window's answer.
   void Post(TCallBatch batch) override;
   trovask::DialogAnswer Ask(TCallBatch question) override;
+  TCallBatch EmptyBatch() override;
   bool StopAsked() const override { return stopAsked_; }
   void RunOnEngineThread(const trovask::SearchRequest& request, trovask::FileSystem& files);
   // The GUI thread.
   void Drain();
   void DrainAll();
   bool DrainFor(qint64 nanoseconds);
+  void Spend(TCallBatch batch);
   void Answer(trovask::DialogAnswer answer);
   void Finish();
 
@@ -87,13 +92,20 @@ class TSearchThread : public QObject, private THandOver {
   std::deque<TCallBatch> queue_;  // guarded by mutex_
   std::size_t queuedCalls_ = 0;   // guarded by mutex_
   std::size_t queuedBytes_ = 0;   // guarded by mutex_
+  // Batches replayed, emptied and kept with their memory for the engine's
+  // thread to record into again, so that neither thread allocates or frees
+  // the batches' memory batch by batch.
+  std::vector<TCallBatch> spare_;  // guarded by mutex_
+  std::size_t spareBytes_ = 0;     // guarded by mutex_: what spare_ holds
   bool replied_ = false;          // guarded by mutex_
   bool abandoned_ = false;        // guarded by mutex_: the window is gone, nobody drains or answers
   trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
   std::atomic<bool> drainPosted_{false};  // a drain is posted, running or gathering
   QTimer* gatherTimer_;                  // the next drain after one that handed calls over
   std::size_t handedCalls_ = 0;          // GUI thread: calls handed to the window so far
-  std::atomic<bool> stopAsked_{false};
-  std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
+  // The engine's threads read this before every listed line: it has a cache
+  // line of its own, which the GUI thread's writes at every call never touch.
+  alignas(CacheLine) std::atomic<bool> stopAsked_{false};
+  alignas(CacheLine) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
 };

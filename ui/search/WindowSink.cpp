@@ -12,7 +12,8 @@ void ShowStatusText(QStatusBar& statusBar, const QString& text) {
   statusBar.repaint();
 }
 
-void TWindowSink::List(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
+template <typename View>
+void TWindowSink::Append(View text, const LineSource& source, const ListedHits& hits) {
   try {
     parts_.Pane.AppendLine(text, source, hits);
   } catch (...) {
@@ -21,6 +22,14 @@ void TWindowSink::List(QStringView text, const LineSource& source, std::span<con
     ListingFailed();
     parts_.State.OutputFailed = true;
   }
+}
+
+void TWindowSink::List(QStringView text, const LineSource& source, const ListedHits& hits) {
+  Append(text, source, hits);
+}
+
+void TWindowSink::List(QLatin1StringView text, const LineSource& source, const ListedHits& hits) {
+  Append(text, source, hits);
 }
 
 void TWindowSink::ListingFailed() { parts_.Pane.ShowFailureNotice(); }

@@ -38,7 +38,8 @@ class TWindowSink {
   TWindowSink(Parts parts, OkCancelBox box) : parts_(std::move(parts)), box_(std::move(box)) {}
 
   // A line as listed: already cut, already known to fit, its hits found.
-  void List(QStringView text, const LineSource& source, std::span<const HitRange> hits);
+  void List(QStringView text, const LineSource& source, const ListedHits& hits);
+  void List(QLatin1StringView text, const LineSource& source, const ListedHits& hits);
   // The pane could not take a line: it is emptied and shows its notice.
   void ListingFailed();
   void SetStatusText(QStringView text);
@@ -56,6 +57,9 @@ class TWindowSink {
   bool Closing() const { return closing_; }
 
  private:
+  template <typename View>
+  void Append(View text, const LineSource& source, const ListedHits& hits);
+
   Parts parts_;
   OkCancelBox box_;
   bool closing_ = false;
