@@ -172,7 +172,7 @@ bool FileLister::ListLine(FactKind kind, const unsigned char* line, std::size_t 
   Text& listed = listed_;  // its room is kept from line to line
   listed.clear();
   if (run_.Options.LineNumbers) {
-    listed += ZeroPadded(lineNumber, 5);
+    AppendZeroPadded(lineNumber, 5, listed);
     listed += kind == FactKind::Match ? u": " : u"- ";
   }
   if (length > 0 && line[length - 1] == '\n') --length;

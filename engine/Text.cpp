@@ -238,7 +238,7 @@ void UpperCaseAZ(unsigned char* bytes, std::size_t size) {
 
 Text Decimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
 
-Text ZeroPadded(std::int64_t value, std::size_t width) {
+void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out) {
   char digits[24];
   std::size_t n = 0;
   const bool negative = value < 0;
@@ -247,11 +247,16 @@ Text ZeroPadded(std::int64_t value, std::size_t width) {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
+  if (negative) out += u'-';
+  const std::size_t used = n + (negative ? 1 : 0);
+  if (used < width) out.append(width - used, u'0');
+  while (n) out += static_cast<char16_t>(digits[--n]);
+}
+
+Text ZeroPadded(std::int64_t value, std::size_t width) {
   Text out;
   out.reserve(width + 1);
-  if (negative) out += u'-';
-  for (std::size_t k = n + (negative ? 1 : 0); k < width; ++k) out += u'0';
-  while (n) out += static_cast<char16_t>(digits[--n]);
+  AppendZeroPadded(value, width, out);
   return out;
 }
 

@@ -47,6 +47,8 @@ void UpperCaseAZ(unsigned char* bytes, std::size_t size);
 Text Decimal(std::int64_t value);
 // Decimal padded with zeros to at least `width` characters, never cut ("%05d").
 Text ZeroPadded(std::int64_t value, std::size_t width);
+// ZeroPadded appended to `out`, whose room a caller can keep from line to line.
+void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out);
 
 // Replaces the first "%s" or "%d" style placeholder with the given text.
 Text Format(std::u16string_view pattern, std::u16string_view value);
