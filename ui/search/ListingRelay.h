@@ -39,8 +39,8 @@ class TListingRelay : public trovask::ResultSink {
   // run's strings and options.
   TListingRelay(trovask::SearchState& state, TListingBudget budget, const trovask::SubmatchFinder& hits,
                 THandOver& handOver)
-      : state_(state), budget_(budget), hits_(std::make_shared<const trovask::SubmatchFinder>(hits)),
-        handOver_(handOver) {}
+      : state_(state), hits_(std::make_shared<const trovask::SubmatchFinder>(hits)), handOver_(handOver),
+        budget_(budget) {}
 
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
@@ -66,12 +66,16 @@ class TListingRelay : public trovask::ResultSink {
   void ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength, const LineSource& source);
   void Counted();
 
+  static constexpr std::size_t CacheLine = 64;
+
   trovask::SearchState& state_;
-  TListingBudget budget_;
   // The run's strings and options: the hits are found here, and a plain
   // line's in the pane, when they are asked for.
   const std::shared_ptr<const trovask::SubmatchFinder> hits_;
   THandOver& handOver_;
+  // What the engine's thread writes at every line starts a cache line of its
+  // own: every engine thread asks StopAsked through this object's first one.
+  alignas(CacheLine) TListingBudget budget_;
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise

@@ -78,7 +78,10 @@ class TSearchThread : public QObject, private THandOver {
 
   TWindowSink& window_;
   trovask::SearchState& windowState_;
-  trovask::SearchState engineState_;  // the engine's thread's while it runs
+  // The engine's thread's while it runs, written at every line: kept off the
+  // cache line of the object's start, which the engine's threads read at
+  // every StopAsked.
+  alignas(CacheLine) trovask::SearchState engineState_;
   std::unique_ptr<TListingRelay> relay_;
   std::thread engine_;
   trovask::Text status_;
