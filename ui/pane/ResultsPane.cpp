@@ -71,7 +71,7 @@ void TResultsPane::Insert(QStringView text, const LineSource& source, const List
   if (oneLine) {
     lines_.Append(text);
   } else {
-    for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
+    ForEachLine(text, [this](QStringView line) { lines_.Append(line); });  // no vector per text
   }
   LinesAdded();
 }
