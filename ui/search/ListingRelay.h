@@ -8,6 +8,7 @@
 // gets only what it shows: texts of at most 308 characters and their hits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@
 #include "engine/Submatches.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/search/CallBatch.h"
+
+// What one thread writes often is kept this far from what others read.
+inline constexpr std::size_t CacheLineBytes = 64;
 
 // Where the relay's batches go: to the GUI thread, or straight to a window.
 class THandOver {
@@ -66,8 +70,6 @@ class TListingRelay : public trovask::ResultSink {
   void ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength, const LineSource& source);
   void Counted();
 
-  static constexpr std::size_t CacheLine = 64;
-
   trovask::SearchState& state_;
   // The run's strings and options: the hits are found here, and a plain
   // line's in the pane, when they are asked for.
@@ -75,7 +77,7 @@ class TListingRelay : public trovask::ResultSink {
   THandOver& handOver_;
   // What the engine's thread writes at every line starts a cache line of its
   // own: every engine thread asks StopAsked through this object's first one.
-  alignas(CacheLine) TListingBudget budget_;
+  alignas(CacheLineBytes) TListingBudget budget_;
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise
