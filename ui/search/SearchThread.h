@@ -71,6 +71,7 @@ class TSearchThread : public QObject, private THandOver {
   void DrainAll();
   bool DrainFor(qint64 nanoseconds);
   void Spend(TCallBatch batch);
+  void HandBackSpent();  // with mutex_ held: spent_ to spare_, as much as is kept
   void Answer(trovask::DialogAnswer answer);
   void Finish();
 
@@ -109,4 +110,5 @@ class TSearchThread : public QObject, private THandOver {
   alignas(CacheLineBytes) std::atomic<bool> stopAsked_{false};
   alignas(CacheLineBytes) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
+  std::vector<TCallBatch> spent_;  // GUI thread: replayed and emptied, not yet handed back
 };
