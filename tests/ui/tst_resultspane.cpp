@@ -113,6 +113,8 @@ class TestResultsPane : public QObject {
   void shouldStartAFurtherLineAtEachLineBreak();
   void shouldKeepAnEmptyFirstLine();
   void shouldTakeNoTypingAndWrapLongLines();
+  void shouldLayOutAnewAfterTheWidthTheFontOrTheLinesChange_data();
+  void shouldLayOutAnewAfterTheWidthTheFontOrTheLinesChange();
   void shouldKeepEveryCharacterOfEveryLine_data();
   void shouldKeepEveryCharacterOfEveryLine();
   void shouldSelectAndCopyWithMouseAndKeyboard();
@@ -247,6 +249,78 @@ void TestResultsPane::shouldTakeNoTypingAndWrapLongLines() {
   const int row = f.pane->fontMetrics().lineSpacing();
   QCOMPARE(f.pane->LineAt(QPoint(5, 4 + row + row / 2)), 0);
   QCOMPARE(f.pane->horizontalScrollBar()->maximum(), 0);
+}
+
+namespace {
+
+// How the pane is changed once it has laid its lines out.
+enum class PaneChange { Narrower, SmallerFont, NewLines };
+
+// Where each line of the pane lies: the line at every height of the
+// viewport, and the box of a character of the last line.
+struct PaneGeometry {
+  QList<qsizetype> LinesDown;
+  QRect LastLineCharacter;
+  friend bool operator==(const PaneGeometry&, const PaneGeometry&) = default;
+};
+
+PaneGeometry GeometryOf(const TResultsPane& pane) {
+  PaneGeometry geometry;
+  for (int y = 0; y < pane.viewport()->height(); ++y) geometry.LinesDown << pane.LineAt(QPoint(5, y));
+  geometry.LastLineCharacter = pane.CharacterRect({pane.LineCount() - 1, 2});
+  return geometry;
+}
+
+void Fill(SinkFixture& f, bool refilled) {
+  f.Add(refilled ? QStringLiteral("short") : QString(150, 'w'));
+  f.Add(refilled ? QString(200, 'v') : QStringLiteral("short"));
+}
+
+void Apply(SinkFixture& f, PaneChange change) {
+  if (change == PaneChange::Narrower) f.pane->resize(200, f.pane->height());
+  if (change == PaneChange::SmallerFont) {
+    QFont font = f.pane->font();
+    font.setPointSizeF(font.pointSizeF() / 2);
+    f.pane->setFont(font);
+  }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PaneChange)
+
+void TestResultsPane::shouldLayOutAnewAfterTheWidthTheFontOrTheLinesChange_data() {
+  QTest::addColumn<PaneChange>("change");
+  QTest::newRow("a narrower pane") << PaneChange::Narrower;
+  QTest::newRow("a smaller font") << PaneChange::SmallerFont;
+  QTest::newRow("emptied and listed anew") << PaneChange::NewLines;
+}
+
+// A pane changed after it has painted and answered where its lines are
+// must answer as one that was that way from the start.
+void TestResultsPane::shouldLayOutAnewAfterTheWidthTheFontOrTheLinesChange() {
+  QFETCH(PaneChange, change);
+  SinkFixture changed;
+  QVERIFY(changed.Show());
+  Fill(changed, false);
+  changed.pane->FlushPaint();
+  const PaneGeometry before = GeometryOf(*changed.pane);
+  if (change == PaneChange::NewLines) {
+    changed.pane->ClearLines();
+    Fill(changed, true);
+  }
+  Apply(changed, change);
+  changed.pane->FlushPaint();
+
+  SinkFixture fresh;
+  Apply(fresh, change);
+  QVERIFY(fresh.Show());
+  Fill(fresh, change == PaneChange::NewLines);
+  fresh.pane->FlushPaint();
+  const PaneGeometry after = GeometryOf(*changed.pane);
+  QCOMPARE_NE(after.LinesDown, before.LinesDown);  // the change moves the lines
+  QCOMPARE(after.LinesDown, GeometryOf(*fresh.pane).LinesDown);
+  QCOMPARE(after.LastLineCharacter, GeometryOf(*fresh.pane).LastLineCharacter);
 }
 
 // Lines from single-byte files are kept a byte a character; others, and

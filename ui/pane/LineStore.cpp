@@ -14,7 +14,6 @@ namespace {
 constexpr qsizetype BlockBytes = qsizetype(1) << 21;
 constexpr std::uint32_t WideFlag = 0x80000000u;  // in a line's length: two bytes per character
 
-bool IsBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
 
 // Grows a vector geometrically so that one more element fits; afterwards
 // push_back cannot fail.
@@ -80,7 +79,7 @@ bool IsOneLine(QStringView text) {
   }
 #endif
   bool breaks = false;
-  for (qsizetype i = 0; i < size; ++i) breaks |= IsBreak(c[i]);
+  for (qsizetype i = 0; i < size; ++i) breaks |= IsLineBreak(c[i]);
   return !breaks;
 }
 
@@ -91,20 +90,15 @@ bool IsOneLine(QLatin1StringView text) {
 }
 
 qsizetype CountLines(QStringView text) {
-  return IsOneLine(text) ? 1 : qsizetype(SplitIntoLines(text).size());
+  if (IsOneLine(text)) return 1;
+  qsizetype lines = 0;
+  ForEachLine(text, [&lines](QStringView) { ++lines; });
+  return lines;
 }
 
 std::vector<QStringView> SplitIntoLines(QStringView text) {
   std::vector<QStringView> lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (!IsBreak(c.unicode())) continue;
-    lines.push_back(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  lines.push_back(text.mid(start));
+  ForEachLine(text, [&lines](QStringView line) { lines.push_back(line); });
   return lines;
 }
 

@@ -64,8 +64,23 @@ class TLineStore {
   qsizetype characters_ = 0;
 };
 
-// Splits a text into the lines it shows as: a line feed, a carriage return,
-// a CR LF pair or a paragraph separator ends a line.
+// Whether a character ends a line: a line feed, a carriage return (a CR LF
+// pair ends one line) or a paragraph separator.
+constexpr bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
+// Hands each line that a text shows as to `take`, in order.
+template <typename Take>
+void ForEachLine(QStringView text, Take&& take) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (!IsLineBreak(c)) continue;
+    take(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  take(text.mid(start));
+}
+// The same lines, gathered.
 std::vector<QStringView> SplitIntoLines(QStringView text);
 // Whether every character of the text lies below 256, as the store holds
 // such a line, one byte per character.

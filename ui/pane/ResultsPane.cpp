@@ -71,7 +71,7 @@ void TResultsPane::Insert(QStringView text, const LineSource& source, const List
   if (oneLine) {
     lines_.Append(text);
   } else {
-    for (QStringView line : SplitIntoLines(text)) lines_.Append(line);
+    ForEachLine(text, [this](QStringView line) { lines_.Append(line); });  // no vector per text
   }
   LinesAdded();
 }
@@ -100,6 +100,7 @@ void TResultsPane::ClearLines() {
   const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
   lines_.Clear();
   hits_.Clear();
+  laidOut_.Forget();
   ++clearCount_;
   announcedLines_ = announcedLength_ = 0;
   if (announce) {
@@ -203,8 +204,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   hit.format.setBackground(QColor::fromRgb(HitBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
-    const TShownLine shown(Line(i));
-    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
+    const auto& [shown, layout] = LaidOut(i);
     painter.setPen(IsContextLine(i) ? muted : text);
     QList<QTextLayout::FormatRange> selections;
     const auto range = [&shown](QTextLayout::FormatRange format, qsizetype start, qsizetype end) {
@@ -227,6 +227,7 @@ void TResultsPane::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TResultsPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  laidOut_.Forget();
   const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
   SyncScrollRange();
   if (atEnd) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
@@ -234,6 +235,7 @@ void TResultsPane::resizeEvent(QResizeEvent* event) {
 
 void TResultsPane::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
+  laidOut_.Forget();  // a font's, a style's (the bar's width) or any other change
   if (event->type() == QEvent::FontChange) {
     SyncScrollRange();
     viewport()->update();
@@ -241,6 +243,13 @@ void TResultsPane::changeEvent(QEvent* event) {
 }
 
 // ---- Geometry of wrapped lines ----
+
+const TLaidOutLines::Line& TResultsPane::LaidOut(qsizetype line) const {
+  if (const TLaidOutLines::Line* kept = laidOut_.Find(line)) return *kept;
+  TShownLine shown(Line(line));
+  std::unique_ptr<QTextLayout> layout = LayOut(shown);
+  return laidOut_.Keep(line, {std::move(shown), std::move(layout)});
+}
 
 std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line) const {
   auto layout = std::make_unique<QTextLayout>(line.Text(), font(), viewport());
@@ -259,7 +268,7 @@ std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line) const 
 }
 
 qreal TResultsPane::LineHeight(qsizetype line) const {
-  return LayOut(TShownLine(Line(line)))->boundingRect().height();
+  return LaidOut(line).Layout->boundingRect().height();
 }
 
 qsizetype TResultsPane::TopForBottomLine(qsizetype line) const {
@@ -289,8 +298,7 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
   if (IsEmpty()) return {};
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count(); ++i) {
-    const TShownLine shown(Line(i));
-    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
+    const auto& [shown, layout] = LaidOut(i);
     const qreal height = layout->boundingRect().height();
     if (point.y() < y + height || i == lines_.Count() - 1) {
       for (int r = 0; r < layout->lineCount(); ++r) {
@@ -307,8 +315,7 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
 QRect TResultsPane::CharacterRect(Position position) const {
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
-    const TShownLine shown(Line(i));
-    const std::unique_ptr<QTextLayout> layout = LayOut(shown);
+    const auto& [shown, layout] = LaidOut(i);
     if (i == position.Line) {
       const qsizetype column = std::clamp<qsizetype>(position.Column, 0, LineLength(i));
       const int at = int(shown.ToShown(column));

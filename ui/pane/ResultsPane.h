@@ -12,14 +12,13 @@
 #include <memory>
 #include <utility>
 
+#include "ui/pane/LaidOutLines.h"
 #include "ui/pane/LineHits.h"
 #include "ui/pane/LineSources.h"
 #include "ui/pane/LineStore.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/pane/PaintPacer.h"
 
-class QTextLayout;
-class TShownLine;
 class QTimer;
 
 class TResultsPane : public QAbstractScrollArea {
@@ -145,6 +144,9 @@ class TResultsPane : public QAbstractScrollArea {
   void ScheduleSync();
   void SyncScrollRange();
 
+  // A line as shown and laid out at the pane's width: kept, so that a paint
+  // and the sync before it lay it out once.
+  const TLaidOutLines::Line& LaidOut(qsizetype line) const;
   std::unique_ptr<QTextLayout> LayOut(const TShownLine& line) const;
   qreal LineHeight(qsizetype line) const;
   qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
@@ -160,6 +162,7 @@ class TResultsPane : public QAbstractScrollArea {
   TLineStore lines_;
   TLineSources sources_;
   TLineHits hits_;
+  mutable TLaidOutLines laidOut_;  // forgotten when the width, the font or the lines change
   Capacity capacity_ = DefaultCapacity;
   TPaintPacer pacer_;
   QTimer* syncTimer_ = nullptr;  // paints pending lines once the event loop runs

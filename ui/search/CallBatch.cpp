@@ -1,6 +1,8 @@
 #include "ui/search/CallBatch.h"
 
 #include <QStringView>
+#include <algorithm>
+#include <cstring>
 
 #include "ui/search/WindowSink.h"
 
@@ -43,8 +45,12 @@ void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, s
 void TCallBatch::AddPlainLine(std::u16string_view prefix, std::string_view bytes, const LineSource& source,
                               const std::shared_ptr<const trovask::SubmatchFinder>& finder) {
   const Piece kept{std::uint32_t(narrow_.size()), std::uint32_t(prefix.size() + bytes.size())};
-  for (const char16_t c : prefix) narrow_ += char(c);
-  narrow_ += bytes;
+  // Sized once and written in place: not grown a character at a time.
+  const std::size_t at = narrow_.size();
+  narrow_.resize(at + kept.Size);
+  char* const out = std::transform(prefix.begin(), prefix.end(), narrow_.data() + at,
+                                   [](char16_t c) { return char(c); });
+  std::memcpy(out, bytes.data(), bytes.size());
   if (!finder_) finder_ = finder;
   Call& call = AddListedCall(source);
   call.Plain = true;

@@ -8,6 +8,7 @@
 // gets only what it shows: texts of at most 308 characters and their hits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@
 #include "engine/Submatches.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/search/CallBatch.h"
+
+// What one thread writes often is kept this far from what others read.
+inline constexpr std::size_t CacheLineBytes = 64;
 
 // Where the relay's batches go: to the GUI thread, or straight to a window.
 class THandOver {
@@ -39,8 +43,8 @@ class TListingRelay : public trovask::ResultSink {
   // run's strings and options.
   TListingRelay(trovask::SearchState& state, TListingBudget budget, const trovask::SubmatchFinder& hits,
                 THandOver& handOver)
-      : state_(state), budget_(budget), hits_(std::make_shared<const trovask::SubmatchFinder>(hits)),
-        handOver_(handOver) {}
+      : state_(state), hits_(std::make_shared<const trovask::SubmatchFinder>(hits)), handOver_(handOver),
+        budget_(budget) {}
 
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
@@ -67,11 +71,13 @@ class TListingRelay : public trovask::ResultSink {
   void Counted();
 
   trovask::SearchState& state_;
-  TListingBudget budget_;
   // The run's strings and options: the hits are found here, and a plain
   // line's in the pane, when they are asked for.
   const std::shared_ptr<const trovask::SubmatchFinder> hits_;
   THandOver& handOver_;
+  // What the engine's thread writes at every line starts a cache line of its
+  // own: every engine thread asks StopAsked through this object's first one.
+  alignas(CacheLineBytes) TListingBudget budget_;
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise

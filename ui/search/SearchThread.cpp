@@ -21,6 +21,8 @@ constexpr qint64 DrainSliceNs = 8'000'000;
 // as much as a few milliseconds of listing fill, in batches of 256 long
 // lines or in the many small ones of a walk that hands over at every file.
 constexpr std::size_t MostSpareBytes = 1024 * 1024;
+// Emptied batches go back so many at a time (a walk hands over at every file).
+constexpr std::size_t SpentPerHandBack = 8;
 // A listed line takes about a microsecond: the clock is read once per so many calls.
 constexpr std::size_t CallsPerClockRead = 32;
 // After a drain that handed calls over, the GUI thread lets the engine's
@@ -178,7 +180,9 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
         std::lock_guard lock(mutex_);
         taken_.swap(queue_);
         queuedCalls_ = queuedBytes_ = 0;
+        HandBackSpent();
       }
+      spent_.clear();
       drained_.notify_all();
       nextCall_ = 0;
       if (taken_.empty()) return true;
@@ -203,15 +207,28 @@ bool TSearchThread::DrainFor(qint64 nanoseconds) {
   }
 }
 
-// The batch is emptied here, on the GUI thread, and handed back at once, so
-// that the engine's thread finds it while this thread replays the next.
+// The batch is emptied here, on the GUI thread, and handed back with a few
+// others, so that the engine's thread finds them while this thread replays
+// the next ones; the lock, which the engine's thread takes for every batch
+// it queues, is taken once for them all.
 void TSearchThread::Spend(TCallBatch batch) {
   batch.Clear();
-  const std::size_t bytes = batch.BytesHeld();
-  std::lock_guard lock(mutex_);
-  if (spareBytes_ + bytes > MostSpareBytes) return;  // freed here
-  spareBytes_ += bytes;
-  spare_.push_back(std::move(batch));
+  spent_.push_back(std::move(batch));
+  if (spent_.size() < SpentPerHandBack) return;
+  {
+    std::lock_guard lock(mutex_);
+    HandBackSpent();
+  }
+  spent_.clear();  // what was not kept is freed here, outside the lock
+}
+
+void TSearchThread::HandBackSpent() {
+  for (TCallBatch& batch : spent_) {
+    const std::size_t bytes = batch.BytesHeld();
+    if (spareBytes_ + bytes > MostSpareBytes) continue;
+    spareBytes_ += bytes;
+    spare_.push_back(std::move(batch));
+  }
 }
 
 void TSearchThread::TakeStopFromWindow() {

@@ -37,8 +37,6 @@ class TWindowSink;
 class TSearchThread : public QObject, private THandOver {
   Q_OBJECT
 
-  static constexpr std::size_t CacheLine = 64;
-
  public:
   // The window's sink and state; both live on the GUI thread.
   TSearchThread(TWindowSink& window, trovask::SearchState& state, QObject* parent = nullptr);
@@ -73,12 +71,16 @@ class TSearchThread : public QObject, private THandOver {
   void DrainAll();
   bool DrainFor(qint64 nanoseconds);
   void Spend(TCallBatch batch);
+  void HandBackSpent();  // with mutex_ held: spent_ to spare_, as much as is kept
   void Answer(trovask::DialogAnswer answer);
   void Finish();
 
   TWindowSink& window_;
   trovask::SearchState& windowState_;
-  trovask::SearchState engineState_;  // the engine's thread's while it runs
+  // The engine's thread's while it runs, written at every line: kept off the
+  // cache line of the object's start, which the engine's threads read at
+  // every StopAsked.
+  alignas(CacheLineBytes) trovask::SearchState engineState_;
   std::unique_ptr<TListingRelay> relay_;
   std::thread engine_;
   trovask::Text status_;
@@ -105,7 +107,8 @@ class TSearchThread : public QObject, private THandOver {
   std::size_t handedCalls_ = 0;          // GUI thread: calls handed to the window so far
   // The engine's threads read this before every listed line: it has a cache
   // line of its own, which the GUI thread's writes at every call never touch.
-  alignas(CacheLine) std::atomic<bool> stopAsked_{false};
-  alignas(CacheLine) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
+  alignas(CacheLineBytes) std::atomic<bool> stopAsked_{false};
+  alignas(CacheLineBytes) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
   std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
+  std::vector<TCallBatch> spent_;  // GUI thread: replayed and emptied, not yet handed back
 };
