@@ -204,7 +204,9 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   hit.format.setBackground(QColor::fromRgb(HitBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
-    const auto& [shown, layout] = LaidOut(i);
+    const TLaidOutLines::Line& laidOut = LaidOut(i);
+    const auto& shown = laidOut.Shown;  // not a structured binding: clang 14 cannot capture one
+    const auto& layout = laidOut.Layout;
     painter.setPen(IsContextLine(i) ? muted : text);
     QList<QTextLayout::FormatRange> selections;
     const auto range = [&shown](QTextLayout::FormatRange format, qsizetype start, qsizetype end) {
@@ -298,7 +300,9 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
   if (IsEmpty()) return {};
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count(); ++i) {
-    const auto& [shown, layout] = LaidOut(i);
+    const TLaidOutLines::Line& laidOut = LaidOut(i);
+    const auto& shown = laidOut.Shown;  // not a structured binding: clang 14 cannot capture one
+    const auto& layout = laidOut.Layout;
     const qreal height = layout->boundingRect().height();
     if (point.y() < y + height || i == lines_.Count() - 1) {
       for (int r = 0; r < layout->lineCount(); ++r) {
@@ -315,7 +319,9 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
 QRect TResultsPane::CharacterRect(Position position) const {
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
-    const auto& [shown, layout] = LaidOut(i);
+    const TLaidOutLines::Line& laidOut = LaidOut(i);
+    const auto& shown = laidOut.Shown;  // not a structured binding: clang 14 cannot capture one
+    const auto& layout = laidOut.Layout;
     if (i == position.Line) {
       const qsizetype column = std::clamp<qsizetype>(position.Column, 0, LineLength(i));
       const int at = int(shown.ToShown(column));
