@@ -148,16 +148,16 @@ __attribute__((target("avx2"))) inline __m256i FilterHits(__m256i bytes, __m256i
 
 struct WideFilter {
   std::size_t First;  // offsets of the two filter bytes in the needle
-  std::size_t Last;
-  __m256i FirstU, FirstL, LastU, LastL;
+  std::size_t Second;
+  __m256i FirstU, FirstL, SecondU, SecondL;
 };
 
 // The candidate starts among the 32 from `at`: both filter bytes in place.
 template <bool Fold>
 __attribute__((target("avx2"))) inline __m256i Candidates(const unsigned char* at, const WideFilter& f) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.First));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.Last));
-  return _mm256_and_si256(FilterHits<Fold>(a, f.FirstU, f.FirstL), FilterHits<Fold>(b, f.LastU, f.LastL));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.Second));
+  return _mm256_and_si256(FilterHits<Fold>(a, f.FirstU, f.FirstL), FilterHits<Fold>(b, f.SecondU, f.SecondL));
 }
 
 // The first of the candidate starts in `mask` (bit k: `at` + k) that `same`
@@ -211,12 +211,12 @@ __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigne
                                                                     std::size_t& i) const {
   // Each filter byte, and its small letter when case is ignored.
   const auto first = static_cast<unsigned char>(needle_[rare_]);
-  const auto final = static_cast<unsigned char>(needle_[second_]);
+  const auto second = static_cast<unsigned char>(needle_[second_]);
   const auto other = [this](unsigned char c) {
     return static_cast<char>((ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
   };
   const WideFilter filter{rare_, second_, _mm256_set1_epi8(static_cast<char>(first)), _mm256_set1_epi8(other(first)),
-                          _mm256_set1_epi8(static_cast<char>(final)), _mm256_set1_epi8(other(final))};
+                          _mm256_set1_epi8(static_cast<char>(second)), _mm256_set1_epi8(other(second))};
   const auto same = [this, data](std::size_t at) { return SameAt(data + at); };
   return ignoreCase_ ? ScanWide<true>(data, end, i, filter, same) : ScanWide<false>(data, end, i, filter, same);
 }
@@ -259,9 +259,9 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
     upper = _mm_set1_epi8(static_cast<char>(c));
     lower = (ignoreCase_ && IsLetter(c)) ? _mm_set1_epi8(static_cast<char>(c | 0x20)) : upper;
   };
-  __m128i firstU, firstL, lastU, lastL;
+  __m128i firstU, firstL, secondU, secondL;
   lane(static_cast<unsigned char>(needle_[rare_]), firstU, firstL);
-  lane(static_cast<unsigned char>(needle_[second_]), lastU, lastL);
+  lane(static_cast<unsigned char>(needle_[second_]), secondU, secondL);
   const std::size_t end = size - n + 1;  // candidate starts are below this
   std::size_t i = 0;
 #if defined(TROVASK_WIDE_SEARCH)
@@ -274,7 +274,7 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + rare_));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + second_));
     const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, firstU), _mm_cmpeq_epi8(a, firstL));
-    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, lastU), _mm_cmpeq_epi8(b, lastL));
+    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, secondU), _mm_cmpeq_epi8(b, secondL));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
     while (mask) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
