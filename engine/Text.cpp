@@ -6,10 +6,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-// SSE2 has no PTEST: true when (a & mask) is all zero.
-static inline bool AllZeroUnder(__m128i a, __m128i mask) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF;
-}
 #endif
 
 namespace trovask {
@@ -101,26 +97,6 @@ std::size_t WidenAsciiRun(const unsigned char* from, std::size_t size, char16_t*
   return i;
 }
 
-// Copies each character to one byte; false when any was not ASCII.
-bool NarrowAscii(const char16_t* from, std::size_t size, char* to) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-  for (; i + 16 <= size; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
-    if (!AllZeroUnder(_mm_or_si128(a, b), high)) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
-  }
-#endif
-  char16_t seen = 0;
-  for (; i < size; ++i) {
-    seen |= from[i];
-    to[i] = static_cast<char>(from[i]);
-  }
-  return seen < 0x80;
-}
-
 // Appends the decoded UTF-8 to text; each byte that is not part of a valid
 // sequence becomes the character invalidBase + byte.
 void AppendDecodedUtf8(std::string_view utf8, char16_t invalidBase, Text& text) {
@@ -194,20 +170,17 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 void AppendToUtf8(std::u16string_view text, std::string& out) {
-  // The usual case, plain ASCII, is narrowed in one pass.
-  const std::size_t start = out.size();
-  out.resize(start + text.size());
-  if (NarrowAscii(text.data(), text.size(), out.data() + start)) return;
-  // At most three bytes a unit (a surrogate pair: four for two); written in place, then cut to size.
-  out.resize(start + 3 * text.size());
-  char* to = out.data() + start;
   const char16_t* from = text.data();
   const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const std::size_t run = NarrowAsciiRun(from + i, size - i, to);
-    to += run;
-    i += run;
-    if (i == size) break;
+  // The usual case, plain ASCII, is narrowed in one pass into room of its size.
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  std::size_t i = NarrowAsciiRun(from, size, out.data() + start);
+  if (i == size) return;
+  // At most three bytes a unit (a surrogate pair: four for two); written in place, then cut to size.
+  out.resize(start + 3 * size);
+  char* to = out.data() + start + i;
+  for (;;) {
     const char16_t c = from[i++];
     if (c >= 0xD800 && c <= 0xDBFF && i < size && from[i] >= 0xDC00 && from[i] <= 0xDFFF) {
       to = PutUtf8(to, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (from[i++] - 0xDC00));
@@ -218,6 +191,10 @@ void AppendToUtf8(std::u16string_view text, std::string& out) {
     } else {
       to = PutUtf8(to, c);
     }
+    const std::size_t run = NarrowAsciiRun(from + i, size - i, to);
+    to += run;
+    i += run;
+    if (i == size) break;
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
