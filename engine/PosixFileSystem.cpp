@@ -286,11 +286,10 @@ int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut, struct sta
 constexpr int FileOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& error) {
-  return OpenFileAt(AT_FDCWD, ToUtf8(path).c_str(), error);
+  return ReaderFor(OpenAnyLength(ToUtf8(path), FileOpenFlags), error);
 }
 
-std::unique_ptr<FileReader> PosixFileSystem::OpenFileAt(int folderFd, const char* name, int& error) {
-  const int fd = folderFd == AT_FDCWD ? OpenAnyLength(name, FileOpenFlags) : ::openat(folderFd, name, FileOpenFlags);
+std::unique_ptr<FileReader> PosixFileSystem::ReaderFor(int fd, int& error) {
   if (fd < 0) {
     error = errno;
     return nullptr;
@@ -316,12 +315,12 @@ class FolderHandleOpener : public FileOpener {
     AppendToUtf8(path, bytes);
     const std::size_t slash = bytes.rfind('/');
     if (slash == std::string::npos || slash + 1 == bytes.size())
-      return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
+      return files_.ReaderFor(OpenAnyLength(bytes, FileOpenFlags), error);
     const std::string_view folder(bytes.data(), slash + 1);
     if (folderFd_ < 0 || folder != folder_) Keep(folder);
     // A folder that cannot be held open is reached by the whole path, whose open tells why.
-    if (folderFd_ < 0) return files_.OpenFileAt(AT_FDCWD, bytes.c_str(), error);
-    return files_.OpenFileAt(folderFd_, bytes.c_str() + slash + 1, error);
+    if (folderFd_ < 0) return files_.ReaderFor(OpenAnyLength(bytes, FileOpenFlags), error);
+    return files_.ReaderFor(::openat(folderFd_, bytes.c_str() + slash + 1, FileOpenFlags), error);
   }
 
  private:

@@ -57,8 +57,9 @@ class PosixFileSystem : public FileSystem {
     std::uint64_t Inode = 0;
   };
 
-  // The file opened relative to a folder's handle (AT_FDCWD: name is a path).
-  std::unique_ptr<FileReader> OpenFileAt(int folderFd, const char* name, int& error);
+  // A reader of the file just opened as fd, if it is one to read; fd < 0: the
+  // open failed, and errno says why. Closes fd when no reader is made.
+  std::unique_ptr<FileReader> ReaderFor(int fd, int& error);
 
  private:
   // The last folder listed, whole. The walk lists each folder three times in
