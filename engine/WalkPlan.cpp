@@ -94,7 +94,6 @@ bool WalkPlan::Next(PlanStep& step) {
   ++taken_;
   // Taken before it was submitted: the engine's thread reads it itself.
   if (step.AwaitsTask) --awaiting_;
-  nextToSubmit_ = std::max(nextToSubmit_, taken_);
   return true;
 }
 
@@ -107,6 +106,7 @@ void WalkPlan::PlanAhead(ReadAhead& ahead) {
 
 // Submits the files that await a task, in walk order, while there is room.
 void WalkPlan::SubmitAwaiting(ReadAhead& ahead) {
+  nextToSubmit_ = std::max(nextToSubmit_, taken_);  // steps taken meanwhile wait no more
   while (awaiting_ > 0 && ahead.HasRoom()) {
     PlanStep& step = steps_[nextToSubmit_++ - taken_];
     if (!step.AwaitsTask) continue;
@@ -114,7 +114,6 @@ void WalkPlan::SubmitAwaiting(ReadAhead& ahead) {
     --awaiting_;
     step.Task = ahead.Submit(step.Folder->Real + step.Name);
   }
-  if (awaiting_ == 0) nextToSubmit_ = taken_ + steps_.size();
 }
 
 void WalkPlan::Add(StepKind kind, ReadAhead* ahead, Text name) {
@@ -125,12 +124,11 @@ void WalkPlan::Add(StepKind kind, ReadAhead* ahead, Text name) {
     if (awaiting_ == 0 && ahead->HasRoom()) {
       step.Task = ahead->Submit(std::move(path));
     } else {
+      if (awaiting_++ == 0) nextToSubmit_ = taken_ + steps_.size();  // this step, once added
       step.AwaitsTask = true;
-      ++awaiting_;
     }
   }
   steps_.push_back(std::move(step));
-  if (awaiting_ == 0) nextToSubmit_ = taken_ + steps_.size();
 }
 
 // The order of the scan's rules for one entry of its folder.

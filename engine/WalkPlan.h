@@ -102,7 +102,7 @@ class WalkPlan {
   std::vector<Level> levels_;
   std::deque<PlanStep> steps_;
   std::size_t taken_ = 0;         // steps taken by Next so far
-  std::size_t nextToSubmit_ = 0;  // the first step, counted from the plan's start, that may await a task
+  std::size_t nextToSubmit_ = 0;  // while files await: no step before this one (counted from the plan's start) does
   std::size_t awaiting_ = 0;      // file steps planned that await a task
 };
 
