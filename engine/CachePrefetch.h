@@ -35,7 +35,7 @@ class CachePrefetch {
   void Reset();
 
   // The file at `path` will be opened soon: when the cache is cold, a thread
-  // of this prefetch opens it and asks for its first part to be read.
+  // of this prefetch opens it and asks the kernel to read it.
   void Hint(std::string path);
   // The folder at `path` will be listed soon: when the cache is cold, a
   // thread of this prefetch reads its listing, so the walk finds it cached.
