@@ -9,7 +9,7 @@ bool SameLetter(char16_t a, char16_t b) { return UpperAZ(a) == UpperAZ(b); }
 }  // namespace
 
 bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
-  if (mask == u"*.*") return true;
+  if (mask == u"*.*" || mask == u"*") return true;
   std::size_t m = 0, n = 0;
   std::size_t starMask = std::u16string_view::npos, starName = 0;
   while (n < name.size()) {

@@ -115,6 +115,26 @@ class PosixFileReader : public FileReader {
   CachePrefetch* cache_;
 };
 
+// The entries of a folder's listing that a mask matches, found as they are
+// asked for: the walk often wants only the first file.
+class MatchingEntries : public DirectorySearch {
+ public:
+  MatchingEntries(std::shared_ptr<const std::vector<DirEntry>> all, Text mask)
+      : all_(std::move(all)), mask_(std::move(mask)) {}
+  std::optional<DirEntry> Next() override {
+    while (next_ < all_->size()) {
+      const DirEntry& entry = (*all_)[next_++];
+      if (MaskMatches(mask_, entry.Name)) return entry;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::shared_ptr<const std::vector<DirEntry>> all_;
+  const Text mask_;
+  std::size_t next_ = 0;
+};
+
 // Whether an entry that lies on another file system than its folder (a mount
 // point, or what a link leads to) lies on one of the kernel's.
 bool CrossesIntoKernelFileSystem(int folderFd, const char* name) {
@@ -219,13 +239,13 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool desc
 
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
-const std::vector<DirEntry>* PosixFileSystem::ListFolder(const std::string& folder) {
+std::shared_ptr<const std::vector<DirEntry>> PosixFileSystem::ListFolder(const std::string& folder) {
   if (last_ && last_->Folder == folder && folder.size() < PATH_MAX) {
     // The listing read a moment ago, if the folder is the same and unchanged:
     // one look at it, not an open.
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && SameFolderState(last_->Info, info))
-      return &last_->Entries;
+      return last_->Entries;
   }
   const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -236,7 +256,7 @@ const std::vector<DirEntry>* PosixFileSystem::ListFolder(const std::string& fold
   }
   if (last_ && last_->Folder == folder && SameFolderState(last_->Info, info)) {
     ::close(fd);
-    return &last_->Entries;
+    return last_->Entries;
   }
   const bool descriptorLinks = MayHoldDescriptorLinks(fd, info.st_dev);
   DIR* dir = ::fdopendir(fd);
@@ -244,8 +264,9 @@ const std::vector<DirEntry>* PosixFileSystem::ListFolder(const std::string& fold
     ::close(fd);
     return nullptr;
   }
-  last_ = Listing{folder, info, ReadAll(dir, info, descriptorLinks, leftOut_)};
-  return &last_->Entries;
+  last_ = Listing{folder, info,
+                  std::make_shared<const std::vector<DirEntry>>(ReadAll(dir, info, descriptorLinks, leftOut_))};
+  return last_->Entries;
 }
 
 // A folder on the device last found not to be procfs needs no look at its file system.
@@ -262,14 +283,9 @@ std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& patter
   const std::size_t slash = pattern.rfind(u'/');
   const std::size_t maskStart = slash == Text::npos ? 0 : slash + 1;
   const std::string folder = ToUtf8(std::u16string_view(pattern).substr(0, maskStart));
-  const std::u16string_view mask = std::u16string_view(pattern).substr(maskStart);
-  std::vector<DirEntry> matching;
-  if (const std::vector<DirEntry>* all = ListFolder(folder.empty() ? std::string(".") : folder)) {
-    for (const auto& entry : *all) {
-      if (MaskMatches(mask, entry.Name)) matching.push_back(entry);
-    }
-  }
-  return std::make_unique<ListedEntries>(std::move(matching));
+  auto all = ListFolder(folder.empty() ? std::string(".") : folder);
+  if (!all) all = std::make_shared<const std::vector<DirEntry>>();
+  return std::make_unique<MatchingEntries>(std::move(all), pattern.substr(maskStart));
 }
 
 // Why an opened file is not read: 0 when it is a regular file to read.

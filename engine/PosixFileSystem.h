@@ -68,9 +68,10 @@ class PosixFileSystem : public FileSystem {
   struct Listing {
     std::string Folder;
     struct stat Info {};
-    std::vector<DirEntry> Entries;
+    // Shared with the searches over it, which may outlive the next listing.
+    std::shared_ptr<const std::vector<DirEntry>> Entries;
   };
-  const std::vector<DirEntry>* ListFolder(const std::string& folder);
+  std::shared_ptr<const std::vector<DirEntry>> ListFolder(const std::string& folder);
   bool MayHoldDescriptorLinks(int folderFd, dev_t device);
 
   std::optional<FileIdentity> leftOut_;

@@ -249,6 +249,24 @@ TEST(PosixFileSystem, OpenerOpensEachFileOfEachFolderOrSaysWhyNot) {
   }
 }
 
+// The walk keeps a folder's search open while it lists the folders below:
+// each search goes on over its own folder's entries.
+TEST(PosixFileSystem, SearchGoesOnOverItsFolderWhileOthersAreListed) {
+  TempTree tree;
+  for (const char* name : {"a/1.txt", "a/2.txt", "a/3.c", "b/4.txt"}) tree.File(name, "x");
+  PosixFileSystem fs;
+  auto outer = fs.FindEntries(FromUtf8(tree.Path("a") + "/*.txt"));
+  std::vector<std::string> seen{ToUtf8(outer->Next()->Name)};
+  EXPECT_EQ(Names(List(fs, tree.Path("b") + "/*.txt")), (std::vector<std::string>{"4.txt"}));
+  auto again = fs.FindEntries(FromUtf8(tree.Path("a") + "/*"));  // the same folder, the other mask
+  EXPECT_EQ(Names(List(fs, tree.Path("b") + "/*.*")), (std::vector<std::string>{".", "..", "4.txt"}));
+  while (auto entry = outer->Next()) seen.push_back(ToUtf8(entry->Name));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.txt", "2.txt"}));
+  std::vector<std::string> all;
+  while (auto entry = again->Next()) all.push_back(ToUtf8(entry->Name));
+  EXPECT_EQ(all, (std::vector<std::string>{".", "..", "1.txt", "2.txt", "3.c"}));
+}
+
 TEST(PosixFileSystem, MissingFolderYieldsNothing) {
   PosixFileSystem fs;
   EXPECT_TRUE(List(fs, "/nonexistent-trovask-folder/*.*").empty());
