@@ -57,20 +57,38 @@ bool HasAvx2() {
   return has;
 }
 
+// The lanes of `lanes` summed: each counts up to 255.
+__attribute__((target("avx2"))) std::size_t SumLanes(__m256i lanes) {
+  const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+  return static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                  _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+}
+
+__attribute__((target("avx2"))) inline __m256i LineFeedsAt(const unsigned char* at) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), _mm256_set1_epi8('\n'));
+}
+
+// Each LF subtracts -1 from its lane: 128 bytes a round add at most 4, so the
+// lanes are summed every 63 rounds, before they can overflow. The last
+// bytes, fewer than 32, are counted in the 32 that end the text.
 __attribute__((target("avx2"))) std::size_t CountLineFeedsWide(const unsigned char* data,
                                                                 std::size_t size, std::size_t& at) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i zero = _mm256_setzero_si256();
-  std::size_t count = 0, i = at;  // a local: the loop keeps it in a register
-  while (i + 32 <= size) {
-    __m256i lanes = zero;
-    for (int round = 0; round < 255 && i + 32 <= size; ++round, i += 32) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v, lf));
+  std::size_t count = 0, i = at;  // a local: the loops keep it in a register
+  while (i + 128 <= size) {
+    __m256i lanes = _mm256_setzero_si256();
+    for (int round = 0; round < 63 && i + 128 <= size; ++round, i += 128) {
+      const __m256i pair1 = _mm256_add_epi8(LineFeedsAt(data + i), LineFeedsAt(data + i + 32));
+      const __m256i pair2 = _mm256_add_epi8(LineFeedsAt(data + i + 64), LineFeedsAt(data + i + 96));
+      lanes = _mm256_sub_epi8(lanes, _mm256_add_epi8(pair1, pair2));
     }
-    const __m256i sums = _mm256_sad_epu8(lanes, zero);
-    count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-                                      _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    count += SumLanes(lanes);
+  }
+  for (; i + 32 <= size; i += 32)
+    count += static_cast<std::size_t>(std::popcount(static_cast<std::uint32_t>(_mm256_movemask_epi8(LineFeedsAt(data + i)))));
+  if (i < size && size >= 32) {
+    const auto last = static_cast<std::uint32_t>(_mm256_movemask_epi8(LineFeedsAt(data + size - 32)));
+    count += static_cast<std::size_t>(std::popcount(last >> (32 - (size - i))));
+    i = size;
   }
   at = i;
   return count;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,8 +59,20 @@ TEST(CountLineFeeds, CountsAcrossLongRuns) {
     for (std::size_t i = 0; i < size; i += 3) text[i] = '\n', ++expected;
     EXPECT_EQ(CountLineFeeds(Bytes(text), size), expected) << size;
   }
-  const std::string all(5000, '\n');
-  EXPECT_EQ(CountLineFeeds(Bytes(all), all.size()), 5000u);
+  // Every LF (more than a counting lane holds between sums), and texts of
+  // every length around the strides, from every start within a stride.
+  const std::string all(70000, '\n');
+  EXPECT_EQ(CountLineFeeds(Bytes(all), all.size()), all.size());
+  std::mt19937 random(5);
+  std::string text(1200, 'x');
+  for (auto& c : text) c = random() % 5 == 0 ? '\n' : 'x';
+  for (std::size_t start = 0; start < 130; ++start) {
+    for (std::size_t size = 0; start + size <= text.size(); size += 1 + size / 8) {
+      const auto first = text.begin() + static_cast<std::ptrdiff_t>(start);
+      const auto expected = static_cast<std::size_t>(std::count(first, first + static_cast<std::ptrdiff_t>(size), '\n'));
+      ASSERT_EQ(CountLineFeeds(Bytes(text) + start, size), expected) << start << " " << size;
+    }
+  }
 }
 
 TEST(FindSpecialBytes, FindsTheEndMarkAndNeverMissesACrOrZeroBeforeIt) {

@@ -88,6 +88,11 @@ TEST(ZeroPadded, PadsToFiveAndNeverCuts) {
   EXPECT_EQ(ZeroPadded(123456, 5), u"123456");
   EXPECT_EQ(ZeroPadded(0, 5), u"00000");
   EXPECT_EQ(ZeroPadded(-12, 5), u"-0012");  // as "%05d" pads a negative number
+  EXPECT_EQ(ZeroPadded(INT64_MIN, 5), u"-9223372036854775808");
+  EXPECT_EQ(ZeroPadded(-7, 40), u"-" + Text(38, u'0') + u"7");  // wider than any number
+  Text listed(u"x");
+  AppendZeroPadded(42, 3, listed);
+  EXPECT_EQ(listed, u"x042");
 }
 
 TEST(MaskMatches, WildcardsAndCase) {
