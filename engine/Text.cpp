@@ -73,6 +73,17 @@ std::size_t NarrowAsciiRun(const char16_t* from, std::size_t size, char* to) {
     const auto others = static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu;
     if (others) return i + static_cast<unsigned>(__builtin_ctz(others));
   }
+  // The last few in the 16 that end the text: those before i are narrowed again, as before.
+  if (i < size && size >= 16) {
+    const std::size_t last = size - 16;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), _mm_packus_epi16(a, b));
+    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero),
+                                          _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
+    const auto others = (static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu) >> (i - last);
+    return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
+  }
 #endif
   for (; i < size && from[i] < 0x80; ++i) to[i] = static_cast<char>(from[i]);
   return i;
@@ -91,6 +102,15 @@ std::size_t WidenAsciiRun(const unsigned char* from, std::size_t size, char16_t*
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
     if (const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes)))
       return i + static_cast<unsigned>(__builtin_ctz(others));
+  }
+  // The last few in the 16 that end the text: those before i are widened again, as before.
+  if (i < size && size >= 16) {
+    const std::size_t last = size - 16;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last + 8), _mm_unpackhi_epi8(bytes, zero));
+    const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> (i - last);
+    return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
   }
 #endif
   for (; i < size && from[i] < 0x80; ++i) to[i] = from[i];

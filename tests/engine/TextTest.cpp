@@ -60,7 +60,8 @@ TEST(Utf8, MixedTextDecodesAsByteByByteAndRoundTrips) {
                                 "\xED\xA0\x80", "\xC0\xAF"};
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
-    while (bytes.size() < 120) {
+    const std::size_t least = 1 + random() % 120;  // short texts too, and every place for the last character
+    while (bytes.size() < least) {
       bytes.append(random() % 40, static_cast<char>('a' + random() % 26));
       if (random() % 4) bytes += pieces[random() % std::size(pieces)];
     }
