@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -69,7 +70,21 @@ void ConsoleSink::AddListed(const Fact& fact, Text& text) {
   if (fact.Kind == FactKind::FileError || fact.Kind == FactKind::NoFileFound || fact.Kind == FactKind::FolderError)
     lastFileError_ = fact.Error;
   if (choices_.Count && ListsLines(fact.Kind)) return;
+  if (fact.Plain) {
+    ListPlainLine(fact.Prefix, fact.Bytes);
+    return;
+  }
   AddResultLine(text);
+}
+
+void ConsoleSink::ListPlainLine(std::string_view prefix, std::string_view bytes) {
+  const std::size_t listed = ListedLength(prefix.size() + bytes.size(), state_);
+  const std::size_t ofPrefix = std::min(listed, prefix.size());
+  line_.assign(prefix.substr(0, ofPrefix));
+  line_.append(bytes.substr(0, listed - ofPrefix));
+  line_ += '\n';
+  Emit(line_);
+  EndLine();
 }
 
 void QuietSink::AddListed(const Fact& fact, Text&) {

@@ -24,6 +24,7 @@ class ConsoleSink : public ResultSink {
 
   void AddResultLine(Text& text) override;
   void AddListed(const Fact& fact, Text& text) override;
+  LineText LinesListedFrom() const override { return LineText::PlainBytes; }
   void SetStatusText(const Text& text) override;
   void PumpEvents() override;
   DialogAnswer AskOkCancel(const Text& message, const Text& caption) override;
@@ -51,6 +52,8 @@ class ConsoleSink : public ResultSink {
 
  private:
   void CheckOutput();
+  // A plain line: its prefix and then its bytes, cut as any listed text.
+  void ListPlainLine(std::string_view prefix, std::string_view bytes);
 
  protected:
   ConsoleChoices choices_;
@@ -71,6 +74,7 @@ class QuietSink : public ConsoleSink {
 
   void AddResultLine(Text&) override {}
   void AddListed(const Fact& fact, Text& text) override;
+  LineText LinesListedFrom() const override { return LineText::None; }
 
  protected:
   void ShowError(const Text&, const Text&) override {}  // already reported with its fact

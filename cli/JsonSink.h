@@ -28,6 +28,7 @@ class JsonSink : public ConsoleSink {
 
   void AddResultLine(Text&) override {}  // the listing's own texts are not printed
   void AddListed(const Fact& fact, Text& text) override;
+  LineText LinesListedFrom() const override { return LineText::None; }  // printed from the facts
   void OnFact(const Fact& fact) override;
   bool NeedsLineNumbers() const override { return true; }
 

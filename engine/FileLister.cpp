@@ -8,7 +8,8 @@ FileLister::FileLister(RunContext& run, ReadAhead* ahead)
     : run_(run),
       state_(run.State),
       ahead_(ahead),
-      searcher_(run, run.ReadBlock, run.State.LongestLine) {}
+      searcher_(run, run.ReadBlock, run.State.LongestLine),
+      lineText_(run.Sink.LinesListedFrom()) {}
 
 // False when the scan ends: the listing failed, the user cancelled at the
 // file's error, or the run is to stop. A file that cannot be opened, read or
@@ -169,15 +170,23 @@ bool FileLister::OnContextBreak() {
 // A matching line as "00016: TEXT", a context line as "00016- TEXT" (or the
 // text alone without line numbers).
 bool FileLister::ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
-  Text& listed = listed_;  // its room is kept from line to line
+  std::string& prefix = prefix_;  // its room, as the text's, is kept from line to line
+  Text& listed = listed_;
+  prefix.clear();
   listed.clear();
-  if (run_.Options.LineNumbers) {
-    AppendZeroPadded(lineNumber, 5, listed);
-    listed += kind == FactKind::Match ? u": " : u"- ";
+  if (run_.Options.LineNumbers && lineText_ != LineText::None) {
+    AppendZeroPadded(lineNumber, 5, prefix);
+    prefix += kind == FactKind::Match ? ": " : "- ";
   }
   if (length > 0 && line[length - 1] == '\n') --length;
-  AppendFileText(line, length, listed);
   Fact fact(kind);
+  fact.Plain = lineText_ == LineText::PlainBytes && IsAscii(line, length);
+  if (fact.Plain) {
+    fact.Prefix = prefix;
+  } else if (lineText_ != LineText::None) {
+    AppendFileText(reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), listed);
+    AppendFileText(line, length, listed);
+  }
   fact.Path = RealPathBytes();
   fact.Bytes = std::string_view(reinterpret_cast<const char*>(line), length);
   fact.LineNumber = run_.CountLines ? lineNumber : 0;

@@ -15,5 +15,7 @@ constexpr std::size_t ListingLimit = 308;
 // The cut, for every sink's AddResultLine: a text of 309 characters or more
 // is cut after its 308th and LineCut is set; returns whether it cut.
 bool CutToListingLimit(Text& text, SearchState& state);
+// The same cut for a text of `length` characters: how many are listed.
+std::size_t ListedLength(std::size_t length, SearchState& state);
 
 }  // namespace trovask

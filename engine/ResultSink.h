@@ -54,6 +54,14 @@ struct Fact {
   std::int64_t LineNumber = 0;
   // FileEnd: how many of the file's lines or pieces matched.
   std::int64_t FileMatches = 0;
+  // Match, Context: the line's bytes are all ASCII, and it is listed as
+  // Prefix followed by Bytes, one character a byte, before the listing
+  // limit; the listed text then comes empty. Only for a sink that asks for
+  // such lines (LineText::PlainBytes).
+  bool Plain = false;
+  // Match, Context when Plain: the line's prefix as listed, ASCII ("00016: "
+  // or "00016- " with Line Numbers, else empty).
+  std::string_view Prefix;
   // FileError, FolderError: the system's reason as an errno value (0 when
   // none is known); NoFileFound: ENOENT.
   int Error = 0;
@@ -64,6 +72,13 @@ struct Fact {
   // one text, its two lines joined by " - " as the status text joins them;
   // empty on the block's other lines.
   std::string_view Message;
+};
+
+// What a sink needs of a file's listed lines (Match and Context facts).
+enum class LineText : std::uint8_t {
+  Whole,       // the listed text, always
+  PlainBytes,  // a line whose bytes are all ASCII comes as its prefix and bytes (Fact::Plain)
+  None,        // nothing: the sink prints from the fact, and the text comes empty
 };
 
 class ResultSink {
@@ -88,6 +103,9 @@ class ResultSink {
   // Called after every read of a file, so that a sink may act while a long
   // file is read (the window paints what is listed so far).
   virtual void BetweenReads() {}
+  // Asked once a run: making the text of a line that the sink lists from its
+  // bytes, or does not list, would be wasted.
+  virtual LineText LinesListedFrom() const { return LineText::Whole; }
   // True when the sink needs each match's line number even without Line Numbers.
   virtual bool NeedsLineNumbers() const { return false; }
   // Whether the user asked the search to stop (the window's Stop, Ctrl-C).

@@ -169,6 +169,22 @@ void AppendFileText(const unsigned char* bytes, std::size_t size, Text& text) {
   AppendDecodedUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size), 0, text);
 }
 
+bool IsAscii(const unsigned char* bytes, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128i any = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+  if (i < size && size >= 16) {  // the last few in the 16 that end the bytes
+    any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16)));
+    i = size;
+  }
+  if (_mm_movemask_epi8(any)) return false;
+#endif
+  unsigned char high = 0;
+  for (; i < size; ++i) high |= bytes[i];
+  return high < 0x80;
+}
+
 std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size) {
   if (size == 0) return 0;
   char32_t code = 0;
@@ -235,19 +251,36 @@ void UpperCaseAZ(unsigned char* bytes, std::size_t size) {
 
 Text Decimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
 
-void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out) {
-  char digits[24];
-  std::size_t n = 0;
+namespace {
+
+// The number's characters are written into room made at once: a listed
+// line's number is written for every line.
+template <class String>
+void AppendZeroPaddedTo(std::int64_t value, std::size_t width, String& out) {
+  char digits[20];  // the least significant first
+  std::size_t count = 0;
   const bool negative = value < 0;
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
-  if (negative) out += u'-';
-  const std::size_t used = n + (negative ? 1 : 0);
-  if (used < width) out.append(width - used, u'0');
-  while (n) out += static_cast<char16_t>(digits[--n]);
+  const std::size_t used = count + (negative ? 1 : 0);
+  const std::size_t zeros = used < width ? width - used : 0;
+  const std::size_t start = out.size();
+  out.resize(start + zeros + used);
+  auto* to = out.data() + start;
+  if (negative) *to++ = '-';
+  for (std::size_t i = 0; i < zeros; ++i) *to++ = '0';
+  while (count) *to++ = digits[--count];
+}
+
+}  // namespace
+
+void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out) { AppendZeroPaddedTo(value, width, out); }
+
+void AppendZeroPadded(std::int64_t value, std::size_t width, std::string& out) {
+  AppendZeroPaddedTo(value, width, out);
 }
 
 Text ZeroPadded(std::int64_t value, std::size_t width) {

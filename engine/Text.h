@@ -27,6 +27,8 @@ void AppendToUtf8(std::u16string_view text, std::string& out);
 // U+0080..U+00FF, so Latin-1 text reads as Latin-1 and no byte is lost.
 Text FromFileText(const unsigned char* bytes, std::size_t size);
 void AppendFileText(const unsigned char* bytes, std::size_t size, Text& text);
+// Whether every byte is below 0x80: such bytes decode as one character each.
+bool IsAscii(const unsigned char* bytes, std::size_t size);
 
 // Length of the valid UTF-8 sequence that begins the bytes, 0 when none does.
 std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size);
@@ -49,6 +51,7 @@ Text Decimal(std::int64_t value);
 Text ZeroPadded(std::int64_t value, std::size_t width);
 // ZeroPadded appended to `out`, whose room a caller can keep from line to line.
 void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out);
+void AppendZeroPadded(std::int64_t value, std::size_t width, std::string& out);  // as ASCII bytes
 
 // Replaces the first "%s" or "%d" style placeholder with the given text.
 Text Format(std::u16string_view pattern, std::u16string_view value);

@@ -73,6 +73,37 @@ TEST(TrovaskCli, CancelOnErrorStopsTheWalkAndVerboseShowsFolders) {
   EXPECT_NE(r.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos);
 }
 
+// A listed line is cut after 308 characters, its number included, however
+// it is made: from its bytes when they are all ASCII, from its text when not.
+TEST(TrovaskCli, ListedLinesAreCutAfter308CharactersWhateverTheirBytes) {
+  const std::string e = "\xC3\xA9";  // one character, two bytes
+  const struct {
+    std::string line;
+    bool numbers;
+    std::string listed;
+  } cases[] = {
+      {"needle \t\x7F end", true, "00001: needle \t\x7F end"},
+      {"needle" + std::string(302, 'x'), false, "needle" + std::string(302, 'x')},  // 308: whole
+      {"needle" + std::string(303, 'x'), false, "needle" + std::string(302, 'x')},
+      {"needle" + std::string(295, 'x'), true, "00001: needle" + std::string(295, 'x')},
+      {"needle" + std::string(296, 'x'), true, "00001: needle" + std::string(295, 'x')},
+      {"needle" + std::string(400, 'x'), true, "00001: needle" + std::string(295, 'x')},
+      {"needle" + e + std::string(400, 'x'), true, "00001: needle" + e + std::string(294, 'x')},
+      {"needle" + e + std::string(294, 'x'), true, "00001: needle" + e + std::string(294, 'x')},
+  };
+  for (const auto& c : cases) {
+    TempTree tree;
+    tree.File("a.txt", c.line + "\n");
+    std::vector<std::string> args = {tree.Path(), "a.txt", "needle"};
+    if (c.numbers) args.insert(args.begin(), "-n");
+    const std::string out = RunCli(tree, args).out;
+    const std::size_t first = out.find("\n\n") + 2;
+    EXPECT_EQ(out.substr(first, out.find('\n', first) - first), c.listed) << c.line.size() << " bytes";
+    const bool cut = c.listed.size() < c.line.size() + (c.numbers ? 7 : 0);
+    EXPECT_EQ(out.find("LIMITED THE LENGTH") != std::string::npos, cut) << c.line.size() << " bytes";
+  }
+}
+
 TEST(TrovaskCli, DataReportsTheLongestLine) {
   TempTree tree;
   tree.File("a.txt", "12345\n");
