@@ -210,24 +210,33 @@ void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
   const auto listed = qsizetype(text.size());
   const std::vector<HitRange> fromBytes = HitsInListedLine(view, finder, listed, std::min<qsizetype>(listed, 308));
 
-  QWidget window;
-  auto* pane = new TResultsPane(&window);
-  auto* statusBar = new QStatusBar(&window);
-  trovask::SearchState state;
-  TWindowSink sink({state, *pane, *statusBar, {}, window}, {});
-  DirectHandOver handOver(sink);
-  TListingRelay relay(state, pane->Budget(), finder, handOver);
-  trovask::Fact fact(trovask::FactKind::Match);
-  fact.Path = "/t/a.txt";
-  fact.Bytes = view;
-  fact.LineNumber = 1;
-  relay.AddListed(fact, text);
-  relay.HandOver();
+  // The engine hands an ASCII line over as its prefix and bytes, any line as its text.
+  const trovask::Text whole = text;
+  for (const bool asBytes : {false, true}) {
+    if (asBytes && !trovask::IsAscii(data, view.size())) continue;
+    QWidget window;
+    auto* pane = new TResultsPane(&window);
+    auto* statusBar = new QStatusBar(&window);
+    trovask::SearchState state;
+    TWindowSink sink({state, *pane, *statusBar, {}, window}, {});
+    DirectHandOver handOver(sink);
+    TListingRelay relay(state, pane->Budget(), finder, handOver);
+    trovask::Fact fact(trovask::FactKind::Match);
+    fact.Path = "/t/a.txt";
+    fact.Bytes = view;
+    fact.LineNumber = 1;
+    fact.Plain = asBytes;
+    fact.Prefix = "00001: ";
+    text = asBytes ? trovask::Text() : whole;
+    relay.AddListed(fact, text);
+    relay.HandOver();
 
-  QCOMPARE(PlainLinePrefix(view, listed, qsizetype(text.size())), qsizetype(plainPrefix));
-  QVERIFY(!fromBytes.empty());
-  QCOMPARE(pane->HitsAt(0), fromBytes);
-  QCOMPARE(pane->Line(0), QString::fromStdU16String(text));  // cut as listed
+    QCOMPARE(PlainLinePrefix(view, listed, std::min<qsizetype>(listed, 308)), qsizetype(plainPrefix));
+    QVERIFY(!fromBytes.empty());
+    QCOMPARE(pane->HitsAt(0), fromBytes);
+    QCOMPARE(pane->Line(0), QString::fromStdU16String(whole).left(308));  // cut as listed
+    QCOMPARE(state.LineCut, listed > 308);
+  }
 }
 
 // Lines of every length around the sixteen bytes looked at together: one

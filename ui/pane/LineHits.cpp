@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/Submatches.h"
 #include "engine/Text.h"
 
@@ -41,26 +37,8 @@ qsizetype CharacterCount(std::string_view bytes) {
   return WalkCharacters(bytes, [](std::size_t, std::size_t, qsizetype) {});
 }
 
-// Sixteen bytes a time, and the last sixteen once more, in part read
-// already, instead of the rest one by one: matching lines are short.
 bool IsAscii(std::string_view bytes) {
-  const char* data = bytes.data();
-  const std::size_t size = bytes.size();
-#if defined(__SSE2__)
-  if (size >= 16) {
-    const auto highAt = [data](std::size_t at) {
-      return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
-    };
-    int high = 0;
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) high |= highAt(i);
-    if (i < size) high |= highAt(size - 16);
-    return high == 0;
-  }
-#endif
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
-  return high < 0x80;
+  return trovask::IsAscii(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // The bytes that make the line's first `characters` characters of the pane's

@@ -15,12 +15,16 @@ const QStringList& ListingFailureNotice() {
   return notice;
 }
 
-bool TListingBudget::Take(QStringView text) {
-  const qsizetype lines = lines_ + (IsOneLine(text) ? 1 : CountLines(text));
-  const qsizetype characters = characters_ + text.size() + 1;
-  if (lines > capacity_.Lines || characters > capacity_.Characters) return false;
+bool TListingBudget::Take(QStringView text) { return TakeLines(IsOneLine(text) ? 1 : CountLines(text), text.size()); }
+
+bool TListingBudget::TakeLine(qsizetype characters) { return TakeLines(1, characters); }
+
+bool TListingBudget::TakeLines(qsizetype count, qsizetype characters) {
+  const qsizetype lines = lines_ + count;
+  const qsizetype total = characters_ + characters + 1;
+  if (lines > capacity_.Lines || total > capacity_.Characters) return false;
   lines_ = lines;
-  characters_ = characters;
+  characters_ = total;
   return true;
 }
 

@@ -25,10 +25,14 @@ class TListingBudget {
   // Counts the text as the pane's next line (each line break starts a
   // further one) when it fits; false, and nothing counted, when it does not.
   bool Take(QStringView text);
+  // As Take, for a text of so many characters known to be one line.
+  bool TakeLine(qsizetype characters);
   // The pane was emptied and given the failure notice.
   void StartOverWithNotice();
 
  private:
+  bool TakeLines(qsizetype count, qsizetype characters);
+
   Capacity capacity_;
   qsizetype lines_;
   qsizetype characters_;

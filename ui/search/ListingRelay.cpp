@@ -30,7 +30,8 @@ ListedKind KindOf(FactKind kind) {
 }  // namespace
 
 void TListingRelay::AddListed(const Fact& fact, Text& text) {
-  List(&fact, text);
+  if (fact.Plain) ListPlain(fact, text);
+  else List(&fact, text);
   // A file's lines are complete: they are not kept waiting for the next file's reads.
   if (fact.Kind == FactKind::Separator) HandOver();
 }
@@ -53,17 +54,38 @@ LineSource TListingRelay::SourceOf(const Fact& fact) {
 void TListingRelay::List(const Fact* fact, Text& text) {
   const qsizetype listed = qsizetype(text.size());
   trovask::CutToListingLimit(text, state_);  // in the caller's text
-  const QStringView shown(text.data(), qsizetype(text.size()));
-  if (!budget_.Take(shown)) {
-    held_.AddListingFailed();
-    budget_.StartOverWithNotice();
-    state_.OutputFailed = true;
-    Counted();
-    return;
-  }
+  if (!Fits(budget_.Take(QStringView(text.data(), qsizetype(text.size()))))) return;
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
   if (fact && fact->Kind == FactKind::Match) ListMatch(fact->Bytes, text, listed, source);
   else held_.AddListed(text, source);
+  Counted();
+}
+
+bool TListingRelay::Fits(bool taken) {
+  if (taken) return true;
+  held_.AddListingFailed();
+  budget_.StartOverWithNotice();
+  state_.OutputFailed = true;
+  Counted();
+  return false;
+}
+
+// A matching line not cut by the listing limit crosses as its bytes, as in
+// ListMatch; any other is listed from its text, made here.
+void TListingRelay::ListPlain(const Fact& fact, Text& text) {
+  const std::size_t length = fact.Prefix.size() + fact.Bytes.size();
+  prefix_.clear();
+  trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Prefix.data()), fact.Prefix.size(), prefix_);
+  if (fact.Kind != FactKind::Match || trovask::ListedLength(length, state_) < length) {
+    text = prefix_;
+    trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Bytes.data()), fact.Bytes.size(), text);
+    List(&fact, text);
+    return;
+  }
+  // The prefix and a byte a character: the line's bytes hold no line break (CRs are dropped).
+  Q_ASSERT(IsOneLine(QLatin1StringView(fact.Bytes.data(), qsizetype(fact.Bytes.size()))));
+  if (!Fits(budget_.TakeLine(qsizetype(length)))) return;
+  held_.AddPlainLine(prefix_, fact.Bytes, SourceOf(fact), hits_);
   Counted();
 }
 
