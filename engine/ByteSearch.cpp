@@ -156,18 +156,19 @@ __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* d
 #if defined(TROVASK_WIDE_SEARCH)
 namespace {
 
-// Where 32 bytes equal a filter byte, or (folding) its small letter too.
+// Where 32 bytes equal a filter byte. Folding, each byte is first given the
+// filter's `fold` bits: 0x20 for a letter, so that either case equals its
+// small letter (no other byte does), and none for any other byte.
 template <bool Fold>
-__attribute__((target("avx2"))) inline __m256i FilterHits(__m256i bytes, __m256i upper, __m256i lower) {
-  const __m256i hits = _mm256_cmpeq_epi8(bytes, upper);
-  if constexpr (Fold) return _mm256_or_si256(hits, _mm256_cmpeq_epi8(bytes, lower));
-  return hits;
+__attribute__((target("avx2"))) inline __m256i FilterHits(__m256i bytes, __m256i value, __m256i fold) {
+  if constexpr (Fold) return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, fold), value);
+  return _mm256_cmpeq_epi8(bytes, value);
 }
 
 struct WideFilter {
   std::size_t First;  // offsets of the two filter bytes in the needle
   std::size_t Second;
-  __m256i FirstU, FirstL, SecondU, SecondL;
+  __m256i FirstValue, FirstFold, SecondValue, SecondFold;
 };
 
 // The candidate starts among the 32 from `at`: both filter bytes in place.
@@ -175,7 +176,8 @@ template <bool Fold>
 __attribute__((target("avx2"))) inline __m256i Candidates(const unsigned char* at, const WideFilter& f) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.First));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.Second));
-  return _mm256_and_si256(FilterHits<Fold>(a, f.FirstU, f.FirstL), FilterHits<Fold>(b, f.SecondU, f.SecondL));
+  return _mm256_and_si256(FilterHits<Fold>(a, f.FirstValue, f.FirstFold),
+                          FilterHits<Fold>(b, f.SecondValue, f.SecondFold));
 }
 
 // The first of the candidate starts in `mask` (bit k: `at` + k) that `same`
@@ -227,14 +229,15 @@ __attribute__((target("avx2"))) std::size_t ScanWide(const unsigned char* data, 
 __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigned char* data,
                                                                     std::size_t end,
                                                                     std::size_t& i) const {
-  // Each filter byte, and its small letter when case is ignored.
-  const auto first = static_cast<unsigned char>(needle_[rare_]);
-  const auto second = static_cast<unsigned char>(needle_[second_]);
-  const auto other = [this](unsigned char c) {
-    return static_cast<char>((ignoreCase_ && IsLetter(c)) ? (c | 0x20) : c);
-  };
-  const WideFilter filter{rare_, second_, _mm256_set1_epi8(static_cast<char>(first)), _mm256_set1_epi8(other(first)),
-                          _mm256_set1_epi8(static_cast<char>(second)), _mm256_set1_epi8(other(second))};
+  // Each filter byte, as its small letter when case is ignored, with the bits that fold to it.
+  const auto fold = [this](std::size_t at) { return (ignoreCase_ && IsLetter(needle_[at])) ? 0x20 : 0; };
+  const auto value = [&](std::size_t at) { return static_cast<char>(needle_[at] | fold(at)); };
+  const WideFilter filter{rare_,
+                          second_,
+                          _mm256_set1_epi8(value(rare_)),
+                          _mm256_set1_epi8(static_cast<char>(fold(rare_))),
+                          _mm256_set1_epi8(value(second_)),
+                          _mm256_set1_epi8(static_cast<char>(fold(second_)))};
   const auto same = [this, data](std::size_t at) { return SameAt(data + at); };
   return ignoreCase_ ? ScanWide<true>(data, end, i, filter, same) : ScanWide<false>(data, end, i, filter, same);
 }
