@@ -60,7 +60,10 @@ bool FileSearch::WholeLines(const unsigned char* data, std::size_t size, bool ma
     const std::size_t lineStart = before ? before - data + 1 : start;
     const std::size_t lineEnd = FindByte(data + candidate, '\n', size - candidate) - data + 1;
     if (!SkipLines(data + start, lineStart - start)) return false;
-    if (!Pieces(data + lineStart, lineEnd - lineStart)) return false;
+    // One line, and no zero byte in the block: a line of PieceLimit bytes or fewer is one piece.
+    const std::size_t length = lineEnd - lineStart;
+    if (!(length <= PieceLimit ? OnePiece(data + lineStart, length, false) : Pieces(data + lineStart, length)))
+      return false;
     start = lineEnd;
   }
   return SkipLines(data + start, size - start);
@@ -84,9 +87,9 @@ void FileSearch::Measured(std::size_t length) {
 }
 
 // False when the file ends here: the listener ended it, or MaxCount is done.
-bool FileSearch::OnePiece(const unsigned char* data, std::size_t size) {
+bool FileSearch::OnePiece(const unsigned char* data, std::size_t size, bool mayHaveZero) {
   // The line as matched, listed and measured ends at its first zero byte.
-  const unsigned char* zero = FindByte(data, 0, size);
+  const unsigned char* zero = mayHaveZero ? FindByte(data, 0, size) : nullptr;
   const std::size_t length = zero ? zero - data : size;
   Measured(length);
   const std::int64_t lineNumber = lineNumber_++;

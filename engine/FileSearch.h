@@ -82,7 +82,8 @@ class FileSearch {
 
   bool WholeLines(const unsigned char* data, std::size_t size, bool mayHaveZero);
   bool Pieces(const unsigned char* data, std::size_t size);
-  bool OnePiece(const unsigned char* data, std::size_t size);
+  // mayHaveZero false: the caller knows the piece holds no zero byte.
+  bool OnePiece(const unsigned char* data, std::size_t size, bool mayHaveZero = true);
   bool SelectedPiece(const unsigned char* data, std::size_t length, std::int64_t lineNumber);
   bool ListMatch(const unsigned char* data, std::size_t length, std::int64_t lineNumber);
   bool ListContext(const unsigned char* data, std::size_t length, std::int64_t lineNumber);
