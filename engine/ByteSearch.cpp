@@ -286,7 +286,8 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
   const std::size_t end = size - n + 1;  // candidate starts are below this
   std::size_t i = 0;
 #if defined(TROVASK_WIDE_SEARCH)
-  if (HasAvx2()) {
+  // A short text, such as a line the matcher looks at, is not worth the wide loop's setting up.
+  if (end >= 64 && HasAvx2()) {
     const std::size_t wide = FindWide(data, end, i);
     if (wide != npos) return wide;
   }
