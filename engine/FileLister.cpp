@@ -170,21 +170,22 @@ bool FileLister::OnContextBreak() {
 // A matching line as "00016: TEXT", a context line as "00016- TEXT" (or the
 // text alone without line numbers).
 bool FileLister::ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
-  std::string& prefix = prefix_;  // its room, as the text's, is kept from line to line
-  Text& listed = listed_;
-  prefix.clear();
-  listed.clear();
+  char prefix[ZeroPaddedRoom + 2];  // "00016: "
+  std::size_t prefixSize = 0;
   if (run_.Options.LineNumbers && lineText_ != LineText::None) {
-    AppendZeroPadded(lineNumber, 5, prefix);
-    prefix += kind == FactKind::Match ? ": " : "- ";
+    prefixSize = WriteZeroPadded(lineNumber, 5, prefix);
+    prefix[prefixSize++] = kind == FactKind::Match ? ':' : '-';
+    prefix[prefixSize++] = ' ';
   }
   if (length > 0 && line[length - 1] == '\n') --length;
+  Text& listed = listed_;  // its room is kept from line to line
+  listed.clear();
   Fact fact(kind);
   fact.Plain = lineText_ == LineText::PlainBytes && IsAscii(line, length);
   if (fact.Plain) {
-    fact.Prefix = prefix;
+    fact.Prefix = std::string_view(prefix, prefixSize);
   } else if (lineText_ != LineText::None) {
-    AppendFileText(reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), listed);
+    AppendFileText(reinterpret_cast<const unsigned char*>(prefix), prefixSize, listed);
     AppendFileText(line, length, listed);
   }
   fact.Path = RealPathBytes();

@@ -56,7 +56,6 @@ class FileLister : private MatchListener {
   std::int64_t fileMatches_ = 0;
   bool headed_ = false;  // the file's heading is listed
   Text listed_;  // the matching or context line being listed
-  std::string prefix_;  // its prefix, as ASCII bytes
   const LineText lineText_;  // what the sink needs of a listed line
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -251,36 +252,42 @@ void UpperCaseAZ(unsigned char* bytes, std::size_t size) {
 
 Text Decimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
 
-namespace {
-
-// The number's characters are written into room made at once: a listed
-// line's number is written for every line.
-template <class String>
-void AppendZeroPaddedTo(std::int64_t value, std::size_t width, String& out) {
-  char digits[20];  // the least significant first
-  std::size_t count = 0;
+std::size_t WriteZeroPadded(std::int64_t value, std::size_t width, char* out) {
+  static constexpr char Pairs[] =  // "00" to "99": two digits a division
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[20];
+  char* first = std::end(digits);
   const bool negative = value < 0;
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
+  for (; magnitude >= 100; magnitude /= 100) {
+    first -= 2;
+    std::memcpy(first, Pairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, Pairs + 2 * magnitude, 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  const auto count = static_cast<std::size_t>(std::end(digits) - first);
   const std::size_t used = count + (negative ? 1 : 0);
-  const std::size_t zeros = used < width ? width - used : 0;
-  const std::size_t start = out.size();
-  out.resize(start + zeros + used);
-  auto* to = out.data() + start;
+  char* to = out;
   if (negative) *to++ = '-';
-  for (std::size_t i = 0; i < zeros; ++i) *to++ = '0';
-  while (count) *to++ = digits[--count];
+  if (used < width) to = std::fill_n(to, width - used, '0');
+  std::memcpy(to, first, count);
+  return static_cast<std::size_t>(to + count - out);
 }
 
-}  // namespace
-
-void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out) { AppendZeroPaddedTo(value, width, out); }
-
-void AppendZeroPadded(std::int64_t value, std::size_t width, std::string& out) {
-  AppendZeroPaddedTo(value, width, out);
+void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out) {
+  char room[ZeroPaddedRoom];
+  const bool wide = width > ZeroPaddedRoom;  // more zeros than the room holds: never a line's number
+  const std::size_t size = WriteZeroPadded(value, wide ? 0 : width, room);
+  const std::size_t sign = room[0] == '-' ? 1 : 0;
+  out.append(room, room + sign);
+  if (wide && width > size) out.append(width - size, u'0');
+  out.append(room + sign, room + size);
 }
 
 Text ZeroPadded(std::int64_t value, std::size_t width) {

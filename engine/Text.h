@@ -51,7 +51,10 @@ Text Decimal(std::int64_t value);
 Text ZeroPadded(std::int64_t value, std::size_t width);
 // ZeroPadded appended to `out`, whose room a caller can keep from line to line.
 void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out);
-void AppendZeroPadded(std::int64_t value, std::size_t width, std::string& out);  // as ASCII bytes
+// ZeroPadded as ASCII bytes into `out`, which has room for the larger of
+// `width` and ZeroPaddedRoom bytes; returns how many it wrote.
+constexpr std::size_t ZeroPaddedRoom = 21;  // a sign and 20 digits
+std::size_t WriteZeroPadded(std::int64_t value, std::size_t width, char* out);
 
 // Replaces the first "%s" or "%d" style placeholder with the given text.
 Text Format(std::u16string_view pattern, std::u16string_view value);
