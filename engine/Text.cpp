@@ -284,10 +284,10 @@ void AppendZeroPadded(std::int64_t value, std::size_t width, Text& out) {
   char room[ZeroPaddedRoom];
   const bool wide = width > ZeroPaddedRoom;  // more zeros than the room holds: never a line's number
   const std::size_t size = WriteZeroPadded(value, wide ? 0 : width, room);
-  const std::size_t sign = room[0] == '-' ? 1 : 0;
-  out.append(room, room + sign);
+  const bool negative = room[0] == '-';
+  if (negative) out += u'-';
   if (wide && width > size) out.append(width - size, u'0');
-  out.append(room + sign, room + size);
+  for (std::size_t i = negative ? 1 : 0; i < size; ++i) out += static_cast<char16_t>(room[i]);
 }
 
 Text ZeroPadded(std::int64_t value, std::size_t width) {

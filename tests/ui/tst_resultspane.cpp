@@ -112,6 +112,7 @@ class TestResultsPane : public QObject {
   void shouldStartAFurtherLineAtEachLineBreak_data();
   void shouldStartAFurtherLineAtEachLineBreak();
   void shouldKeepAnEmptyFirstLine();
+  void shouldTellOneLineByEachCharacter();
   void shouldTakeNoTypingAndWrapLongLines();
   void shouldLayOutAnewAfterTheWidthTheFontOrTheLinesChange_data();
   void shouldLayOutAnewAfterTheWidthTheFontOrTheLinesChange();
@@ -220,6 +221,28 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
 }
 
 // A File Names Only run without a match begins with an empty line.
+// Texts of every length around the sixteen bytes (eight characters) looked
+// at together: a line break anywhere, the first, the last or one looked at
+// twice, makes the text more than one line, in either form.
+void TestResultsPane::shouldTellOneLineByEachCharacter() {
+  for (const int length : {0, 1, 7, 8, 9, 15, 16, 17, 31, 40}) {
+    const QByteArray plain(length, 'a');
+    QVERIFY(IsOneLine(QLatin1StringView(plain)));
+    QVERIFY(IsOneLine(QString::fromLatin1(plain)));
+    for (int at = 0; at < length; ++at) {
+      for (const char lineBreak : {'\n', '\r'}) {
+        QByteArray broken = plain;
+        broken[at] = lineBreak;
+        QVERIFY2(!IsOneLine(QLatin1StringView(broken)), qPrintable(QStringLiteral("%1 of %2").arg(at).arg(length)));
+        QVERIFY(!IsOneLine(QString::fromLatin1(broken)));
+      }
+      QString separated = QString::fromLatin1(plain);
+      separated[at] = QChar::ParagraphSeparator;
+      QVERIFY(!IsOneLine(separated));
+    }
+  }
+}
+
 void TestResultsPane::shouldKeepAnEmptyFirstLine() {
   SinkFixture f;
   f.Add(QString());

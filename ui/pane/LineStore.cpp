@@ -83,10 +83,29 @@ bool IsOneLine(QStringView text) {
   return !breaks;
 }
 
+// Every plain line passes here: sixteen bytes a time, LF and CR together,
+// and the last sixteen once more.
 bool IsOneLine(QLatin1StringView text) {
   const char* c = text.data();
-  const auto size = std::size_t(text.size());
-  return !std::memchr(c, '\n', size) && !std::memchr(c, '\r', size);
+  const qsizetype size = text.size();
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const auto breaksAt = [&](qsizetype at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + at));
+      return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))) != 0;
+    };
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+      if (breaksAt(i)) return false;
+    }
+    return i == size || !breaksAt(size - 16);
+  }
+#endif
+  for (qsizetype i = 0; i < size; ++i) {
+    if (c[i] == '\n' || c[i] == '\r') return false;
+  }
+  return true;
 }
 
 qsizetype CountLines(QStringView text) {
