@@ -104,6 +104,12 @@ TEST(FastPath, CasesWhereSkippingLinesCouldGoWrong) {
     for (const std::size_t length : {PieceLimit - 2, PieceLimit - 1, PieceLimit})
       ExpectSame(shortLines + std::string(length, 'q') + "\nneedle\n", u"needle", {});
   }
+  // A matching line, its LF included, of one piece, of exactly one, and just past it.
+  for (const std::size_t length : {PieceLimit - 1, PieceLimit, PieceLimit + 1}) {
+    const std::string fill(length - 1 - 6, 'q');
+    ExpectSame("first\nneedle" + fill + "\nlast\n", u"needle", {});
+    ExpectSame("first\n" + fill + "needle\nlast\n", u"needle", {});
+  }
 }
 
 TEST(FastPath, AgreesWithPieceByPieceOnRandomFiles) {
