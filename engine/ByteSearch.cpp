@@ -263,8 +263,11 @@ bool ByteSearcher::SameAt(const unsigned char* at) const {
 
 std::size_t ByteSearcher::FindScalar(const unsigned char* data, std::size_t size) const {
   const std::size_t n = needle_.size();
+  const auto rare = static_cast<unsigned char>(needle_[rare_]);
   for (std::size_t i = 0; i + n <= size; ++i) {
-    if (SameAt(data + i)) return i;
+    // The rarest filter byte first: most starts fail there, without a whole compare.
+    const unsigned char at = ignoreCase_ ? UpperAZ(data[i + rare_]) : data[i + rare_];
+    if (at == rare && SameAt(data + i)) return i;
   }
   return npos;
 }

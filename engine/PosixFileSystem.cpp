@@ -20,6 +20,7 @@ namespace trovask {
 bool ComesBefore(const DirEntry& a, const DirEntry& b) {
   const std::size_t common = std::min(a.Name.size(), b.Name.size());
   for (std::size_t i = 0; i < common; ++i) {
+    if (a.Name[i] == b.Name[i]) continue;  // names of a folder often share a long start
     const char16_t x = UpperAZ(a.Name[i]), y = UpperAZ(b.Name[i]);
     if (x != y) return x < y;
   }
