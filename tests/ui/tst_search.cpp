@@ -485,7 +485,14 @@ void TestSearch::shouldCloseOnlyOnceTheRunHasStopped() {
   QVERIFY(!form_->isVisible());
   QCOMPARE(Status(), QStringLiteral("Stopping..."));  // what the window said while it waited
   QVERIFY(asked_.isEmpty());
-  QCOMPARE(PaneLines().at(5), QStringLiteral("2 Matching Lines in 1 Files -- SEARCH INTERRUPTED"));
+  // The file's two lines, then the summary. The empty line after a file's
+  // lines comes only when the file ended before the Stop was seen, and the
+  // Stop may be seen as soon as the heading is handed to the window.
+  const QStringList lines = PaneLines();
+  QVERIFY(lines.size() > 5);
+  QCOMPARE(lines.mid(2, 2), (QStringList{QStringLiteral("00001: alpha needle"), QStringLiteral("00003: needle again")}));
+  const qsizetype summary = lines.at(4).isEmpty() ? 5 : 4;
+  QCOMPARE(lines.at(summary), QStringLiteral("2 Matching Lines in 1 Files -- SEARCH INTERRUPTED"));
   const auto settings = ReadSettings(form_->SettingsPath());
   QVERIFY(settings.has_value());
   QCOMPARE(settings->SearchText, std::optional<Text>(u"needle"));
