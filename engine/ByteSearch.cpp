@@ -156,9 +156,8 @@ __attribute__((target("avx2"))) void FindSpecialBytesWide(const unsigned char* d
 #if defined(TROVASK_WIDE_SEARCH)
 namespace {
 
-// Where 32 bytes equal a filter byte. Folding, each byte is first given the
-// filter's `fold` bits: 0x20 for a letter, so that either case equals its
-// small letter (no other byte does), and none for any other byte.
+// Where 32 bytes equal a filter byte (see FilterByte); without folding no
+// byte needs its fold bits.
 template <bool Fold>
 __attribute__((target("avx2"))) inline __m256i FilterHits(__m256i bytes, __m256i value, __m256i fold) {
   if constexpr (Fold) return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, fold), value);
@@ -229,15 +228,12 @@ __attribute__((target("avx2"))) std::size_t ScanWide(const unsigned char* data, 
 __attribute__((target("avx2"))) std::size_t ByteSearcher::FindWide(const unsigned char* data,
                                                                     std::size_t end,
                                                                     std::size_t& i) const {
-  // Each filter byte, as its small letter when case is ignored, with the bits that fold to it.
-  const auto fold = [this](std::size_t at) { return (ignoreCase_ && IsLetter(needle_[at])) ? 0x20 : 0; };
-  const auto value = [&](std::size_t at) { return static_cast<char>(needle_[at] | fold(at)); };
-  const WideFilter filter{rare_,
-                          second_,
-                          _mm256_set1_epi8(value(rare_)),
-                          _mm256_set1_epi8(static_cast<char>(fold(rare_))),
-                          _mm256_set1_epi8(value(second_)),
-                          _mm256_set1_epi8(static_cast<char>(fold(second_)))};
+  const WideFilter filter{rare_.At,
+                          second_.At,
+                          _mm256_set1_epi8(static_cast<char>(rare_.Value)),
+                          _mm256_set1_epi8(static_cast<char>(rare_.Fold)),
+                          _mm256_set1_epi8(static_cast<char>(second_.Value)),
+                          _mm256_set1_epi8(static_cast<char>(second_.Fold))};
   const auto same = [this, data](std::size_t at) { return SameAt(data + at); };
   return ignoreCase_ ? ScanWide<true>(data, end, i, filter, same) : ScanWide<false>(data, end, i, filter, same);
 }
@@ -250,8 +246,15 @@ std::size_t ByteSearcher::FindWide(const unsigned char*, std::size_t, std::size_
 ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase)
     : needle_(needle),
       ignoreCase_(ignoreCase),
-      rare_(RarestOffset(needle, ignoreCase)),
-      second_(RarestOffset(needle, ignoreCase, rare_)) {}
+      rare_(FilterAt(RarestOffset(needle, ignoreCase))),
+      second_(FilterAt(RarestOffset(needle, ignoreCase, rare_.At))) {}
+
+ByteSearcher::FilterByte ByteSearcher::FilterAt(std::size_t at) const {
+  if (needle_.empty()) return {};
+  const auto byte = static_cast<unsigned char>(needle_[at]);
+  const unsigned char fold = (ignoreCase_ && IsLetter(byte)) ? 0x20 : 0;
+  return {at, static_cast<unsigned char>(byte | fold), fold};
+}
 
 bool ByteSearcher::SameAt(const unsigned char* at) const {
   if (!ignoreCase_) return std::memcmp(at, needle_.data(), needle_.size()) == 0;
@@ -263,29 +266,23 @@ bool ByteSearcher::SameAt(const unsigned char* at) const {
 
 std::size_t ByteSearcher::FindScalar(const unsigned char* data, std::size_t size) const {
   const std::size_t n = needle_.size();
-  const auto rare = static_cast<unsigned char>(needle_[rare_]);
   for (std::size_t i = 0; i + n <= size; ++i) {
     // The rarest filter byte first: most starts fail there, without a whole compare.
-    const unsigned char at = ignoreCase_ ? UpperAZ(data[i + rare_]) : data[i + rare_];
-    if (at == rare && SameAt(data + i)) return i;
+    if ((data[i + rare_.At] | rare_.Fold) == rare_.Value && SameAt(data + i)) return i;
   }
   return npos;
 }
 
 #if defined(__SSE2__)
-// Filters 16 positions at a time on the two filter bytes, then compares the
-// survivors whole.
+// Filters 16 positions at a time on the two filter bytes (as FilterByte
+// compares them), then compares the survivors whole.
 std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) const {
   const std::size_t n = needle_.size();
   if (n == 0) return 0;
   if (size < n) return npos;
-  const auto lane = [&](unsigned char c, __m128i& upper, __m128i& lower) {
-    upper = _mm_set1_epi8(static_cast<char>(c));
-    lower = (ignoreCase_ && IsLetter(c)) ? _mm_set1_epi8(static_cast<char>(c | 0x20)) : upper;
-  };
-  __m128i firstU, firstL, secondU, secondL;
-  lane(static_cast<unsigned char>(needle_[rare_]), firstU, firstL);
-  lane(static_cast<unsigned char>(needle_[second_]), secondU, secondL);
+  const auto lane = [](unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); };
+  const __m128i firstValue = lane(rare_.Value), firstFold = lane(rare_.Fold);
+  const __m128i secondValue = lane(second_.Value), secondFold = lane(second_.Fold);
   const std::size_t end = size - n + 1;  // candidate starts are below this
   std::size_t i = 0;
 #if defined(TROVASK_WIDE_SEARCH)
@@ -296,10 +293,10 @@ std::size_t ByteSearcher::Find(const unsigned char* data, std::size_t size) cons
   }
 #endif
   for (; i + 16 <= end; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + rare_));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + second_));
-    const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, firstU), _mm_cmpeq_epi8(a, firstL));
-    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, secondU), _mm_cmpeq_epi8(b, secondL));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + rare_.At));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + second_.At));
+    const __m128i hitA = _mm_cmpeq_epi8(_mm_or_si128(a, firstFold), firstValue);
+    const __m128i hitB = _mm_cmpeq_epi8(_mm_or_si128(b, secondFold), secondValue);
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
     while (mask) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));

@@ -30,8 +30,18 @@ class ByteSearcher {
 
   std::string needle_;  // upper-cased when ignoreCase_
   bool ignoreCase_ = false;
-  std::size_t rare_ = 0;    // offsets of the two needle bytes that filter the starts:
-  std::size_t second_ = 0;  // the rarest and, apart from it, the next rarest
+  // A needle byte that filters the starts, as every loop compares it: a byte
+  // equals it when (byte | Fold) == Value. Ignoring case a letter's Fold is
+  // 0x20 and its Value the small letter, which no other byte gives.
+  struct FilterByte {
+    std::size_t At = 0;  // its offset in the needle
+    unsigned char Value = 0;
+    unsigned char Fold = 0;
+  };
+  FilterByte FilterAt(std::size_t at) const;
+
+  FilterByte rare_;    // the rarest needle byte
+  FilterByte second_;  // apart from it, the next rarest
 };
 
 // Number of LF bytes in [data, data + size).
