@@ -70,8 +70,10 @@ bool TListingRelay::Fits(bool taken) {
   return false;
 }
 
-// A matching line not cut by the listing limit crosses as its bytes, as in
-// ListMatch; any other is listed from its text, made here.
+// A matching line not cut by the listing limit crosses as its prefix and
+// bytes, one byte a character (a plain line: see PlainLinePrefix), and its
+// hits are found in the pane, only for the lines that are drawn; any other
+// is listed from its text, made here.
 void TListingRelay::ListPlain(const Fact& fact, Text& text) {
   const std::size_t length = fact.Prefix.size() + fact.Bytes.size();
   prefix_.clear();
@@ -89,18 +91,11 @@ void TListingRelay::ListPlain(const Fact& fact, Text& text) {
   Counted();
 }
 
-// The hits are found here, where the line's bytes are at hand; only those in
-// the shown text cross to the window. A plain line's text is its bytes after
-// the prefix, so it crosses as those bytes, and its hits are found in the
-// pane, only for the lines that are drawn.
+// The hits of a matching line that is not plain (ListPlain) are found here,
+// where the line's bytes are at hand; only those in the shown text cross to
+// the window.
 void TListingRelay::ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength,
                               const LineSource& source) {
-  const qsizetype prefix = PlainLinePrefix(bytes, listedLength, qsizetype(shown.size()));
-  const std::u16string_view prefixText = shown.substr(0, std::size_t(std::max<qsizetype>(0, prefix)));
-  if (prefix >= 0 && IsNarrow(QStringView(prefixText.data(), qsizetype(prefixText.size())))) {
-    held_.AddPlainLine(prefixText, bytes, source, hits_);
-    return;
-  }
   lineHits_.clear();
   AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, qsizetype(shown.size())), *hits_, lineHits_, found_);
   held_.AddListed(shown, source, lineHits_);

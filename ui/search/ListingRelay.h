@@ -72,7 +72,7 @@ class TListingRelay : public trovask::ResultSink {
   // What is held, to be handed over; an empty batch is held in its place.
   TCallBatch TakeHeld();
   LineSource SourceOf(const trovask::Fact& fact);
-  // A matching line: its hits found here, or a plain line's bytes handed over.
+  // A matching line that is not plain: its hits found here.
   void ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength, const LineSource& source);
   void Counted();
 
