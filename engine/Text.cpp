@@ -65,24 +65,21 @@ std::size_t NarrowAsciiRun(const char16_t* from, std::size_t size, char* to) {
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= size; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+  // Narrows the 16 at `at`; returns a bit for each that is not ASCII.
+  const auto narrow16 = [&](std::size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_packus_epi16(a, b));
     const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero),
                                           _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
-    const auto others = static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu;
-    if (others) return i + static_cast<unsigned>(__builtin_ctz(others));
+    return static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu;
+  };
+  for (; i + 16 <= size; i += 16) {
+    if (const unsigned others = narrow16(i)) return i + static_cast<unsigned>(__builtin_ctz(others));
   }
   // The last few in the 16 that end the text: those before i are narrowed again, as before.
   if (i < size && size >= 16) {
-    const std::size_t last = size - 16;
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), _mm_packus_epi16(a, b));
-    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero),
-                                          _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
-    const auto others = (static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu) >> (i - last);
+    const unsigned others = narrow16(size - 16) >> (i - (size - 16));
     return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
   }
 #endif
@@ -97,20 +94,19 @@ std::size_t WidenAsciiRun(const unsigned char* from, std::size_t size, char16_t*
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
+  // Widens the 16 at `at`; returns a bit for each that is not ASCII.
+  const auto widen16 = [&](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  };
   for (; i + 16 <= size; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    if (const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes)))
-      return i + static_cast<unsigned>(__builtin_ctz(others));
+    if (const unsigned others = widen16(i)) return i + static_cast<unsigned>(__builtin_ctz(others));
   }
   // The last few in the 16 that end the text: those before i are widened again, as before.
   if (i < size && size >= 16) {
-    const std::size_t last = size - 16;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last + 8), _mm_unpackhi_epi8(bytes, zero));
-    const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> (i - last);
+    const unsigned others = widen16(size - 16) >> (i - (size - 16));
     return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
   }
 #endif
