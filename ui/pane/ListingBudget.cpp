@@ -15,7 +15,8 @@ const QStringList& ListingFailureNotice() {
   return notice;
 }
 
-bool TListingBudget::Take(QStringView text) { return TakeLines(IsOneLine(text) ? 1 : CountLines(text), text.size()); }
+// CountLines looks once at the usual text of one line.
+bool TListingBudget::Take(QStringView text) { return TakeLines(CountLines(text), text.size()); }
 
 bool TListingBudget::TakeLine(qsizetype characters) { return TakeLines(1, characters); }
 
