@@ -57,6 +57,23 @@ char* PutUtf8(char* out, char32_t code) {
   return out;
 }
 
+#if defined(__SSE2__)
+// The length of the ASCII run at the start of a text of `size` (16 or more)
+// units, converted by `step(at)`, which converts the 16 at `at` and returns
+// a bit for each that is not ASCII: 16 at a time, and the last few in the 16
+// that end the text, those before them converted again as before.
+template <class Step>
+std::size_t AsciiRunBySixteen(std::size_t size, const Step& step) {
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    if (const unsigned others = step(i)) return i + static_cast<unsigned>(__builtin_ctz(others));
+  }
+  if (i == size) return size;
+  const unsigned others = step(size - 16) >> (i - (size - 16));
+  return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
+}
+#endif
+
 // Narrows the run of ASCII characters that begins `from` (up to `size`)
 // into `to`, 16 at a time, and returns its length. Up to 15 characters past
 // the run may be written too: room the caller overwrites next.
@@ -74,14 +91,7 @@ std::size_t NarrowAsciiRun(const char16_t* from, std::size_t size, char* to) {
                                           _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
     return static_cast<unsigned>(~_mm_movemask_epi8(ascii)) & 0xFFFFu;
   };
-  for (; i + 16 <= size; i += 16) {
-    if (const unsigned others = narrow16(i)) return i + static_cast<unsigned>(__builtin_ctz(others));
-  }
-  // The last few in the 16 that end the text: those before i are narrowed again, as before.
-  if (i < size && size >= 16) {
-    const unsigned others = narrow16(size - 16) >> (i - (size - 16));
-    return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
-  }
+  if (size >= 16) return AsciiRunBySixteen(size, narrow16);
 #endif
   for (; i < size && from[i] < 0x80; ++i) to[i] = static_cast<char>(from[i]);
   return i;
@@ -101,14 +111,7 @@ std::size_t WidenAsciiRun(const unsigned char* from, std::size_t size, char16_t*
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
     return static_cast<unsigned>(_mm_movemask_epi8(bytes));
   };
-  for (; i + 16 <= size; i += 16) {
-    if (const unsigned others = widen16(i)) return i + static_cast<unsigned>(__builtin_ctz(others));
-  }
-  // The last few in the 16 that end the text: those before i are widened again, as before.
-  if (i < size && size >= 16) {
-    const unsigned others = widen16(size - 16) >> (i - (size - 16));
-    return others ? i + static_cast<unsigned>(__builtin_ctz(others)) : size;
-  }
+  if (size >= 16) return AsciiRunBySixteen(size, widen16);
 #endif
   for (; i < size && from[i] < 0x80; ++i) to[i] = from[i];
   return i;
