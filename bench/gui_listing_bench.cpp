@@ -17,6 +17,8 @@
 // the window searches one file of --big-mib MiB (a matching line in every
 // MiB) and a walk of --walk-files one-line files in 100 folders, and the
 // longest gap between two ticks is reported.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -88,6 +91,14 @@ void WriteBigFile(const QString& path, int mib) {
   for (int i = 0; i < mib; ++i) file.write(block);
 }
 
+// Processor time the calling thread has used, in seconds.
+double ThreadSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The process's resident memory, in bytes.
 qint64 ResidentBytes() {
   QFile statm(QStringLiteral("/proc/self/statm"));
@@ -98,6 +109,7 @@ qint64 ResidentBytes() {
 
 struct WindowRun {
   double Seconds = 0;
+  double GuiSeconds = 0;  // processor time of the GUI thread during the search
   qint64 ResidentGrowth = 0;  // resident memory gained by the run: the listing
   qint64 StoreBytes = 0;  // what the pane's line store holds
   qint64 SourceBytes = 0;  // the record of which file each line came from
@@ -134,9 +146,11 @@ WindowRun RunWindow(const QString& root) {
     const qint64 residentIdle = ResidentBytes();
     FillSearch(form, root, true);
     QElapsedTimer timer;
+    const double guiBefore = ThreadSeconds();
     timer.start();
     SearchAndWait(form);
     run.Seconds = timer.nsecsElapsed() / 1e9;
+    run.GuiSeconds = ThreadSeconds() - guiBefore;
     run.ResidentGrowth = ResidentBytes() - residentIdle;
     auto* pane = form.findChild<TResultsPane*>(QStringLiteral("RichEditSearchResults"));
     run.PaneLines = pane->LineCount();
@@ -173,11 +187,12 @@ QString Spread(const std::vector<double>& values, const char* format) {
 
 void Measure(const Options& options, const QString& corpus, const QString& listing) {
   RunCli(options.Cli, corpus, listing);  // warms the page cache
-  std::vector<double> window, console, ratio;
+  std::vector<double> window, console, ratio, gui;
   WindowRun last;
   for (int round = 0; round < options.Rounds; ++round) {
     last = RunWindow(corpus);
     window.push_back(last.Seconds);
+    gui.push_back(last.GuiSeconds);
     console.push_back(RunCli(options.Cli, corpus, listing));
     ratio.push_back(window.back() / console.back());
   }
@@ -189,6 +204,7 @@ void Measure(const Options& options, const QString& corpus, const QString& listi
   std::printf("trovask-cli to a file     %.3f s (spread %s s)\n", c, qPrintable(Spread(console, "%.3f")));
   std::printf("window / console          %.2f (target 1.20 at most; rounds' ratios %s, median %.2f)\n", w / c,
               qPrintable(Spread(ratio, "%.2f")), Median(ratio));
+  std::printf("GUI thread's time, median %.3f s (spread %s s)\n", Median(gui), qPrintable(Spread(gui, "%.3f")));
   const double lines = double(std::max<qsizetype>(1, last.PaneLines));
   std::printf("resident growth in a run  %.1f MiB (%.0f bytes per pane line)\n",
               last.ResidentGrowth / 1048576.0, double(last.ResidentGrowth) / lines);
