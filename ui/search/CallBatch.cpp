@@ -1,8 +1,6 @@
 #include "ui/search/CallBatch.h"
 
 #include <QStringView>
-#include <algorithm>
-#include <cstring>
 
 #include "ui/search/WindowSink.h"
 
@@ -42,15 +40,10 @@ void TCallBatch::AddListed(std::u16string_view text, const LineSource& source, s
   call.Hits = ranges;
 }
 
-void TCallBatch::AddPlainLine(std::u16string_view prefix, std::string_view bytes, const LineSource& source,
+void TCallBatch::AddPlainLine(std::string_view prefix, std::string_view bytes, const LineSource& source,
                               const std::shared_ptr<const trovask::SubmatchFinder>& finder) {
   const Piece kept{std::uint32_t(narrow_.size()), std::uint32_t(prefix.size() + bytes.size())};
-  // Sized once and written in place: not grown a character at a time.
-  const std::size_t at = narrow_.size();
-  narrow_.resize(at + kept.Size);
-  char* const out = std::transform(prefix.begin(), prefix.end(), narrow_.data() + at,
-                                   [](char16_t c) { return char(c); });
-  std::memcpy(out, bytes.data(), bytes.size());
+  narrow_.append(prefix).append(bytes);
   if (!finder_) finder_ = finder;
   Call& call = AddListedCall(source);
   call.Plain = true;

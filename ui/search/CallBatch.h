@@ -28,10 +28,10 @@ class TCallBatch {
  public:
   // Recording, on the engine's thread. source.Path is kept once per file.
   void AddListed(std::u16string_view text, const LineSource& source, std::span<const HitRange> hits = {});
-  // A plain line (PlainLinePrefix): its text, the prefix (Latin-1) and then
-  // its bytes (ASCII), is kept one byte per character; its hits are found in
-  // the pane with the run's strings, the same for every plain line of a batch.
-  void AddPlainLine(std::u16string_view prefix, std::string_view bytes, const LineSource& source,
+  // A plain line (PlainLinePrefix): its text, the prefix and then its bytes
+  // (both ASCII), is kept one byte per character; its hits are found in the
+  // pane with the run's strings, the same for every plain line of a batch.
+  void AddPlainLine(std::string_view prefix, std::string_view bytes, const LineSource& source,
                     const std::shared_ptr<const trovask::SubmatchFinder>& finder);
   void AddListingFailed();
   void AddStatus(std::u16string_view text);

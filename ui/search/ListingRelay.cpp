@@ -1,6 +1,5 @@
 #include "ui/search/ListingRelay.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/Text.h"
@@ -76,10 +75,9 @@ bool TListingRelay::Fits(bool taken) {
 // is listed from its text, made here.
 void TListingRelay::ListPlain(const Fact& fact, Text& text) {
   const std::size_t length = fact.Prefix.size() + fact.Bytes.size();
-  prefix_.clear();
-  trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Prefix.data()), fact.Prefix.size(), prefix_);
   if (fact.Kind != FactKind::Match || trovask::ListedLength(length, state_) < length) {
-    text = prefix_;
+    text.clear();
+    trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Prefix.data()), fact.Prefix.size(), text);
     trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Bytes.data()), fact.Bytes.size(), text);
     List(&fact, text);
     return;
@@ -87,7 +85,7 @@ void TListingRelay::ListPlain(const Fact& fact, Text& text) {
   // The prefix and a byte a character: the line's bytes hold no line break (CRs are dropped).
   Q_ASSERT(IsOneLine(QLatin1StringView(fact.Bytes.data(), qsizetype(fact.Bytes.size()))));
   if (!Fits(budget_.TakeLine(qsizetype(length)))) return;
-  held_.AddPlainLine(prefix_, fact.Bytes, SourceOf(fact), hits_);
+  held_.AddPlainLine(fact.Prefix, fact.Bytes, SourceOf(fact), hits_);
   Counted();
 }
 

@@ -87,7 +87,6 @@ class TListingRelay : public trovask::ResultSink {
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise
-  trovask::Text prefix_;  // a plain line's prefix, its room kept
   // The file of the facts last seen, its number and its path as shown.
   std::string filePath_;
   QString fileText_;
