@@ -331,13 +331,15 @@ class FolderHandleOpener : public FileOpener {
     bytes.clear();
     AppendToUtf8(path, bytes);
     const std::size_t slash = bytes.rfind('/');
-    if (slash == std::string::npos || slash + 1 == bytes.size())
-      return files_.ReaderFor(OpenAnyLength(bytes, FileOpenFlags), error);
-    const std::string_view folder(bytes.data(), slash + 1);
-    if (folderFd_ < 0 || folder != folder_) Keep(folder);
-    // A folder that cannot be held open is reached by the whole path, whose open tells why.
-    if (folderFd_ < 0) return files_.ReaderFor(OpenAnyLength(bytes, FileOpenFlags), error);
-    return files_.ReaderFor(::openat(folderFd_, bytes.c_str() + slash + 1, FileOpenFlags), error);
+    if (slash != std::string::npos && slash + 1 < bytes.size()) {
+      const std::string_view folder(bytes.data(), slash + 1);
+      if (folderFd_ < 0 || folder != folder_) Keep(folder);
+      if (folderFd_ >= 0)
+        return files_.ReaderFor(::openat(folderFd_, bytes.c_str() + slash + 1, FileOpenFlags), error);
+    }
+    // No folder in the path, or one that cannot be held open: the whole
+    // path, whose open tells why it fails.
+    return files_.ReaderFor(OpenAnyLength(bytes, FileOpenFlags), error);
   }
 
  private:
