@@ -14,13 +14,26 @@ namespace {
 constexpr qsizetype BlockBytes = qsizetype(1) << 21;
 constexpr std::uint32_t WideFlag = 0x80000000u;  // in a line's length: two bytes per character
 
-
 // Grows a vector geometrically so that one more element fits; afterwards
 // push_back cannot fail.
 template <typename T>
 void MakeRoomForOne(std::vector<T>& v) {
   if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(64, v.capacity() * 2));
 }
+
+#if defined(__SSE2__)
+// Whether a text of `size` units, `step` or more, holds no line break, as
+// `breaksAt(at)` tells for the `step` units at `at`: a step at a time, and
+// the last few in the step that ends the text, read in part already.
+template <typename BreaksAt>
+bool NoBreakByStep(qsizetype size, qsizetype step, const BreaksAt& breaksAt) {
+  qsizetype i = 0;
+  for (; i + step <= size; i += step) {
+    if (breaksAt(i)) return false;
+  }
+  return i == size || !breaksAt(size - step);
+}
+#endif
 
 }  // namespace
 
@@ -71,11 +84,7 @@ bool IsOneLine(QStringView text) {
       const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr));
       return _mm_movemask_epi8(_mm_or_si128(breaks, _mm_cmpeq_epi16(v, ps))) != 0;
     };
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-      if (breaksAt(i)) return false;
-    }
-    return i == size || !breaksAt(size - 8);
+    return NoBreakByStep(size, 8, breaksAt);
   }
 #endif
   bool breaks = false;
@@ -95,11 +104,7 @@ bool IsOneLine(QLatin1StringView text) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + at));
       return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))) != 0;
     };
-    qsizetype i = 0;
-    for (; i + 16 <= size; i += 16) {
-      if (breaksAt(i)) return false;
-    }
-    return i == size || !breaksAt(size - 16);
+    return NoBreakByStep(size, 16, breaksAt);
   }
 #endif
   for (qsizetype i = 0; i < size; ++i) {
