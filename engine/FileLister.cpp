@@ -4,37 +4,47 @@
 
 namespace trovask {
 
-FileLister::FileLister(RunContext& run, ReadAhead* ahead)
-    : run_(run),
-      state_(run.State),
-      ahead_(ahead),
-      searcher_(run, run.ReadBlock, run.State.LongestLine),
-      lineText_(run.Sink.LinesListedFrom()) {}
+FileLister::FileLister(RunContext& run)
+    : run_(run), state_(run.State), lineText_(run.Sink.LinesListedFrom()) {}
 
-// False when the scan ends: the listing failed, the user cancelled at the
-// file's error, or the run is to stop. A file that cannot be opened, read or
-// closed is reported, and the scan goes on with the folder's next file.
-bool FileLister::List(const PlanStep& step) {
+void FileLister::Begin(const PlanStep& step) {
   // Assigned in place: their room is kept from file to file.
   entryPath_.assign(step.Folder->Shown).append(step.Name);
   realEntryPath_.assign(step.Folder->Real).append(step.Name);
   haveRealBytes_ = false;
   fileMatches_ = 0;
   headed_ = false;
-  FileOutcome outcome;
-  bool ended = false;
-  std::unique_ptr<FileReader> opened;
-  if (step.Task && !ahead_->ClaimUnstarted(*step.Task, opened)) {
-    ended = !TakeFound(*step.Task, outcome);
-  } else {
-    // No worker has begun the file: the engine's thread lists it as it reads.
-    outcome = opened ? searcher_.Search(*opened, *this, ended)
-                     : searcher_.Search(realEntryPath_, *this, ended, step.StandardInput);
-    if (step.Task) ahead_->Release(*step.Task);
+}
+
+bool FileLister::List(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
+                      std::int64_t longest) {
+  state_.LongestLine = std::max(state_.LongestLine, longest);
+  switch (kind) {
+    case FoundKind::Match: return OnMatch(bytes, length, lineNumber);
+    case FoundKind::Context: return OnContext(bytes, length, lineNumber);
+    case FoundKind::ContextBreak: return OnContextBreak();
   }
+  return true;
+}
+
+bool FileLister::ListAll(const FileFindings& found) {
+  for (const FoundPiece& piece : found.Pieces) {
+    if (!List(piece.Kind, found.BytesOf(piece), piece.Length, piece.LineNumber, piece.Longest)) return false;
+  }
+  return true;
+}
+
+// A file that cannot be opened, read or closed is reported, and the scan
+// goes on with the folder's next file.
+bool FileLister::Finish(const FileOutcome& outcome) {
   // Stopped: the lines listed so far stay, as a failed read leaves them (no
   // file end, no empty line), so the output is a beginning of the whole run's.
-  if (ended || state_.OutputFailed) return false;
+  if (state_.OutputFailed) return false;
+  if (outcome.EndedEarly) {
+    Stopped();
+    return false;
+  }
+  state_.LongestLine = std::max(state_.LongestLine, outcome.Longest);
   if (outcome.OpenFailed) {
     Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", outcome.Error);
     return ScanGoesOn();
@@ -65,42 +75,6 @@ bool FileLister::ScanGoesOn() const { return !state_.OutputFailed && !state_.Sto
 bool FileLister::Stopped() {
   if (!state_.StopRequested && run_.Sink.StopAsked()) state_.StopRequested = true;
   return state_.StopRequested;
-}
-
-// Lists what a worker found in the file, in order, as it comes.
-bool FileLister::TakeFound(FileTask& task, FileOutcome& outcome) {
-  FoundBatch batch;
-  while (ahead_->NextBatch(task, batch)) {
-    for (const FoundPiece& piece : batch.Pieces) {
-      state_.LongestLine = std::max(state_.LongestLine, piece.Longest);
-      const auto* bytes = reinterpret_cast<const unsigned char*>(batch.Bytes.data()) + piece.Offset;
-      if (!ListFound(piece, bytes)) {
-        ahead_->Release(task);
-        return false;
-      }
-    }
-    run_.Sink.BetweenReads();
-  }
-  // Without its end, the file was left for a Stop. A file read to its end
-  // is listed whole, as on one thread; the Stop then comes before the next.
-  if (!ahead_->Finished(task) || ahead_->Outcome(task).EndedEarly) {
-    Stopped();
-    ahead_->Release(task);
-    return false;
-  }
-  outcome = ahead_->Outcome(task);
-  ahead_->Release(task);
-  state_.LongestLine = std::max(state_.LongestLine, outcome.Longest);
-  return true;
-}
-
-bool FileLister::ListFound(const FoundPiece& piece, const unsigned char* bytes) {
-  switch (piece.Kind) {
-    case FoundKind::Match: return OnMatch(bytes, piece.Length, piece.LineNumber);
-    case FoundKind::Context: return OnContext(bytes, piece.Length, piece.LineNumber);
-    case FoundKind::ContextBreak: return OnContextBreak();
-  }
-  return true;
 }
 
 void FileLister::NoFileFound(const FolderPaths& folder) {

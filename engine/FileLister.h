@@ -1,29 +1,36 @@
-// Listing one file of a scan: its heading, its matching lines and its errors,
-// from a search made on the engine's thread or found ahead by a worker, in
-// the order of the walk.
+// Listing one file of a scan, in the order of the walk: its heading, its
+// matching and context lines and its errors, from what a searching thread
+// found in it, handed over whole or piece by piece as it reads.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/FileSearch.h"
-#include "engine/FileSearcher.h"
-#include "engine/ReadAhead.h"
+#include "engine/FileFindings.h"
+#include "engine/FolderPlan.h"
 #include "engine/RunContext.h"
-#include "engine/WalkPlan.h"
 
 namespace trovask {
 
-// Lists files as the walk reaches them; ahead is null when files are
-// searched on the engine's thread.
-class FileLister : private MatchListener {
+// Used by one thread at a time: the one whose turn it is to list.
+class FileLister {
  public:
-  FileLister(RunContext& run, ReadAhead* ahead);
+  explicit FileLister(RunContext& run);
 
-  // False when the scan ends: the listing failed, the user cancelled at the
-  // file's error, or the run is to stop. A file error alone does not end it.
-  bool List(const PlanStep& step);
+  // A file's listing begins.
+  void Begin(const PlanStep& step);
+  // One piece the file's search found, in file order. False when the scan
+  // ends: the listing failed, or the run is to stop.
+  bool List(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
+            std::int64_t longest);
+  bool ListAll(const FileFindings& found);
+  // Between two reads of the file being listed; false when the run is to stop.
+  bool BetweenReads();
+  // The file's end. False when the scan ends: the listing failed, the user
+  // cancelled at the file's error, or the run is to stop. A file error
+  // alone does not end it.
+  bool Finish(const FileOutcome& outcome);
   // Whether the run is to stop (Cancel, or the sink's StopAsked, which it
   // then records as StopRequested).
   bool Stopped();
@@ -31,13 +38,10 @@ class FileLister : private MatchListener {
   void NoFileFound(const FolderPaths& folder);
 
  private:
-  bool TakeFound(FileTask& task, FileOutcome& outcome);
-  bool ListFound(const FoundPiece& piece, const unsigned char* bytes);
-  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
-  bool OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override;
-  bool OnContextBreak() override;
+  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber);
+  bool OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber);
+  bool OnContextBreak();
   bool ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber);
-  bool BetweenReads() override;
   bool ListHeading();
   void EndFile();
   void EndListedFile();
@@ -47,8 +51,6 @@ class FileLister : private MatchListener {
 
   RunContext& run_;
   SearchState& state_;
-  ReadAhead* ahead_;
-  FileSearcher searcher_;
   Text entryPath_;      // as shown: upper-cased folder, the name as it is
   Text realEntryPath_;  // as reached
   std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed

@@ -2,12 +2,11 @@
 
 namespace trovask {
 
-FileSearcher::FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock,
-                           std::int64_t& longest)
+FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
     : files_(run.Files),
       opener_(files_.MakeOpener()),
       prefilter_(run.Terms, run.Options),
-      context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock, longest} {}
+      context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
 
 std::unique_ptr<FileReader> FileSearcher::Open(const Text& path, FileOutcome& outcome, bool standardInput) {
   int error = 0;

@@ -1,5 +1,5 @@
-// One thread's means to search files: its buffers and its prefilter, used
-// by the engine's thread and by each read-ahead worker alike.
+// One thread's means to search files: its opener, buffers and prefilter.
+// Each searching thread has its own.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "engine/FileSearch.h"
-#include "engine/ReadAhead.h"
+#include "engine/FileFindings.h"
 #include "engine/RunContext.h"
 
 namespace trovask {
 
 class FileSearcher {
  public:
-  FileSearcher(const RunContext& run, std::vector<unsigned char>& readBlock, std::int64_t& longest);
+  // longest: raised as the thread's searches measure lines.
+  FileSearcher(const RunContext& run, std::int64_t& longest);
 
   // Opens the file (or standard input); nullptr when it cannot be opened,
   // with the outcome's OpenFailed and Error set.
@@ -28,6 +29,7 @@ class FileSearcher {
  private:
   FileSystem& files_;
   std::unique_ptr<FileOpener> opener_;
+  std::vector<unsigned char> readBlock_;
   Prefilter prefilter_;
   FileSearchContext context_;
 };

@@ -1,5 +1,4 @@
-// The engine's view of a file system: a directory search by pattern and a
-// byte reader. PosixFileSystem is the real one; the tests fill an in-memory
+// The engine's view of a file system: a folder's listing and a byte reader. PosixFileSystem is the real one; the tests fill an in-memory
 // one (tests/support/MemoryFileSystem.h).
 #pragma once
 
@@ -8,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/MaskMatch.h"
 #include "engine/Text.h"
@@ -34,6 +34,10 @@ struct DirEntry {
   // devtmpfs, ...) listed in a folder of another file system: a mount point.
   bool KernelMount = false;
 };
+
+// A folder's whole listing, in the platform's order, "." and ".." included;
+// shared by the searches over it and never changed.
+using FolderListing = std::shared_ptr<const std::vector<DirEntry>>;
 
 class DirectorySearch {
  public:
@@ -79,13 +83,16 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual PathStyle Style() const = 0;
+  // Every entry of the folder, given with its final separator (empty: the
+  // current folder); an empty listing when it cannot be listed. Called on
+  // several threads at once.
+  virtual FolderListing ListFolder(const Text& folder) = 0;
   // pattern: a folder path with its final separator followed by a wildcard
-  // mask (see MaskMatches).
-  // Yields every kind of entry that matches, "." and ".." included.
-  virtual std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) = 0;
+  // mask (see MaskMatches): the entries of its listing that the mask matches.
+  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern);
   // nullptr when the file cannot be opened; error then holds the system's
   // reason (an errno value). Called on several threads at once, also while
-  // FindEntries runs on another; each reader is used on one thread.
+  // folders are listed on others; each reader is used on one thread.
   virtual std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) = 0;
   // Why a folder, given with its final separator (empty: the current
   // folder), cannot be searched: an errno value (ENOENT, ENOTDIR, EACCES...),

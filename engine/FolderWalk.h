@@ -1,10 +1,10 @@
-// Carrying out a search's plan on the engine's thread (see WalkPlan): a
-// folder's scan, the walk of a folder and the folders below it, or one file.
+// A folder's scan, the walk of a folder and the folders below it, or one
+// file: each carried out in walk order on the run's threads (OrderedWalk).
 #pragma once
 
+#include "engine/FolderPlan.h"
 #include "engine/RunContext.h"
 #include "engine/Text.h"
-#include "engine/WalkPlan.h"
 
 namespace trovask {
 

@@ -116,26 +116,6 @@ class PosixFileReader : public FileReader {
   CachePrefetch* cache_;
 };
 
-// The entries of a folder's listing that a mask matches, found as they are
-// asked for: the walk often wants only the first file.
-class MatchingEntries : public DirectorySearch {
- public:
-  MatchingEntries(std::shared_ptr<const std::vector<DirEntry>> all, Text mask)
-      : all_(std::move(all)), mask_(std::move(mask)) {}
-  std::optional<DirEntry> Next() override {
-    while (next_ < all_->size()) {
-      const DirEntry& entry = (*all_)[next_++];
-      if (MaskMatches(mask_, entry.Name)) return entry;
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::shared_ptr<const std::vector<DirEntry>> all_;
-  const Text mask_;
-  std::size_t next_ = 0;
-};
-
 // Whether an entry that lies on another file system than its folder (a mount
 // point, or what a link leads to) lies on one of the kernel's.
 bool CrossesIntoKernelFileSystem(int folderFd, const char* name) {
@@ -199,12 +179,6 @@ bool Describe(int folderFd, dev_t folderDevice, const dirent& listed, const std:
   return entry.IsDirectory || !kernel;
 }
 
-bool SameFolderState(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
@@ -240,53 +214,34 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool desc
 
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
-std::shared_ptr<const std::vector<DirEntry>> PosixFileSystem::ListFolder(const std::string& folder) {
-  if (last_ && last_->Folder == folder && folder.size() < PATH_MAX) {
-    // The listing read a moment ago, if the folder is the same and unchanged:
-    // one look at it, not an open.
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && SameFolderState(last_->Info, info))
-      return last_->Entries;
-  }
+FolderListing PosixFileSystem::ListFolder(const Text& folderText) {
+  static const FolderListing nothing = std::make_shared<const std::vector<DirEntry>>();
+  const std::string folder = folderText.empty() ? std::string(".") : ToUtf8(folderText);
   const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return nothing;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     ::close(fd);
-    return nullptr;
-  }
-  if (last_ && last_->Folder == folder && SameFolderState(last_->Info, info)) {
-    ::close(fd);
-    return last_->Entries;
+    return nothing;
   }
   const bool descriptorLinks = MayHoldDescriptorLinks(fd, info.st_dev);
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
-    return nullptr;
+    return nothing;
   }
-  last_ = Listing{folder, info,
-                  std::make_shared<const std::vector<DirEntry>>(ReadAll(dir, info, descriptorLinks, leftOut_))};
-  return last_->Entries;
+  return std::make_shared<const std::vector<DirEntry>>(ReadAll(dir, info, descriptorLinks, leftOut_));
 }
 
 // A folder on the device last found not to be procfs needs no look at its file system.
 bool PosixFileSystem::MayHoldDescriptorLinks(int folderFd, dev_t device) {
-  if (notProcDevice_ && *notProcDevice_ == device) return false;
+  const auto known = static_cast<std::uint64_t>(device) + 1;  // 0 stands for none
+  if (notProcDevice_.load(std::memory_order_relaxed) == known) return false;
   if (!OnProcFileSystem(folderFd)) {
-    notProcDevice_ = device;
+    notProcDevice_.store(known, std::memory_order_relaxed);
     return false;
   }
   return HoldsDescriptorLinks(folderFd);
-}
-
-std::unique_ptr<DirectorySearch> PosixFileSystem::FindEntries(const Text& pattern) {
-  const std::size_t slash = pattern.rfind(u'/');
-  const std::size_t maskStart = slash == Text::npos ? 0 : slash + 1;
-  const std::string folder = ToUtf8(std::u16string_view(pattern).substr(0, maskStart));
-  auto all = ListFolder(folder.empty() ? std::string(".") : folder);
-  if (!all) all = std::make_shared<const std::vector<DirEntry>>();
-  return std::make_unique<MatchingEntries>(std::move(all), pattern.substr(maskStart));
 }
 
 // Why an opened file is not read: 0 when it is a regular file to read.

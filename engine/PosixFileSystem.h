@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ namespace trovask {
 class PosixFileSystem : public FileSystem {
  public:
   PathStyle Style() const override { return PosixPathStyle; }
-  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
+  FolderListing ListFolder(const Text& folder) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
   // Opens each file relative to its folder's handle, kept while the files
   // come from the same folder: the kernel then looks up one name, not the
@@ -62,22 +63,12 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileReader> ReaderFor(int fd, int& error);
 
  private:
-  // The last folder listed, whole. The walk lists each folder three times in
-  // a row (files to scan, the scan, the subfolders); while the folder is
-  // unchanged (same inode, modification and change times) it is read once.
-  struct Listing {
-    std::string Folder;
-    struct stat Info {};
-    // Shared with the searches over it, which may outlive the next listing.
-    std::shared_ptr<const std::vector<DirEntry>> Entries;
-  };
-  std::shared_ptr<const std::vector<DirEntry>> ListFolder(const std::string& folder);
   bool MayHoldDescriptorLinks(int folderFd, dev_t device);
 
   std::optional<FileIdentity> leftOut_;
   std::unique_ptr<CachePrefetch> prefetch_ = std::make_unique<CachePrefetch>();
-  std::optional<Listing> last_;
-  std::optional<dev_t> notProcDevice_;  // the device of the last folder listed that is not on procfs
+  // The device of the last folder listed that is not on procfs, plus 1 (0: none).
+  std::atomic<std::uint64_t> notProcDevice_{0};
 };
 
 }  // namespace trovask

@@ -26,7 +26,6 @@ struct RunContext {
   // Threads that read and search files: 0 one per core, 1 the engine's own only.
   unsigned Threads = 1;
   LineSelection Selection;
-  std::vector<unsigned char> ReadBlock;
   // The files read only up to UnsizedReadLimit, as shown, in the order listed.
   std::vector<Text> CutFiles;
   // The mask as typed, for the error paths of the facts (the listing shows it upper-cased).

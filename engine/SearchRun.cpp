@@ -182,7 +182,7 @@ Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sin
   const LineSelection selection = SelectionOf(request);
   RunContext run{state, sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
-                 state.ShowLongest, request.Threads, selection, {}, {}};
+                 state.ShowLongest, request.Threads, selection, {}};
   if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

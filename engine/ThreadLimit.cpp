@@ -18,4 +18,9 @@ unsigned UsableCores() {
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
+unsigned SearchThreadCount(unsigned requested) {
+  const unsigned asked = requested != 0 ? requested : UsableCores();
+  return std::clamp(asked, 1u, MostSearchThreads);
+}
+
 }  // namespace trovask

@@ -1,6 +1,6 @@
-// How many threads one search uses at most, the engine's own among them:
-// past this many, the engine's thread, which lists everything in order, is
-// the bottleneck, and more threads only hold more memory.
+// How many threads one search uses at most, the caller's own among them:
+// past this many, reading is bound by the device or the kernel's copy, and
+// more threads only hold more memory.
 #pragma once
 
 namespace trovask {
@@ -11,5 +11,9 @@ inline constexpr unsigned MostSearchThreads = 16;
 // a search started under taskset or in a limited container counts only
 // those), at least 1.
 unsigned UsableCores();
+
+// How many threads search in a run asked for `requested` (0: one per usable
+// core), the caller's own among them, at most MostSearchThreads.
+unsigned SearchThreadCount(unsigned requested);
 
 }  // namespace trovask

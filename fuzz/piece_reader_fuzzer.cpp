@@ -14,7 +14,6 @@
 #include "Reference.h"
 #include "engine/PieceReader.h"
 #include "engine/RunContext.h"
-#include "engine/SortedEntries.h"
 #include "engine/FolderWalk.h"
 #include "engine/WalkPlan.h"
 
@@ -50,11 +49,10 @@ class OneFileSystem : public FileSystem {
  public:
   OneFileSystem(const std::string& content, std::size_t chunk) : content_(content), chunk_(chunk) {}
   PathStyle Style() const override { return PosixPathStyle; }
-  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override {
+  FolderListing ListFolder(const Text& folder) override {
     std::vector<DirEntry> entries;
-    if (pattern.substr(0, 3) == u"/f/" && MaskMatches(pattern.substr(3), u"a.txt"))
-      entries.push_back(DirEntry{u"a.txt"});
-    return std::make_unique<ListedEntries>(std::move(entries));
+    if (folder == u"/f/") entries.push_back(DirEntry{u"a.txt"});
+    return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
   }
   std::unique_ptr<FileReader> OpenFile(const Text&, int&) override {
     return std::make_unique<trovask::testing::ChunkedReader>(content_, ReadSize(chunk_));

@@ -99,9 +99,9 @@ TEST_F(PatternWalkTest, IncludesExcludesAndKeepsOutFoldersAtAnyDepth) {
   EXPECT_EQ(state.MatchingFiles, 2);
 }
 
-TEST_F(PatternWalkTest, ASingleMaskIsAskedOfTheFileSystemAsBefore) {
+TEST_F(PatternWalkTest, ASingleMaskListsTheFolderOnce) {
   Search(u"/p", u"*.c", u"hit");
-  EXPECT_EQ(fs.Patterns(), (std::vector<Text>{u"/p/*.C"}));
+  EXPECT_EQ(fs.Listed(), (std::vector<Text>{u"/p/"}));
   EXPECT_EQ(state.MatchingFiles, 1);
 }
 

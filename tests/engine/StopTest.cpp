@@ -12,7 +12,6 @@
 
 #include "RecordingSink.h"
 #include "engine/SearchRun.h"
-#include "engine/SortedEntries.h"
 
 namespace trovask::testing {
 namespace {
@@ -68,9 +67,9 @@ class StoppingFileSystem : public FileSystem {
   StoppingFileSystem(bool manyFiles, std::atomic<bool>& stop) : manyFiles_(manyFiles), stop_(stop) {}
 
   PathStyle Style() const override { return PosixPathStyle; }
-  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override {
+  FolderListing ListFolder(const Text& folder) override {
     std::vector<DirEntry> entries;
-    if (pattern.rfind(u"/w/", 0) == 0) {
+    if (folder == u"/w/") {
       if (!manyFiles_) entries.push_back({u"big.txt"});
       for (int i = 0; manyFiles_ && i < FolderFiles; ++i) {
         char name[32];
@@ -78,7 +77,7 @@ class StoppingFileSystem : public FileSystem {
         entries.push_back({FromUtf8(name)});
       }
     }
-    return std::make_unique<ListedEntries>(std::move(entries));
+    return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
   }
   int FolderError(const Text& folder) override { return folder == u"/w/" ? 0 : ENOENT; }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int&) override {

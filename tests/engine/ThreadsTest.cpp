@@ -16,7 +16,7 @@
 
 #include "RecordingSink.h"
 #include "support/MemoryFileSystem.h"
-#include "engine/ReadAhead.h"
+#include "engine/PieceReader.h"
 #include "engine/SearchRun.h"
 
 namespace trovask::testing {
@@ -168,7 +168,7 @@ Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Beh
     if (++pumps == behaviour.StopAtPump) state.StopRequested = true;
   };
   Outcome out;
-  const std::size_t openedBefore = fs.Opened().size(), hintedBefore = fs.Hinted().size();
+  const std::size_t openedBefore = fs.Opened().size();
   out.Status = ToUtf8(RunSearch(request, state, sink, fs));
   out.Calls = sink.calls;
   out.MatchingLines = state.MatchingLines;
@@ -179,7 +179,6 @@ Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Beh
   out.LineCut = state.LineCut;
   out.OpenFilesAfter = fs.OpenFiles();
   out.Opened.assign(fs.Opened().begin() + static_cast<std::ptrdiff_t>(openedBefore), fs.Opened().end());
-  out.Hinted.assign(fs.Hinted().begin() + static_cast<std::ptrdiff_t>(hintedBefore), fs.Hinted().end());
   return out;
 }
 
@@ -198,21 +197,18 @@ void ExpectSameListing(const Outcome& one, const Outcome& many, std::uint32_t se
 
 void ExpectSame(const Outcome& one, const Outcome& many, std::uint32_t seed) {
   ExpectSameListing(one, many, seed);
-  EXPECT_EQ(many.OpenFilesAfter, 0) << "seed " << seed << ": a worker left a file open";
-  // Files read ahead are announced to the file system, in walk order,
-  // before any thread opens them; the single-threaded run plans nothing ahead.
-  EXPECT_TRUE(one.Hinted.empty()) << "seed " << seed;
-  for (const Text& opened : many.Opened) {
-    EXPECT_NE(std::find(many.Hinted.begin(), many.Hinted.end(), opened), many.Hinted.end())
-        << "seed " << seed << ": opened without a hint: " << ToUtf8(opened);
-  }
-  std::vector<Text> inWalkOrder = one.Opened;
-  inWalkOrder.resize(std::min(inWalkOrder.size(), many.Hinted.size()));
-  EXPECT_TRUE(std::equal(inWalkOrder.begin(), inWalkOrder.end(), many.Hinted.begin())) << "seed " << seed;
+  EXPECT_EQ(many.OpenFilesAfter, 0) << "seed " << seed << ": a thread left a file open";
+  // A run that went to its end opened every file the walk reached, once;
+  // one that ended early may have opened files beyond its end.
+  if (one.StopRequested || one.OutputFailed) return;
+  std::vector<Text> alone = one.Opened, together = many.Opened;
+  std::sort(alone.begin(), alone.end());
+  std::sort(together.begin(), together.end());
+  EXPECT_EQ(alone, together) << "seed " << seed;
 }
 
-TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
-  int interrupted = 0, failed = 0, cancelled = 0, beyondRoom = 0;
+TEST(Threads, SeveralThreadsListAskCountAndWarnAsOneDoes) {
+  int interrupted = 0, failed = 0, cancelled = 0;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     TreeMaker maker(seed);
     MemoryFileSystem fs;
@@ -239,20 +235,11 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
       TreeMaker(seed, false).Fill(whole, u"/T", 3);
       ExpectSameListing(SearchOnce(whole, request, behaviour, showLongest), one, seed);
     }
-    // Two: the engine's thread and one worker, where the engine's thread helps most.
-    for (unsigned threads : {2u, 4u}) {
+    for (unsigned threads : {2u, 4u, 9u}) {
       request.Threads = threads;
       ExpectSame(one, SearchOnce(fs, request, behaviour, showLongest), seed);
       if (HasFailure()) return;
     }
-    // As on a cold page cache: files planned and announced beyond the
-    // read-ahead's room, handed to it later or read by the engine's thread.
-    fs.SetHintsAhead(maker.OneIn(2) ? 3 : 300);
-    request.Threads = 2;
-    const Outcome cold = SearchOnce(fs, request, behaviour, showLongest);
-    ExpectSame(one, cold, seed);
-    if (HasFailure()) return;
-    beyondRoom += cold.Hinted.size() > ReadAhead(1, {}).MaxInFlight();
     interrupted += one.StopRequested;
     failed += one.OutputFailed;
     cancelled += std::count_if(one.Calls.begin(), one.Calls.end(),
@@ -262,7 +249,6 @@ TEST(Threads, TwoOrFourThreadsListAskCountAndWarnAsOneDoes) {
   EXPECT_GT(interrupted, 20);
   EXPECT_GT(failed, 20);
   EXPECT_GT(cancelled, 10);
-  EXPECT_GT(beyondRoom, 20);
 }
 
 // Lines of plain text, every tenth matching "needle", cut to the size.
@@ -274,15 +260,15 @@ std::string NeedleText(std::size_t size) {
 }
 
 constexpr std::size_t MiB = 1024 * 1024;
-constexpr std::size_t Helped = ReadAhead::MostHelpedSize;
-// Sizes around the largest file the engine's thread searches for the
-// workers, and files of several reads, behind a large first file that keeps
-// a worker busy while the engine's thread waits and helps.
-const std::size_t ReadOnceSizes[] = {3 * MiB + 9 * MiB / 20, 0, 1, 300, Helped - 1, Helped, Helped + 1,
+constexpr std::size_t Block = ReadBlockSize;
+// Sizes around one read, and files of several reads whose findings outgrow
+// what a file may hold before its turn, behind a large first file that
+// keeps one thread busy while the others search ahead.
+const std::size_t ReadOnceSizes[] = {3 * MiB + 9 * MiB / 20, 0, 1, 300, Block - 1, Block, Block + 1,
                                      MiB, MiB + MiB / 5, MiB + 2 * MiB / 5, 3 * MiB + 9 * MiB / 20};
 
-// Each size as a file, with two small files before it that give the
-// engine's thread work to help with; returns each path with its size.
+// Each size as a file, with two small files before it; returns each path
+// with its size.
 std::vector<std::pair<Text, std::size_t>> FillReadOnceTree(MemoryFileSystem& fs) {
   std::vector<std::pair<Text, std::size_t>> files;
   for (std::size_t i = 0; i < std::size(ReadOnceSizes); ++i) {

@@ -98,7 +98,7 @@ TEST_F(WalkTest, OutputFailureEndsTheWalkRightAfterThatScan) {
   Search(u"/S", u"*.txt", u"hit");
   EXPECT_EQ(fs.Opened(), (std::vector<Text>{u"/S/a.txt"}));
   EXPECT_EQ(sink.Calls("status"), (Lines{"status /S/"}));
-  EXPECT_EQ(fs.Patterns().size(), 2u) << "the subfolders are never listed";
+  EXPECT_EQ(fs.Listed(), (std::vector<Text>{u"/S/"})) << "the subfolders are never entered";
 }
 
 TEST_F(WalkTest, IgnoreAtShowsAtFoldersButOpensNothingBelowThem) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 
 #include "BuildKind.h"
@@ -155,16 +156,23 @@ TEST_F(DeepTree, TheWalkReachesEveryLevelWithAFewHandlesAndABoundedStack) {
   const ChildResult child = RunInChild([&] {
     LimitOpenFiles(32);  // far fewer handles than levels
     const int handles = OpenHandleCount();
-    const char top = 0;
-    std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&top);
     SearchOptions options;
     options.SearchSubs = true;
+    // The sink is called on any of the search's threads: each one's stack is
+    // measured from the deepest to the shallowest call it made.
+    std::mutex mutex;
+    std::size_t deepest = 0;
     const RealRun run = SearchFiles(tree_->Path(), "*.txt", "hit", options, nullptr, [&] {
       const char here = 0;
-      lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&here));
+      const auto at = reinterpret_cast<std::uintptr_t>(&here);
+      thread_local std::uintptr_t highest = at, lowest = at;
+      highest = std::max(highest, at);
+      lowest = std::min(lowest, at);
+      const std::lock_guard lock(mutex);
+      deepest = std::max<std::size_t>(deepest, highest - lowest);
     });
     const auto statuses = run.Only("status");
-    const std::size_t stackPerLevel = (reinterpret_cast<std::uintptr_t>(&top) - lowest) / 3000;
+    const std::size_t stackPerLevel = deepest / 3000;
     return std::to_string(run.MatchingFiles) + " files, " + std::to_string(statuses.size()) +
            " folders, " + std::to_string(run.Only("ask").size()) + " boxes, " +
            std::to_string(OpenHandleCount() - handles) + " handles left, last " +

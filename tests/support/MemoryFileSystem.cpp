@@ -103,23 +103,26 @@ MemoryFileSystem::Node* MemoryFileSystem::Find(const Text& folder, const Text& n
   return nullptr;
 }
 
-std::unique_ptr<DirectorySearch> MemoryFileSystem::FindEntries(const Text& pattern) {
-  patterns_.push_back(pattern);
-  auto [folder, mask] = SplitAtLastSeparator(pattern, style_.Separator);
+FolderListing MemoryFileSystem::ListFolder(const Text& folder) {
+  {
+    std::lock_guard lock(openedMutex_);
+    listed_.push_back(folder);
+  }
   std::vector<DirEntry> entries;
   auto found = folders_.find(folder);
   const auto [parent, name] = SplitAtLastSeparator(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), style_.Separator);
   const Node* self = Find(parent, name);
   if (found != folders_.end() && !(self && self->Flags.Unlistable)) {
-    for (const char16_t* dot : {u".", u".."}) {
-      if (MaskMatches(mask, dot)) entries.push_back(DirEntry{dot, true, false, false, false});
-    }
-    for (const auto& node : found->second) {
-      if (!MaskMatches(mask, node.Name)) continue;
+    for (const char16_t* dot : {u".", u".."}) entries.push_back(DirEntry{dot, true, false, false, false});
+    for (const auto& node : found->second)
       entries.push_back(DirEntry{node.Name, node.IsFolder, node.Flags.Hidden, node.Flags.System, false});
-    }
   }
-  return std::make_unique<ListedEntries>(std::move(entries));
+  return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
+}
+
+std::vector<Text> MemoryFileSystem::Listed() const {
+  std::lock_guard lock(openedMutex_);
+  return listed_;
 }
 
 int MemoryFileSystem::FolderError(const Text& folder) {
@@ -129,8 +132,6 @@ int MemoryFileSystem::FolderError(const Text& folder) {
   if (folders_.count(folder) == 0) return self && !self->IsFolder ? ENOTDIR : ENOENT;
   return self && self->Flags.Unlistable ? EACCES : 0;
 }
-
-void MemoryFileSystem::WillOpen(const Text& path) { hinted_.push_back(path); }
 
 std::unique_ptr<FileReader> MemoryFileSystem::OpenStandardInput(int& error) {
   if (!standardInput_) return FileSystem::OpenStandardInput(error);

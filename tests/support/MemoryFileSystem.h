@@ -41,10 +41,9 @@ class MemoryFileSystem : public FileSystem {
   MemoryFileSystem& AddFolder(const Text& path, MemoryEntryFlags flags = {});
 
   PathStyle Style() const override { return style_; }
-  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override;
+  FolderListing ListFolder(const Text& folder) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
   int FolderError(const Text& folder) override;
-  void WillOpen(const Text& path) override;
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
   // What standard input holds; without it, there is none to open.
   void SetStandardInput(std::string content) { standardInput_ = std::move(content); }
@@ -52,18 +51,13 @@ class MemoryFileSystem : public FileSystem {
   // Files opened and not yet closed or destroyed: every way out must close.
   // Files may be opened and read on several threads at once.
   int OpenFiles() const { return openFiles_; }
-  // Every pattern asked for, in order.
-  const std::vector<Text>& Patterns() const { return patterns_; }
+  // Every folder listed, in the order the listings began (folders may be
+  // listed on several threads at once).
+  std::vector<Text> Listed() const;
   // Every path opened for reading, in order.
   const std::vector<Text>& Opened() const { return opened_; }
   // The bytes read from the file at path, over every time it was opened.
   std::uint64_t BytesRead(const Text& path) const;
-  // Every path the walk said it will open, in order.
-  const std::vector<Text>& Hinted() const { return hinted_; }
-  // Acts as a cold page cache: the walk announces so many files ahead of
-  // those it hands to the read-ahead.
-  void SetHintsAhead(std::size_t files) { hintsAhead_ = files; }
-  std::size_t HintsAhead() const override { return hintsAhead_; }
 
  private:
   struct Node {
@@ -78,12 +72,10 @@ class MemoryFileSystem : public FileSystem {
   PathStyle style_;
   std::map<Text, std::vector<Node>> folders_;  // key: folder path with its final separator
   std::atomic<int> openFiles_{0};
-  std::vector<Text> patterns_;
-  std::vector<Text> hinted_;
-  std::size_t hintsAhead_ = 0;
   std::optional<std::string> standardInput_;
   mutable std::mutex openedMutex_;
   std::vector<Text> opened_;  // guarded by openedMutex_
+  std::vector<Text> listed_;  // guarded by openedMutex_
   std::map<Text, std::atomic<std::uint64_t>> bytesRead_;  // entries added under openedMutex_
   friend class MemoryFileReader;
 };

@@ -443,7 +443,7 @@ namespace {
 class ExhaustedFileSystem : public MemoryFileSystem {
  public:
   ExhaustedFileSystem() : MemoryFileSystem(PosixPathStyle) {}
-  std::unique_ptr<DirectorySearch> FindEntries(const Text&) override { throw std::bad_alloc(); }
+  FolderListing ListFolder(const Text&) override { throw std::bad_alloc(); }
   int FolderError(const Text&) override { return 0; }
 };
 

@@ -54,9 +54,7 @@ class GatedFileSystem : public FileSystem {
     files_.AddFile(u"/t/a.txt", "").AddFile(u"/t/s/b.txt", "needle in b\n");
   }
   PathStyle Style() const override { return PosixPathStyle; }
-  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern) override {
-    return files_.FindEntries(pattern);
-  }
+  FolderListing ListFolder(const Text& folder) override { return files_.ListFolder(folder); }
   int FolderError(const Text& folder) override { return files_.FolderError(folder); }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     if (path == u"/t/a.txt")
