@@ -86,7 +86,10 @@ class FolderPlanner {
 
   void WalkEntry(const DirEntry& entry) {
     if (!IsEntryToWalk(entry)) return;
-    steps_.push_back(PlanStep{StepKind::WalkEntry, nullptr, Text(), false, {}});
+    if (!steps_.empty() && steps_.back().Kind == StepKind::WalkEntry)
+      ++steps_.back().Entries;
+    else
+      steps_.push_back(PlanStep{StepKind::WalkEntry, nullptr, Text(), false, {}});
     if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
     auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
     steps_.push_back(PlanStep{StepKind::Subfolder, nullptr, Text(), false, std::move(child)});

@@ -29,7 +29,7 @@ enum class StepKind : std::uint8_t {
   File,         // a file to read and list
   EndScan,      // the scan's end: a failed listing skips to here
   AfterScan,    // the walk after a folder's scan: a failed listing ends it
-  WalkEntry,    // an entry of a folder's listing: PumpEvents, then Stop or a failed listing end the walk
+  WalkEntry,    // entries of a folder's listing: for each, PumpEvents, then Stop or a failed listing end the walk
   Subfolder,    // the walk enters a folder here: its own steps come next
 };
 
@@ -41,6 +41,7 @@ struct PlanStep {
   Text Name;                                  // File: the entry's name
   bool StandardInput = false;                 // File: read from standard input
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
+  std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
 };
 
 // A folder of the walk, listed by any thread, and its steps once it is.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -19,20 +20,28 @@ namespace {
 
 constexpr std::size_t FilesAheadPerThread = 8;
 constexpr std::size_t LeastFilesAhead = 16;
-constexpr std::size_t MostStepsWaiting = 8192;  // a tree of many empty folders holds no file to search
-constexpr std::size_t MostFoldersAhead = 256;   // listed before the walk reaches them
+constexpr std::size_t FilesPerTake = 4;          // consecutive files of a folder taken at once
+constexpr std::size_t StepsPerTurn = 64;         // carried out between two looks at the queue
+constexpr std::size_t MostStepsWaiting = 8192;   // a tree of many empty folders holds no file to search
+constexpr std::size_t MostFoldersAhead = 256;    // listed before the walk reaches them
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // findings held, all files together
 constexpr std::size_t LeastHeldPerFile = 256 * 1024;       // more than one piece of 100000 bytes
 
 // One step of the walk in walk order; a file's until it is listed.
 struct Slot {
-  explicit Slot(PlanStep step) : Step(std::move(step)), Done(Step.Kind != StepKind::File) {}
+  Slot(PlanStep step, std::uint64_t sequence)
+      : Step(std::move(step)), Sequence(sequence), Done(Step.Kind != StepKind::File) {}
   PlanStep Step;
-  bool Done;               // a file: its search has ended
-  bool Streaming = false;  // a file: its searching thread lists it as it reads
-  bool Dropped = false;    // a file: the scan ended before it; its search may end
-  bool WaitsForTurn = false;  // a file: its thread holds all the findings it may and waits
-  FileFindings Found;
+  const std::uint64_t Sequence;  // its place in walk order
+  // A file: its search has ended, and what it found may be listed. Set by
+  // its thread without the walk's lock.
+  std::atomic<bool> Done;
+  // A file, guarded by the walk's lock: the scan ended before it, so its
+  // search may end; its thread holds all the findings it may and waits for
+  // its turn.
+  bool Dropped = false;
+  bool WaitsForTurn = false;
+  FileFindings Found;  // written by its thread until Done
   FileOutcome Outcome;
 };
 
@@ -58,6 +67,7 @@ class SlotSearch : public MatchListener {
 
  private:
   bool Found(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber);
+  void StreamHeld();
 
   Walk& walk_;
   Slot& slot_;
@@ -72,9 +82,11 @@ class Walk {
       : run_(run),
         rules_(rules),
         emitter_(run),
+        threads_(threads),
         maxFilesAhead_(std::max(LeastFilesAhead, FilesAheadPerThread * threads)),
         heldPerFile_(std::max(LeastHeldPerFile, HeldBytesBudget / maxFilesAhead_)),
-        threads_(threads) {
+        // One thread lists each file as it reads it, as it always has.
+        filesPerTake_(threads == 1 ? 1 : FilesPerTake) {
     if (top->Listing == FolderNode::State::Listed) ++listed_;
     cursor_.push_back({std::move(top), 0});
   }
@@ -92,12 +104,14 @@ class Walk {
     if (failure_) std::rethrow_exception(failure_);
   }
 
-  // For SlotSearch, on its own thread.
+  // For SlotSearch, on the file's own thread.
   bool Abandoned(const Slot& slot) const {
-    return ended_ || slot.Dropped || run_.Sink.StopAsked();
+    return ended_.load(std::memory_order_relaxed) || slot.Dropped || run_.Sink.StopAsked();
   }
+  bool IsFirst(const Slot& slot) const { return first_.load(std::memory_order_acquire) == slot.Sequence; }
   std::size_t HeldPerFile() const { return heldPerFile_; }
   bool TryStream(Slot& slot);
+  bool StreamIfReached(Slot& slot);
   bool WaitToStream(Slot& slot);
   FileLister& Lister() { return emitter_.Lister(); }
 
@@ -106,40 +120,49 @@ class Walk {
     std::shared_ptr<FolderNode> Node;
     std::size_t Next;  // the next of its steps to hand out
   };
-  enum class Task { File, List, Emit, Wait, Finished };
+  enum class Task { Files, List, Emit, Wait, Finished };
+  using Lock = std::unique_lock<std::mutex>;
 
   void Work();
   void WorkOn(FileSearcher& searcher, std::int64_t& longest);
-  Task NextTask(Slot*& slot, std::shared_ptr<FolderNode>& node);
+  Task NextTask(std::vector<Slot*>& files, std::shared_ptr<FolderNode>& node);
+  bool TakeFiles(Place& place, std::vector<Slot*>& files);
+  Slot& Push(PlanStep step);
   bool ListAheadTask(std::shared_ptr<FolderNode>& node);
-  void List(const std::shared_ptr<FolderNode>& node, std::unique_lock<std::mutex>& lock);
-  void Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot, std::unique_lock<std::mutex>& lock);
-  void Emit(std::unique_lock<std::mutex>& lock, const Slot* until = nullptr);
-  void EmitHeld(std::unique_lock<std::mutex>& lock, const Slot* until);
+  void List(const std::shared_ptr<FolderNode>& node, Lock& lock);
+  void Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot);
+  bool EmitReady() const { return !emitting_ && !slots_.empty() && slots_.front().Done.load(std::memory_order_acquire); }
+  bool DoneBefore(const Slot& slot) const;
+  void WaitForTurn(Slot& slot, Lock& lock);
+  void Emit(Lock& lock);
+  void EmitHeld(Lock& lock, const Slot* until);
   void PopFront();
   void End();
-  void Fail(std::unique_lock<std::mutex>& lock);
   void WakeIfWaited();
 
   RunContext& run_;
   const FolderRules& rules_;
   StepEmitter emitter_;  // used by the thread that holds the turn
+  const unsigned threads_;
   const std::size_t maxFilesAhead_;
   const std::size_t heldPerFile_;
-  const unsigned threads_;
+  const std::size_t filesPerTake_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
   // Guarded by mutex_.
   std::vector<Place> cursor_;  // where the walk hands out its next step, innermost last
   std::deque<Slot> slots_;     // handed out and not yet carried out, in walk order
+  std::uint64_t nextSequence_ = 0;
   std::vector<std::weak_ptr<FolderNode>> toList_;  // folders to list ahead, the walk's next last
   std::size_t filesAhead_ = 0;
   std::size_t listed_ = 0;     // folders listed and not yet left by the walk
   bool emitting_ = false;      // a thread carries out steps: it holds the turn
   std::size_t waiting_ = 0;    // threads waiting on wake_
   std::exception_ptr failure_;
-  std::atomic<bool> ended_{false};  // written under mutex_, read by searches without it
+  // Written under mutex_, read without it.
+  std::atomic<bool> ended_{false};
+  std::atomic<std::uint64_t> first_{0};  // the sequence of the step whose turn is next
 
   friend class SlotSearch;
 };
@@ -152,22 +175,26 @@ bool SlotSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t l
   if (walk_.Abandoned(slot_)) return false;
   slot_.Found.Add(kind, bytes, length, lineNumber, longest_);
   if (slot_.Found.Held() < walk_.HeldPerFile()) return true;
-  streaming_ = walk_.WaitToStream(slot_);
-  return streaming_ && (listedOn_ = walk_.Lister().ListAll(slot_.Found));
+  if (!walk_.WaitToStream(slot_)) return false;
+  StreamHeld();
+  return listedOn_;
 }
 
 bool SlotSearch::BetweenReads() {
   if (!streaming_) {
     if (walk_.Abandoned(slot_)) return false;
-    StreamIfFirst();
-    if (!streaming_) return true;
+    if (!walk_.StreamIfReached(slot_)) return true;
+    StreamHeld();
     if (!listedOn_) return false;
   }
   return walk_.Lister().BetweenReads();
 }
 
 void SlotSearch::StreamIfFirst() {
-  if (streaming_ || !walk_.TryStream(slot_)) return;
+  if (!streaming_ && walk_.IsFirst(slot_) && walk_.TryStream(slot_)) StreamHeld();
+}
+
+void SlotSearch::StreamHeld() {
   streaming_ = true;
   listedOn_ = walk_.Lister().ListAll(slot_.Found);
   slot_.Found.Clear();
@@ -179,28 +206,34 @@ void Walk::Work() {
     FileSearcher searcher(run_, longest);
     WorkOn(searcher, longest);
   } catch (...) {
-    std::unique_lock lock(mutex_);
-    Fail(lock);
+    // The turn stays with this thread if it held it: no step is carried out
+    // once the run has ended.
+    const Lock lock(mutex_);
+    if (!failure_) failure_ = std::current_exception();
+    End();
   }
 }
 
 void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
-  std::unique_lock lock(mutex_);
+  std::vector<Slot*> files;
+  Lock lock(mutex_);
   for (;;) {
-    Emit(lock);
-    Slot* slot = nullptr;
+    files.clear();
     std::shared_ptr<FolderNode> node;
-    switch (NextTask(slot, node)) {
+    switch (NextTask(files, node)) {
       case Task::Finished:
         return;
-      case Task::File:
-        Search(searcher, longest, *slot, lock);
+      case Task::Files:
+        lock.unlock();
+        for (Slot* slot : files) Search(searcher, longest, *slot);
+        lock.lock();
         break;
       case Task::List:
         List(node, lock);
         break;
       case Task::Emit:
-        break;  // at the loop's start
+        Emit(lock);
+        break;
       case Task::Wait:
         ++waiting_;
         wake_.wait(lock);
@@ -210,11 +243,12 @@ void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
   }
 }
 
-// With the lock held: hands out the walk's next file, or a folder to list.
-Walk::Task Walk::NextTask(Slot*& slot, std::shared_ptr<FolderNode>& node) {
+// With the lock held: the steps whose turn has come, the walk's next files,
+// or a folder to list.
+Walk::Task Walk::NextTask(std::vector<Slot*>& files, std::shared_ptr<FolderNode>& node) {
   while (!ended_) {
     // Steps whose turn has come go first: the walk's end, or a Stop, may lie there.
-    if (!emitting_ && !slots_.empty() && slots_.front().Done) return Task::Emit;
+    if (EmitReady()) return Task::Emit;
     if (cursor_.empty()) return slots_.empty() && !emitting_ ? Task::Finished : Task::Wait;
     if (filesAhead_ >= maxFilesAhead_ || slots_.size() >= MostStepsWaiting)
       return ListAheadTask(node) ? Task::List : Task::Wait;
@@ -226,24 +260,36 @@ Walk::Task Walk::NextTask(Slot*& slot, std::shared_ptr<FolderNode>& node) {
       return Task::List;
     }
     if (folder.Listing == FolderNode::State::Listing) return ListAheadTask(node) ? Task::List : Task::Wait;
+    if (TakeFiles(place, files)) return Task::Files;
     if (place.Next == folder.Steps.size()) {
       cursor_.pop_back();
       --listed_;
       continue;
     }
     PlanStep& step = folder.Steps[place.Next++];
-    if (step.Kind == StepKind::Subfolder) {
+    if (step.Kind == StepKind::Subfolder)
       cursor_.push_back({std::move(step.Child), 0});  // the folder is let go once the walk leaves it
-      continue;
-    }
-    slots_.emplace_back(std::move(step));
-    if (slots_.back().Step.Kind == StepKind::File) {
-      ++filesAhead_;
-      slot = &slots_.back();
-      return Task::File;
-    }
+    else
+      Push(std::move(step));
   }
   return Task::Finished;
+}
+
+// With the lock held: takes the files that come next in the folder, a few
+// at a time, so that the lock is taken less often than once a file.
+bool Walk::TakeFiles(Place& place, std::vector<Slot*>& files) {
+  std::vector<PlanStep>& steps = place.Node->Steps;
+  while (files.size() < filesPerTake_ && filesAhead_ < maxFilesAhead_ && place.Next < steps.size() &&
+         steps[place.Next].Kind == StepKind::File) {
+    files.push_back(&Push(std::move(steps[place.Next++])));
+    ++filesAhead_;
+  }
+  return !files.empty();
+}
+
+Slot& Walk::Push(PlanStep step) {
+  if (slots_.empty()) first_.store(nextSequence_, std::memory_order_release);
+  return slots_.emplace_back(std::move(step), nextSequence_++);
 }
 
 // With the lock held: a folder the walk will enter, to list while there is
@@ -260,7 +306,7 @@ bool Walk::ListAheadTask(std::shared_ptr<FolderNode>& node) {
   return false;
 }
 
-void Walk::List(const std::shared_ptr<FolderNode>& node, std::unique_lock<std::mutex>& lock) {
+void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   lock.unlock();
   std::vector<PlanStep> steps = PlanFolder(run_.Files, rules_, node->Paths);
   lock.lock();
@@ -273,54 +319,64 @@ void Walk::List(const std::shared_ptr<FolderNode>& node, std::unique_lock<std::m
   if (waiting_ > 0) wake_.notify_all();
 }
 
-void Walk::Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot, std::unique_lock<std::mutex>& lock) {
+// Without the lock: searches one file, listing it as it reads when its turn
+// comes meanwhile.
+void Walk::Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot) {
   SlotSearch found(*this, slot, longest);
   const PlanStep& step = slot.Step;
-  if (!slot.Dropped && !ended_) {
-    lock.unlock();
+  FileOutcome outcome;
+  outcome.EndedEarly = true;  // no file is opened once a Stop is asked, nor one not wanted
+  if (threads_ == 1 && !Abandoned(slot)) found.StreamIfFirst();
+  if (!Abandoned(slot)) {
     longest = 0;
-    FileOutcome outcome;
-    outcome.EndedEarly = true;  // no file is opened once a Stop is asked, nor one not wanted
-    if (!run_.Sink.StopAsked()) found.StreamIfFirst();  // the file next in line is listed as it is read
-    if (!run_.Sink.StopAsked() && !slot.Dropped && !ended_) {
-      bool ended = false;
-      Text path = step.Folder->Real + step.Name;
-      outcome = searcher.Search(path, found, ended, step.StandardInput);
-      outcome.EndedEarly = ended;
-      outcome.Longest = longest;
-    }
-    if (found.Streaming()) {
-      const bool goesOn = emitter_.EndFile(outcome);
-      lock.lock();
-      PopFront();
-      if (!goesOn) End();
-      EmitHeld(lock, nullptr);  // the thread holds the turn: it carries out what is next
-      return;
-    }
-    lock.lock();
-    slot.Outcome = outcome;
+    bool ended = false;
+    outcome = searcher.Search(step.Folder->Real + step.Name, found, ended, step.StandardInput);
+    outcome.EndedEarly = ended;
+    outcome.Longest = longest;
   }
-  slot.Done = true;
+  if (found.Streaming()) {
+    const bool goesOn = emitter_.EndFile(outcome);
+    Lock lock(mutex_);
+    PopFront();
+    if (!goesOn) End();
+    EmitHeld(lock, nullptr);  // the thread holds the turn: it carries out what is next
+    return;
+  }
+  slot.Outcome = outcome;
+  slot.Done.store(true, std::memory_order_release);
 }
 
 // With the lock held: carries out the steps whose turn has come, unless
-// another thread does; `until`: stops before that slot, to list it as read.
-void Walk::Emit(std::unique_lock<std::mutex>& lock, const Slot* until) {
+// another thread does.
+void Walk::Emit(Lock& lock) {
   if (emitting_) return;
   emitting_ = true;
-  EmitHeld(lock, until);
+  EmitHeld(lock, nullptr);
 }
 
-// With the lock and the turn held; lets the turn go unless `until` is first
-// (and the run goes on).
-void Walk::EmitHeld(std::unique_lock<std::mutex>& lock, const Slot* until) {
-  while (!ended_ && !slots_.empty() && &slots_.front() != until && slots_.front().Done) {
-    Slot& slot = slots_.front();
+// With the lock and the turn held: carries out the steps whose turn has
+// come, a batch between two looks at the queue. Lets the turn go unless
+// `until` comes first (and the run goes on).
+void Walk::EmitHeld(Lock& lock, const Slot* until) {
+  std::vector<Slot*> batch;
+  while (!ended_) {
+    batch.clear();
+    for (Slot& slot : slots_) {
+      if (&slot == until || !slot.Done.load(std::memory_order_acquire) || batch.size() == StepsPerTurn) break;
+      batch.push_back(&slot);
+    }
+    if (batch.empty()) break;
     lock.unlock();
-    const bool goesOn = slot.Step.Kind == StepKind::File ? emitter_.CarryFile(slot.Step, slot.Found, slot.Outcome)
-                                                         : emitter_.Carry(slot.Step);
+    std::size_t carried = 0;
+    bool goesOn = true;
+    for (const Slot* slot : batch) {
+      ++carried;
+      goesOn = slot->Step.Kind == StepKind::File ? emitter_.CarryFile(slot->Step, slot->Found, slot->Outcome)
+                                                 : emitter_.Carry(slot->Step);
+      if (!goesOn) break;
+    }
     lock.lock();
-    PopFront();
+    while (carried-- > 0) PopFront();
     if (!goesOn) End();
   }
   if (until && !ended_ && !slots_.empty() && &slots_.front() == until) return;  // the turn stays
@@ -331,6 +387,7 @@ void Walk::EmitHeld(std::unique_lock<std::mutex>& lock, const Slot* until) {
 void Walk::PopFront() {
   if (slots_.front().Step.Kind == StepKind::File) --filesAhead_;
   slots_.pop_front();
+  first_.store(slots_.empty() ? nextSequence_ : slots_.front().Sequence, std::memory_order_release);
 }
 
 // With the lock held.
@@ -347,25 +404,16 @@ void Walk::End() {
   wake_.notify_all();
 }
 
-void Walk::Fail(std::unique_lock<std::mutex>& lock) {
-  // The turn stays with this thread if it held it: no step is carried out
-  // once the run has ended.
-  if (!failure_) failure_ = std::current_exception();
-  static_cast<void>(lock);
-  End();
-}
-
 // The file's own thread: takes the turn when the file is next in line and no
 // other thread holds it, carrying out the steps before it first.
 bool Walk::TryStream(Slot& slot) {
-  std::unique_lock lock(mutex_);
+  Lock lock(mutex_);
   if (ended_ || slot.Dropped || emitting_) return false;
   emitting_ = true;
   EmitHeld(lock, &slot);
   if (!emitting_) return false;  // still held: the slot is first
   switch (emitter_.StartFile(slot.Step)) {
     case StepEmitter::FileStart::List:
-      slot.Streaming = true;
       return true;
     case StepEmitter::FileStart::Skip:
       slot.Dropped = true;
@@ -378,21 +426,45 @@ bool Walk::TryStream(Slot& slot) {
   return false;
 }
 
+// The file's own thread, between two reads: takes the turn when every step
+// before the file is done, waiting for a thread that carries them out, so
+// that a long file is listed as it is read.
+bool Walk::StreamIfReached(Slot& slot) {
+  for (;;) {
+    if (TryStream(slot)) return true;
+    Lock lock(mutex_);
+    if (ended_ || slot.Dropped || !emitting_ || !DoneBefore(slot)) return false;
+    WaitForTurn(slot, lock);
+  }
+}
+
 // The file's own thread, holding all the findings it may: waits for the
 // file's turn.
 bool Walk::WaitToStream(Slot& slot) {
   for (;;) {
     if (TryStream(slot)) return true;
-    std::unique_lock lock(mutex_);
+    Lock lock(mutex_);
     if (ended_ || slot.Dropped) return false;
-    if (emitting_ || slots_.empty() || &slots_.front() != &slot) {
-      slot.WaitsForTurn = true;
-      ++waiting_;
-      wake_.wait(lock);
-      --waiting_;
-      slot.WaitsForTurn = false;
-    }
+    if (emitting_ || slots_.empty() || &slots_.front() != &slot) WaitForTurn(slot, lock);
   }
+}
+
+// With the lock held: whether every step before the slot is done.
+bool Walk::DoneBefore(const Slot& slot) const {
+  for (const Slot& before : slots_) {
+    if (&before == &slot) return true;
+    if (!before.Done.load(std::memory_order_acquire)) return false;
+  }
+  return false;
+}
+
+// With the lock held: until the turn is let go or the run ends.
+void Walk::WaitForTurn(Slot& slot, Lock& lock) {
+  slot.WaitsForTurn = true;
+  ++waiting_;
+  wake_.wait(lock);
+  --waiting_;
+  slot.WaitsForTurn = false;
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ bool StepEmitter::Carry(const PlanStep& step) {
       if (state.OutputFailed) return false;
       break;
     case StepKind::WalkEntry:
-      run_.Sink.PumpEvents();
-      if (state.StopRequested || state.OutputFailed) return false;  // FolderPath is left as it is
+      for (std::size_t entry = 0; entry < step.Entries; ++entry) {
+        run_.Sink.PumpEvents();
+        if (state.StopRequested || state.OutputFailed) return false;  // FolderPath is left as it is
+      }
       break;
     case StepKind::File:
     case StepKind::Subfolder:
