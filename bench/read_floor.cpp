@@ -1,7 +1,7 @@
 // trovask-read-floor: the physical floor of a search, reading every regular
 // file of a tree with read() into one buffer per thread and nothing else.
 //
-//   trovask-read-floor [--threads N] [--map] [--walk] FOLDER
+//   trovask-read-floor [--threads N] [--map] [--walk] [--own-descriptors] FOLDER
 //
 // By default the tree is listed first (not timed apart: a search lists it
 // too), then N threads take the files in turn and read each to its end in
@@ -16,12 +16,18 @@
 // folder. Links are not followed. That is the floor of a search that walks
 // in parallel: no listing ahead of the reads.
 //
+// With --own-descriptors every thread first takes a descriptor table of its
+// own (unshare(CLONE_FILES)). Threads that share one take its lock at every
+// open and close, and with many threads on a virtual machine waiting for
+// that lock can cost more than the reads.
+//
 // With --map each file is mapped instead and every byte of it looked at once,
 // as a search of the mapping would: what reading
 // by mapping would cost. A mapped file that another program shortens faults
 // on access, which is one reason the engine reads.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +54,7 @@ struct Options {
   unsigned Threads = 1;
   bool Map = false;
   bool Walk = false;
+  bool OwnDescriptors = false;
   const char* Root = nullptr;
 };
 
@@ -118,6 +125,13 @@ unsigned long long MapToEnd(int fd, std::uint64_t& folded) {
   return size;
 }
 
+// The calling thread's descriptor table becomes a copy of its own.
+void TakeOwnDescriptors() {
+  if (::unshare(CLONE_FILES) == 0) return;
+  std::perror("trovask-read-floor: unshare(CLONE_FILES)");
+  std::exit(1);
+}
+
 // Reads (or maps) one opened file and closes it.
 void TakeFile(int fd, bool map, char* buffer, Tally& tally) {
   if (fd < 0) return;
@@ -142,6 +156,7 @@ Tally ReadListed(const Options& options) {
   std::mutex totalMutex;
   Tally total;
   const auto work = [&] {
+    if (options.OwnDescriptors) TakeOwnDescriptors();
     ReadBuffer buffer;
     Tally mine;
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
@@ -247,6 +262,7 @@ Tally ReadWalked(const Options& options) {
   std::mutex totalMutex;
   Tally total;
   const auto work = [&] {
+    if (options.OwnDescriptors) TakeOwnDescriptors();
     ReadBuffer buffer;
     std::vector<std::string> names;
     Tally mine;
@@ -274,6 +290,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       options.Map = true;
     } else if (arg == "--walk") {
       options.Walk = true;
+    } else if (arg == "--own-descriptors") {
+      options.OwnDescriptors = true;
     } else if (arg.starts_with("-") || options.Root) {
       return std::nullopt;
     } else {
@@ -289,7 +307,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseArgs(argc, argv);
   if (!options) {
-    std::fputs("usage: trovask-read-floor [--threads N] [--map] [--walk] FOLDER\n", stderr);
+    std::fputs("usage: trovask-read-floor [--threads N] [--map] [--walk] [--own-descriptors] FOLDER\n", stderr);
     return 2;
   }
   const Tally total = options->Walk ? ReadWalked(*options) : ReadListed(*options);
