@@ -457,15 +457,17 @@ def thread_counts(text):
     return counts if all(1 <= n <= MOST_THREADS for n in counts) else None
 
 
-def walk_floor(floor, target, threads):
-    return [str(floor), "--walk", "--threads", str(threads), str(target)]
+def walk_floor(floor, target, threads, own_descriptors=False):
+    own = ["--own-descriptors"] if own_descriptors else []
+    return [str(floor), "--walk", *own, "--threads", str(threads), str(target)]
 
 
 def curve_commands(trovask_for, rg_for, floor, target, counts, before_for=None):
-    """The columns of a thread curve: trovask, rg and the walking floor at
-    every count, then trovask and rg with their default threads (and the
-    baseline trovask beside trovask, when given). trovask_for(None) and
-    rg_for(None) are the default commands."""
+    """The columns of a thread curve: trovask, rg and the walking floor (with
+    the process's one descriptor table and with one per thread) at every
+    count, then trovask and rg with their default threads (and the baseline
+    trovask beside trovask, when given). trovask_for(None) and rg_for(None)
+    are the default commands."""
     commands = {}
     for n in [*counts, None]:
         suffix = f" -j{n}" if n else ""
@@ -476,6 +478,7 @@ def curve_commands(trovask_for, rg_for, floor, target, counts, before_for=None):
         floor_threads = n or usable_cores()
         if f"floor {floor_threads}" not in commands:
             commands[f"floor {floor_threads}"] = walk_floor(floor, target, floor_threads)
+            commands[f"own floor {floor_threads}"] = walk_floor(floor, target, floor_threads, True)
     return commands
 
 
@@ -484,20 +487,30 @@ def default_threads_text():
     return f"default: trovask {min(cores, MOST_THREADS)}, rg {min(cores, RG_MOST_DEFAULT_THREADS)}"
 
 
+CURVE_NOTE = ("Thread curves: `-jN` for both tools, then each one's default. The floor is "
+              "`trovask-read-floor --walk --threads N` (a parallel walk reading every file to its "
+              "end, nothing else); with `--own-descriptors` each of its threads has a descriptor "
+              "table of its own, whose lock the threads of one process otherwise share at every "
+              "open and close.")
+
+
 def curve_table(times, counts, with_before):
     """One row per thread count: medians and ratios."""
     head = ["threads", "trovask", *(["before", "trovask / before"] if with_before else []),
-            "rg", "trovask / rg", "read floor (walk)", "trovask / floor"]
+            "rg", "trovask / rg", "read floor (walk)", "trovask / floor",
+            "floor, own descriptor tables", "trovask / own"]
     rows = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     for n in [*counts, None]:
         suffix = f" -j{n}" if n else ""
         ours, rg = times[f"trovask{suffix}"][0], times[f"rg{suffix}"][0]
         floor = times[f"floor {n or usable_cores()}"][0]
+        own = times[f"own floor {n or usable_cores()}"][0]
         cells = [str(n) if n else default_threads_text(), f"{ours:.3f} s"]
         if with_before:
             before = times[f"before{suffix}"][0]
             cells += [f"{before:.3f} s", f"{ours / before:.2f}"]
-        cells += [f"{rg:.3f} s", f"{ours / rg:.2f}", f"{floor:.3f} s", f"{ours / floor:.2f}"]
+        cells += [f"{rg:.3f} s", f"{ours / rg:.2f}", f"{floor:.3f} s", f"{ours / floor:.2f}",
+                  f"{own:.3f} s", f"{ours / own:.2f}"]
         rows.append("| " + " | ".join(cells) + " |")
     return "\n".join(rows)
 
@@ -552,9 +565,7 @@ def run_tree(args, tree, cli, floor):
         report += ["In (c) the timed rg command searches for the rarest string alone (a lower "
                    "bound); its count by trovask's rule comes from a regular expression of the "
                    "three strings in every order.", ""]
-    report += ["Thread curves: `-jN` for both tools, then each one's default; the floor is "
-               "`trovask-read-floor --walk --threads N` (a parallel walk reading every file "
-               "to its end, nothing else).", "", *curves]
+    report += [CURVE_NOTE, "", *curves]
     return report, all_agree
 
 
@@ -790,8 +801,7 @@ def corpus_curves(args, cli, floor, corpus, manifest):
                                   lambda n: ["rg", *([f"-j{n}"] if n else []), *rg[1:]],
                                   floor, corpus, counts, before_for)
         curves += timed_curve(f"({case_id}) {CASES[case_id].title}", commands, counts, args)
-    return ["Thread curves: `-jN` for both tools, then each one's default; the floor is "
-            "`trovask-read-floor --walk --threads N`.", "", *curves]
+    return [CURVE_NOTE, "", *curves]
 
 
 def run_corpus(args, cli, generator, floor):
