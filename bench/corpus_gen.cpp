@@ -4,6 +4,11 @@
 // benchmark's search strings planted at known rates. The same seed and sizes
 // give the same bytes on every machine (own PRNG, integer arithmetic only).
 //
+// With --small-files it writes many tiny files instead (200000 unless --files
+// says otherwise), each of 1 to 2 KiB of code-like and log-like lines: the
+// prose and data files can hold a paragraph or a record of several KiB on
+// one line, so they are left out. The strings are planted at the same rates.
+//
 // It counts, line by line, what each benchmark case must find and writes
 // those counts to OUT.manifest.json (next to the tree, not inside it, so no
 // tool searches it). The manifest is written last: its presence means the
@@ -34,18 +39,27 @@ struct Options {
   std::uint64_t Mib = 1024;
   int Files = 20000;
   std::uint64_t Seed = 1;
+  bool SmallFiles = false;
 };
+
+constexpr int SmallFilesDefault = 200000;
+constexpr std::uint64_t SmallFileLeast = 1024;  // bytes; a file ends with the line that reaches its size
+constexpr std::uint32_t SmallFileSpread = 768;   // so that the last line still ends below 2 KiB
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: trovask-corpus-gen [--mib N] [--files N] [--seed N] OUTDIR\n"
+               "usage: trovask-corpus-gen [--mib N] [--files N] [--seed N] [--small-files] OUTDIR\n"
                "Writes about N MiB of text in N files under OUTDIR (which must not exist)\n"
-               "and the expected match counts to OUTDIR.manifest.json.\n");
+               "and the expected match counts to OUTDIR.manifest.json.\n"
+               "--small-files: files of 1 to 2 KiB each (--mib is not used), %d unless\n"
+               "--files says otherwise.\n",
+               SmallFilesDefault);
   std::exit(2);
 }
 
 Options ParseArgs(int argc, char** argv) {
   Options options;
+  bool filesGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::uint64_t {
@@ -53,11 +67,13 @@ Options ParseArgs(int argc, char** argv) {
       return std::strtoull(argv[++i], nullptr, 10);
     };
     if (arg == "--mib") options.Mib = value();
-    else if (arg == "--files") options.Files = static_cast<int>(value());
+    else if (arg == "--files") options.Files = static_cast<int>(value()), filesGiven = true;
+    else if (arg == "--small-files") options.SmallFiles = true;
     else if (arg == "--seed") options.Seed = value();
     else if (!arg.empty() && arg[0] == '-') Usage();
     else options.Out = arg;
   }
+  if (options.SmallFiles && !filesGiven) options.Files = SmallFilesDefault;
   if (options.Out.empty() || options.Mib == 0 || options.Files <= 0) Usage();
   return options;
 }
@@ -82,6 +98,10 @@ fs::path FolderOf(int fileIndex, int files) {
 // that they add up to the wanted total.
 std::vector<std::uint64_t> FileSizes(const Options& options, Rng& rng) {
   std::vector<std::uint64_t> sizes(options.Files);
+  if (options.SmallFiles) {
+    for (auto& size : sizes) size = SmallFileLeast + rng.Below(SmallFileSpread);
+    return sizes;
+  }
   std::uint64_t sum = 0;
   for (auto& size : sizes) {
     const std::uint32_t sizeClass = rng.Below(100);
@@ -93,6 +113,11 @@ std::vector<std::uint64_t> FileSizes(const Options& options, Rng& rng) {
   const std::uint64_t total = options.Mib * 1024 * 1024;
   for (auto& size : sizes) size = size * total / sum;
   return sizes;
+}
+
+// Code-like lines in seven small files of ten, log-like in the others.
+trovask::bench::FileKind SmallFileKind(Rng& rng) {
+  return rng.Below(10) < 7 ? trovask::bench::FileKind::Code : trovask::bench::FileKind::Log;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -111,8 +136,9 @@ bool WriteManifest(const Options& options, const CaseCounter& counter,
   std::string json = "{\n";
   json += "  \"generator_version\": " + std::to_string(GeneratorVersion) + ",\n";
   json += "  \"seed\": " + std::to_string(options.Seed) + ",\n";
-  json += "  \"mib\": " + std::to_string(options.Mib) + ",\n";
+  json += "  \"mib\": " + std::to_string(options.SmallFiles ? 0 : options.Mib) + ",\n";  // 0: not used
   json += "  \"files\": " + std::to_string(options.Files) + ",\n";
+  json += std::string("  \"small_files\": ") + (options.SmallFiles ? "true" : "false") + ",\n";
   json += "  \"bytes\": " + std::to_string(totals.Bytes) + ",\n";
   json += "  \"lines\": " + std::to_string(totals.Lines) + ",\n";
   json += "  \"longest_line\": " + std::to_string(totals.LongestLine) + ",\n";
@@ -145,7 +171,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     Rng rng(options.Seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(i) + 1);
-    const auto kind = writer.PickKind(rng);
+    const auto kind = options.SmallFiles ? SmallFileKind(rng) : writer.PickKind(rng);
     bytes.clear();
     writer.WriteFileText(kind, sizes[i], rng, bytes);
     const fs::path path = folder / writer.FileName(kind, i, rng);

@@ -3,7 +3,14 @@
 # Usage: scripts/deps.sh [build|test|fuzz|bench|screenshot|package]...  (run as root)
 # build: what the program needs to build and run; test: the test suites too;
 # fuzz: clang and its sanitizer runtime for the fuzz targets.
+# bench: the peers, and Debian's kernel source unpacked once into
+# $LINUX_TREE_PARENT as a real tree to search.
 set -euo pipefail
+
+# Where bench/compare.py --tree linux looks for the unpacked kernel source.
+LINUX_TREE_PARENT=/var/tmp/trovask-bench
+LINUX_TREE=linux-source-6.1
+unpack_linux=0
 
 # libqt6svg6: every picture in the window. qt6-wayland: the Wayland platform
 # (X11's comes with libqt6gui6); Qt loads both at run time, so nothing pulls
@@ -22,7 +29,9 @@ for set in "$@"; do
     test) packages+=(libgtest-dev libgmock-dev bash-completion zsh fish
       qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev nlohmann-json3-dev) ;;
-    bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep) ;;
+    # linux-source-6.1: a large real tree of text (78,000 files); xz-utils unpacks it.
+    bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep linux-source-6.1 xz-utils)
+      unpack_linux=1 ;;
     # qt6-gtk-platformtheme: a dark desktop theme for the picture under one;
     # at-spi2-core and python3-pyatspi: reading the window as a screen reader does.
     screenshot) packages+=(xvfb x11-apps x11-utils imagemagick xdotool qt6-gtk-platformtheme dbus-daemon
@@ -43,4 +52,14 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Unpacked beside, then renamed: a tree under its final name is complete.
+if ((unpack_linux)) && [[ ! -d $LINUX_TREE_PARENT/$LINUX_TREE ]]; then
+  echo "Unpacking /usr/src/$LINUX_TREE.tar.xz into $LINUX_TREE_PARENT"
+  mkdir -p "$LINUX_TREE_PARENT"
+  unpacking=$(mktemp -d "$LINUX_TREE_PARENT/.unpacking.XXXXXX")
+  tar -xJf "/usr/src/$LINUX_TREE.tar.xz" -C "$unpacking"
+  mv "$unpacking/$LINUX_TREE" "$LINUX_TREE_PARENT/$LINUX_TREE"
+  rmdir "$unpacking"
 fi
