@@ -18,6 +18,14 @@ bool IsFolderToEnter(const DirEntry& e) {
          e.Name != u"RECYCLED";
 }
 
+PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nullptr, Text name = Text()) {
+  PlanStep step;
+  step.Kind = kind;
+  step.Folder = std::move(folder);
+  step.Name = std::move(name);
+  return step;
+}
+
 std::shared_ptr<const FolderPaths> Subfolder(const FolderPaths& parent, const Text& name, char16_t separator) {
   FolderPaths child{parent.Shown + UpperCasedAZ(name), parent.Real + name};
   child.Shown += separator;
@@ -46,7 +54,7 @@ class FolderPlanner {
   }
 
  private:
-  void Add(StepKind kind, Text name = Text()) { steps_.push_back(PlanStep{kind, folder_, std::move(name), false, {}}); }
+  void Add(StepKind kind, Text name = Text()) { steps_.push_back(MakeStep(kind, folder_, std::move(name))); }
 
   // The mask as the walk's test and the scan ask for it; with a list of
   // patterns, an including pattern (selectedOnly: and no "!" pattern).
@@ -81,6 +89,7 @@ class FolderPlanner {
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
     Add(StepKind::File, entry.Name);
+    steps_.back().Job = std::make_shared<FileJob>(folder_->Real + entry.Name, false);
     return true;
   }
 
@@ -89,10 +98,11 @@ class FolderPlanner {
     if (!steps_.empty() && steps_.back().Kind == StepKind::WalkEntry)
       ++steps_.back().Entries;
     else
-      steps_.push_back(PlanStep{StepKind::WalkEntry, nullptr, Text(), false, {}});
+      steps_.push_back(MakeStep(StepKind::WalkEntry));
     if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
     auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
-    steps_.push_back(PlanStep{StepKind::Subfolder, nullptr, Text(), false, std::move(child)});
+    steps_.push_back(MakeStep(StepKind::Subfolder));
+    steps_.back().Child = std::move(child);
   }
 
   const FolderRules& rules_;
@@ -119,9 +129,11 @@ std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
 std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool standardInput) {
   const auto paths = std::make_shared<const FolderPaths>(folder);
   std::vector<PlanStep> steps;
-  steps.push_back(PlanStep{StepKind::StartScan, paths, Text(), false, {}});
-  steps.push_back(PlanStep{StepKind::File, paths, std::move(name), standardInput, {}});
-  steps.push_back(PlanStep{StepKind::EndScan, paths, Text(), false, {}});
+  steps.push_back(MakeStep(StepKind::StartScan, paths));
+  steps.push_back(MakeStep(StepKind::File, paths, name));
+  steps.back().StandardInput = standardInput;
+  steps.back().Job = std::make_shared<FileJob>(folder.Real + name, standardInput);
+  steps.push_back(MakeStep(StepKind::EndScan, paths));
   return steps;
 }
 

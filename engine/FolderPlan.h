@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/FileJob.h"
 #include "engine/FilePatterns.h"
 #include "engine/FileSystem.h"
 
@@ -42,6 +43,7 @@ struct PlanStep {
   bool StandardInput = false;                 // File: read from standard input
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
+  std::shared_ptr<FileJob> Job;               // File: its search
 };
 
 // A folder of the walk, listed by any thread, and its steps once it is.

@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -74,8 +75,13 @@ bool OnProcFileSystem(int fd) {
 bool HoldsDescriptorLinks(int folderFd) {
   if (!OnProcFileSystem(folderFd)) return false;
   char target[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(folderFd);
-  const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+  // The calling thread's descriptors: a searching thread may have a table of its own.
+  std::string link = "/proc/thread-self/fd/" + std::to_string(folderFd);
+  ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+  if (size <= 0 && errno == ENOENT && ::access("/proc/thread-self", F_OK) != 0) {  // before Linux 3.17
+    link = "/proc/self/fd/" + std::to_string(folderFd);
+    size = ::readlink(link.c_str(), target, sizeof target);
+  }
   if (size <= 0) return true;  // no name to tell by: on procfs, the careful answer
   const std::string path(target, static_cast<std::size_t>(size));
   const std::string name = path.substr(path.rfind('/') + 1);

@@ -1,57 +1,66 @@
 #include "engine/OrderedWalk.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "engine/FileSearcher.h"
+#include "engine/SpinLock.h"
 #include "engine/StepEmitter.h"
 
 namespace trovask {
 
 namespace {
 
-constexpr std::size_t FilesAheadPerThread = 8;
-constexpr std::size_t LeastFilesAhead = 16;
+constexpr std::size_t FilesAheadPerThread = 64;
+constexpr std::size_t LeastFilesAhead = 256;
 constexpr std::size_t FilesPerTake = 4;          // consecutive files of a folder taken at once
 constexpr std::size_t StepsPerTurn = 64;         // carried out between two looks at the queue
+constexpr std::uint64_t NearTurnSteps = 4;
+constexpr unsigned SpinsBeforeSleep = 2000;  // some tens of microseconds
 constexpr std::size_t MostStepsWaiting = 8192;   // a tree of many empty folders holds no file to search
 constexpr std::size_t MostFoldersAhead = 256;    // listed before the walk reaches them
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // findings held, all files together
 constexpr std::size_t LeastHeldPerFile = 256 * 1024;       // more than one piece of 100000 bytes
 
-// One step of the walk in walk order; a file's until it is listed.
+// One step of the walk in walk order, until it is carried out.
 struct Slot {
-  Slot(PlanStep step, std::uint64_t sequence)
-      : Step(std::move(step)), Sequence(sequence), Done(Step.Kind != StepKind::File) {}
+  Slot(PlanStep step, std::uint64_t sequence) : Step(std::move(step)), Sequence(sequence) {
+    if (Step.Job) Step.Job->Sequence.store(sequence, std::memory_order_release);
+  }
+  bool Done() const { return !Step.Job || Step.Job->IsDone(); }
   PlanStep Step;
   const std::uint64_t Sequence;  // its place in walk order
-  // A file: its search has ended, and what it found may be listed. Set by
-  // its thread without the walk's lock.
-  std::atomic<bool> Done;
-  // A file, guarded by the walk's lock: the scan ended before it, so its
-  // search may end; its thread holds all the findings it may and waits for
-  // its turn.
-  bool Dropped = false;
-  bool WaitsForTurn = false;
-  FileFindings Found;  // written by its thread until Done
-  FileOutcome Outcome;
 };
 
 class Walk;
 
-// One searching thread's file: what it finds goes to the file's slot, or
+// Gives the calling thread a descriptor table of its own, a copy of the
+// process's: every open and close of a shared table takes one lock, which
+// many threads opening small files wait on longer than they read. Only for
+// the walk's own threads, which open and close every file they search and
+// end with the walk: the caller's thread keeps the process's table.
+void OwnDescriptorTable() {
+#if defined(__linux__)
+  static_cast<void>(::unshare(CLONE_FILES));  // if refused, the thread shares the table, as before
+#endif
+}
+
+// One searching thread's file: what it finds goes to the file's job, or
 // straight to the listing once it is the file's turn.
-class SlotSearch : public MatchListener {
+class JobSearch : public MatchListener {
  public:
-  SlotSearch(Walk& walk, Slot& slot, const std::int64_t& longest) : walk_(walk), slot_(slot), longest_(longest) {}
+  JobSearch(Walk& walk, FileJob& job, const std::int64_t& longest) : walk_(walk), job_(job), longest_(longest) {}
 
   bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) override {
     return Found(FoundKind::Match, line, length, lineNumber);
@@ -70,7 +79,7 @@ class SlotSearch : public MatchListener {
   void StreamHeld();
 
   Walk& walk_;
-  Slot& slot_;
+  FileJob& job_;
   const std::int64_t& longest_;
   bool streaming_ = false;
   bool listedOn_ = true;  // streaming: the listing took every piece so far
@@ -95,7 +104,11 @@ class Walk {
     std::vector<std::thread> others;
     others.reserve(threads_ - 1);
     try {
-      for (unsigned i = 1; i < threads_; ++i) others.emplace_back([this] { Work(); });
+      for (unsigned i = 1; i < threads_; ++i)
+        others.emplace_back([this] {
+          OwnDescriptorTable();
+          Work();
+        });
     } catch (const std::system_error&) {
       // No more threads to be had: the search goes on with those it has.
     }
@@ -104,15 +117,23 @@ class Walk {
     if (failure_) std::rethrow_exception(failure_);
   }
 
-  // For SlotSearch, on the file's own thread.
-  bool Abandoned(const Slot& slot) const {
-    return ended_.load(std::memory_order_relaxed) || slot.Dropped || run_.Sink.StopAsked();
+  // For JobSearch, on the file's own thread.
+  bool Abandoned(const FileJob& job) const {
+    return ended_.load(std::memory_order_relaxed) || job.Dropped || run_.Sink.StopAsked();
   }
-  bool IsFirst(const Slot& slot) const { return first_.load(std::memory_order_acquire) == slot.Sequence; }
+  bool IsFirst(const FileJob& job) const {
+    return first_.load(std::memory_order_acquire) == job.Sequence.load(std::memory_order_acquire);
+  }
+  // Whether so few steps come before the file that its turn may come soon:
+  // only then does its thread take the lock between reads.
+  bool NearTurn(const FileJob& job) const {
+    const std::uint64_t sequence = job.Sequence.load(std::memory_order_acquire);
+    return sequence != FileJob::Unplaced && sequence - first_.load(std::memory_order_acquire) <= NearTurnSteps;
+  }
   std::size_t HeldPerFile() const { return heldPerFile_; }
-  bool TryStream(Slot& slot);
-  bool StreamIfReached(Slot& slot);
-  bool WaitToStream(Slot& slot);
+  bool TryStream(FileJob& job);
+  bool StreamIfReached(FileJob& job);
+  bool WaitToStream(FileJob& job);
   FileLister& Lister() { return emitter_.Lister(); }
 
  private:
@@ -120,25 +141,31 @@ class Walk {
     std::shared_ptr<FolderNode> Node;
     std::size_t Next;  // the next of its steps to hand out
   };
-  enum class Task { Files, List, Emit, Wait, Finished };
-  using Lock = std::unique_lock<std::mutex>;
+  enum class Task { Files, Ahead, List, Emit, Wait, Finished };
+  using Lock = std::unique_lock<SpinLock>;
 
   void Work();
   void WorkOn(FileSearcher& searcher, std::int64_t& longest);
-  Task NextTask(std::vector<Slot*>& files, std::shared_ptr<FolderNode>& node);
-  bool TakeFiles(Place& place, std::vector<Slot*>& files);
-  Slot& Push(PlanStep step);
+  Task NextTask(std::vector<FileJob*>& files, std::shared_ptr<FolderNode>& node);
+  bool TakeFiles(Place& place, std::vector<FileJob*>& files);
+  bool TakeAhead(std::vector<FileJob*>& files);
+  void Push(PlanStep step);
   bool ListAheadTask(std::shared_ptr<FolderNode>& node);
   void List(const std::shared_ptr<FolderNode>& node, Lock& lock);
-  void Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot);
-  bool EmitReady() const { return !emitting_ && !slots_.empty() && slots_.front().Done.load(std::memory_order_acquire); }
-  bool DoneBefore(const Slot& slot) const;
-  void WaitForTurn(Slot& slot, Lock& lock);
+  void Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job);
+  bool EmitReady() const { return !emitting_ && !slots_.empty() && slots_.front().Done(); }
+  bool DoneBefore(const FileJob& job) const;
+  void WaitForTurn(FileJob& job, Lock& lock);
   void Emit(Lock& lock);
-  void EmitHeld(Lock& lock, const Slot* until);
+  void EmitHeld(Lock& lock, const FileJob* until);
+  bool IsFront(const FileJob* job) const { return !slots_.empty() && slots_.front().Step.Job.get() == job; }
   void PopFront();
   void End();
   void WakeIfWaited();
+  void WakeOne();
+  bool SpinForChange(Lock& lock);
+  void Changed();
+  bool HasWork() const;
 
   RunContext& run_;
   const FolderRules& rules_;
@@ -148,14 +175,19 @@ class Walk {
   const std::size_t heldPerFile_;
   const std::size_t filesPerTake_;
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  SpinLock mutex_;
+  std::condition_variable_any wake_;
+  // Raised whenever a waiting thread might find work: it spins a while on
+  // it before it sleeps.
+  std::atomic<std::uint64_t> changes_{0};
   // Guarded by mutex_.
   std::vector<Place> cursor_;  // where the walk hands out its next step, innermost last
   std::deque<Slot> slots_;     // handed out and not yet carried out, in walk order
   std::uint64_t nextSequence_ = 0;
   std::vector<std::weak_ptr<FolderNode>> toList_;  // folders to list ahead, the walk's next last
-  std::size_t filesAhead_ = 0;
+  std::deque<std::shared_ptr<FileJob>> toSearch_;  // files of listed folders, in listing order
+  std::size_t filesAhead_ = 0;   // files handed out in walk order and not yet listed
+  std::size_t searchedAhead_ = 0;  // files taken ahead of the walk and not yet listed
   std::size_t listed_ = 0;     // folders listed and not yet left by the walk
   bool emitting_ = false;      // a thread carries out steps: it holds the turn
   std::size_t waiting_ = 0;    // threads waiting on wake_
@@ -163,41 +195,42 @@ class Walk {
   // Written under mutex_, read without it.
   std::atomic<bool> ended_{false};
   std::atomic<std::uint64_t> first_{0};  // the sequence of the step whose turn is next
-
-  friend class SlotSearch;
 };
 
-bool SlotSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber) {
+bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber) {
   if (streaming_) {
     if (listedOn_) listedOn_ = walk_.Lister().List(kind, bytes, length, lineNumber, longest_);
     return listedOn_;
   }
-  if (walk_.Abandoned(slot_)) return false;
-  slot_.Found.Add(kind, bytes, length, lineNumber, longest_);
-  if (slot_.Found.Held() < walk_.HeldPerFile()) return true;
-  if (!walk_.WaitToStream(slot_)) return false;
+  if (walk_.Abandoned(job_)) return false;
+  job_.Found.Add(kind, bytes, length, lineNumber, longest_);
+  if (job_.Found.Held() < walk_.HeldPerFile()) return true;
+  // Not reached by the walk yet: the file cannot wait for its turn, which
+  // may need this thread.
+  if (job_.Sequence.load(std::memory_order_acquire) == FileJob::Unplaced) return true;
+  if (!walk_.WaitToStream(job_)) return false;
   StreamHeld();
   return listedOn_;
 }
 
-bool SlotSearch::BetweenReads() {
+bool JobSearch::BetweenReads() {
   if (!streaming_) {
-    if (walk_.Abandoned(slot_)) return false;
-    if (!walk_.StreamIfReached(slot_)) return true;
+    if (walk_.Abandoned(job_)) return false;
+    if (!walk_.NearTurn(job_) || !walk_.StreamIfReached(job_)) return true;
     StreamHeld();
     if (!listedOn_) return false;
   }
   return walk_.Lister().BetweenReads();
 }
 
-void SlotSearch::StreamIfFirst() {
-  if (!streaming_ && walk_.IsFirst(slot_) && walk_.TryStream(slot_)) StreamHeld();
+void JobSearch::StreamIfFirst() {
+  if (!streaming_ && walk_.IsFirst(job_) && walk_.TryStream(job_)) StreamHeld();
 }
 
-void SlotSearch::StreamHeld() {
+void JobSearch::StreamHeld() {
   streaming_ = true;
-  listedOn_ = walk_.Lister().ListAll(slot_.Found);
-  slot_.Found.Clear();
+  listedOn_ = walk_.Lister().ListAll(job_.Found);
+  job_.Found.Clear();
 }
 
 void Walk::Work() {
@@ -215,17 +248,26 @@ void Walk::Work() {
 }
 
 void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
-  std::vector<Slot*> files;
+  std::vector<FileJob*> files;
   Lock lock(mutex_);
   for (;;) {
     files.clear();
     std::shared_ptr<FolderNode> node;
-    switch (NextTask(files, node)) {
+    const Task task = NextTask(files, node);
+    if (task == Task::Files || task == Task::Ahead || task == Task::List) {
+      if (HasWork()) WakeOne();  // one waiting thread wakes the next while there is work
+    }
+    switch (task) {
       case Task::Finished:
         return;
       case Task::Files:
         lock.unlock();
-        for (Slot* slot : files) Search(searcher, longest, *slot);
+        for (FileJob* job : files) Search(searcher, longest, *job);
+        lock.lock();
+        break;
+      case Task::Ahead:
+        lock.unlock();
+        for (FileJob* job : files) Search(searcher, longest, *job);
         lock.lock();
         break;
       case Task::List:
@@ -235,6 +277,7 @@ void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
         Emit(lock);
         break;
       case Task::Wait:
+        if (SpinForChange(lock)) break;
         ++waiting_;
         wake_.wait(lock);
         --waiting_;
@@ -243,24 +286,46 @@ void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
   }
 }
 
-// With the lock held: the steps whose turn has come, the walk's next files,
-// or a folder to list.
-Walk::Task Walk::NextTask(std::vector<Slot*>& files, std::shared_ptr<FolderNode>& node) {
+// With the lock held: lets it go and spins a while for a change, which is
+// then looked at; false when none came.
+bool Walk::SpinForChange(Lock& lock) {
+  const std::uint64_t seen = changes_.load(std::memory_order_acquire);
+  lock.unlock();
+  bool changed = false;
+  for (unsigned spin = 0; spin < SpinsBeforeSleep && !changed; ++spin) {
+    SpinPause();
+    changed = changes_.load(std::memory_order_acquire) != seen || ended_.load(std::memory_order_relaxed);
+  }
+  lock.lock();
+  return changed || changes_.load(std::memory_order_acquire) != seen || ended_;
+}
+
+void Walk::Changed() { changes_.fetch_add(1, std::memory_order_release); }
+
+// With the lock held, in this order: the steps whose turn has come, a folder
+// to list ahead of the walk, the walk's next files, a file to search ahead
+// of the walk.
+Walk::Task Walk::NextTask(std::vector<FileJob*>& files, std::shared_ptr<FolderNode>& node) {
   while (!ended_) {
     // Steps whose turn has come go first: the walk's end, or a Stop, may lie there.
     if (EmitReady()) return Task::Emit;
     if (cursor_.empty()) return slots_.empty() && !emitting_ ? Task::Finished : Task::Wait;
-    if (filesAhead_ >= maxFilesAhead_ || slots_.size() >= MostStepsWaiting)
-      return ListAheadTask(node) ? Task::List : Task::Wait;
+    // Folders are listed ahead of the walk, so that it seldom waits for one.
+    if (ListAheadTask(node)) return Task::List;
     Place& place = cursor_.back();
     FolderNode& folder = *place.Node;
+    const bool roomInOrder = filesAhead_ < maxFilesAhead_ && slots_.size() < MostStepsWaiting;
+    if (!roomInOrder || folder.Listing == FolderNode::State::Listing)
+      return TakeAhead(files) ? Task::Ahead : Task::Wait;
     if (folder.Listing == FolderNode::State::Unlisted) {
       folder.Listing = FolderNode::State::Listing;
       node = place.Node;
       return Task::List;
     }
-    if (folder.Listing == FolderNode::State::Listing) return ListAheadTask(node) ? Task::List : Task::Wait;
-    if (TakeFiles(place, files)) return Task::Files;
+    if (place.Next < folder.Steps.size() && folder.Steps[place.Next].Kind == StepKind::File) {
+      if (TakeFiles(place, files)) return Task::Files;
+      continue;  // taken ahead already
+    }
     if (place.Next == folder.Steps.size()) {
       cursor_.pop_back();
       --listed_;
@@ -275,21 +340,39 @@ Walk::Task Walk::NextTask(std::vector<Slot*>& files, std::shared_ptr<FolderNode>
   return Task::Finished;
 }
 
-// With the lock held: takes the files that come next in the folder, a few
-// at a time, so that the lock is taken less often than once a file.
-bool Walk::TakeFiles(Place& place, std::vector<Slot*>& files) {
+// With the lock held: places the files that come next in the folder, a few
+// at a time, so that the lock is taken less often than once a file, and
+// takes those that no thread has taken ahead.
+bool Walk::TakeFiles(Place& place, std::vector<FileJob*>& files) {
   std::vector<PlanStep>& steps = place.Node->Steps;
-  while (files.size() < filesPerTake_ && filesAhead_ < maxFilesAhead_ && place.Next < steps.size() &&
-         steps[place.Next].Kind == StepKind::File) {
-    files.push_back(&Push(std::move(steps[place.Next++])));
+  for (std::size_t placed = 0; placed < filesPerTake_ && filesAhead_ < maxFilesAhead_ && place.Next < steps.size() &&
+                               steps[place.Next].Kind == StepKind::File;
+       ++placed) {
+    FileJob* job = steps[place.Next].Job.get();
+    Push(std::move(steps[place.Next++]));
     ++filesAhead_;
+    if (job->TryTake()) files.push_back(job);
   }
   return !files.empty();
 }
 
-Slot& Walk::Push(PlanStep step) {
+// With the lock held: a few files of listed folders that the walk has not
+// reached, while what is held ahead stays within its bounds.
+bool Walk::TakeAhead(std::vector<FileJob*>& files) {
+  while (files.size() < filesPerTake_ && searchedAhead_ < maxFilesAhead_ && !toSearch_.empty()) {
+    std::shared_ptr<FileJob> job = std::move(toSearch_.front());
+    toSearch_.pop_front();
+    if (!job->TryTake()) continue;
+    job->Ahead = true;
+    ++searchedAhead_;
+    files.push_back(job.get());  // its step keeps it
+  }
+  return !files.empty();
+}
+
+void Walk::Push(PlanStep step) {
   if (slots_.empty()) first_.store(nextSequence_, std::memory_order_release);
-  return slots_.emplace_back(std::move(step), nextSequence_++);
+  slots_.emplace_back(std::move(step), nextSequence_++);
 }
 
 // With the lock held: a folder the walk will enter, to list while there is
@@ -313,26 +396,36 @@ void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   node->Steps = std::move(steps);
   node->Listing = FolderNode::State::Listed;
   ++listed_;
-  // Its subfolders, to be listed ahead: the first is the walk's next.
-  for (auto step = node->Steps.rbegin(); step != node->Steps.rend(); ++step)
-    if (step->Kind == StepKind::Subfolder) toList_.push_back(step->Child);
-  if (waiting_ > 0) wake_.notify_all();
+  // With other threads, its subfolders are listed ahead (the first is the
+  // walk's next) and its files searched ahead.
+  if (threads_ > 1) {
+    for (auto step = node->Steps.rbegin(); step != node->Steps.rend(); ++step)
+      if (step->Kind == StepKind::Subfolder) toList_.push_back(step->Child);
+    for (const PlanStep& step : node->Steps)
+      if (step.Kind == StepKind::File) toSearch_.push_back(step.Job);
+  }
+  Changed();
+  WakeOne();
 }
 
 // Without the lock: searches one file, listing it as it reads when its turn
 // comes meanwhile.
-void Walk::Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot) {
-  SlotSearch found(*this, slot, longest);
-  const PlanStep& step = slot.Step;
+void Walk::Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job) {
+  JobSearch found(*this, job, longest);
   FileOutcome outcome;
   outcome.EndedEarly = true;  // no file is opened once a Stop is asked, nor one not wanted
-  if (threads_ == 1 && !Abandoned(slot)) found.StreamIfFirst();
-  if (!Abandoned(slot)) {
+  if (threads_ == 1 && !Abandoned(job)) found.StreamIfFirst();
+  if (!Abandoned(job)) {
     longest = 0;
     bool ended = false;
-    outcome = searcher.Search(step.Folder->Real + step.Name, found, ended, step.StandardInput);
-    outcome.EndedEarly = ended;
-    outcome.Longest = longest;
+    std::unique_ptr<FileReader> file = searcher.Open(job.Path, outcome, job.StandardInput);
+    if (file) {
+      outcome = searcher.Search(*file, found, ended);
+      outcome.EndedEarly = ended;
+      outcome.Longest = longest;
+    } else {
+      outcome.EndedEarly = false;
+    }
   }
   if (found.Streaming()) {
     const bool goesOn = emitter_.EndFile(outcome);
@@ -342,8 +435,9 @@ void Walk::Search(FileSearcher& searcher, std::int64_t& longest, Slot& slot) {
     EmitHeld(lock, nullptr);  // the thread holds the turn: it carries out what is next
     return;
   }
-  slot.Outcome = outcome;
-  slot.Done.store(true, std::memory_order_release);
+  job.Outcome = outcome;
+  job.MarkDone();
+  Changed();
 }
 
 // With the lock held: carries out the steps whose turn has come, unless
@@ -357,12 +451,12 @@ void Walk::Emit(Lock& lock) {
 // With the lock and the turn held: carries out the steps whose turn has
 // come, a batch between two looks at the queue. Lets the turn go unless
 // `until` comes first (and the run goes on).
-void Walk::EmitHeld(Lock& lock, const Slot* until) {
-  std::vector<Slot*> batch;
+void Walk::EmitHeld(Lock& lock, const FileJob* until) {
+  std::vector<const Slot*> batch;
   while (!ended_) {
     batch.clear();
-    for (Slot& slot : slots_) {
-      if (&slot == until || !slot.Done.load(std::memory_order_acquire) || batch.size() == StepsPerTurn) break;
+    for (const Slot& slot : slots_) {
+      if ((until && slot.Step.Job.get() == until) || !slot.Done() || batch.size() == StepsPerTurn) break;
       batch.push_back(&slot);
     }
     if (batch.empty()) break;
@@ -371,52 +465,76 @@ void Walk::EmitHeld(Lock& lock, const Slot* until) {
     bool goesOn = true;
     for (const Slot* slot : batch) {
       ++carried;
-      goesOn = slot->Step.Kind == StepKind::File ? emitter_.CarryFile(slot->Step, slot->Found, slot->Outcome)
-                                                 : emitter_.Carry(slot->Step);
+      const FileJob* job = slot->Step.Job.get();
+      goesOn = job ? emitter_.CarryFile(slot->Step, job->Found, job->Outcome) : emitter_.Carry(slot->Step);
       if (!goesOn) break;
     }
     lock.lock();
     while (carried-- > 0) PopFront();
     if (!goesOn) End();
   }
-  if (until && !ended_ && !slots_.empty() && &slots_.front() == until) return;  // the turn stays
+  if (until && !ended_ && IsFront(until)) return;  // the turn stays
   emitting_ = false;
   WakeIfWaited();
 }
 
 void Walk::PopFront() {
-  if (slots_.front().Step.Kind == StepKind::File) --filesAhead_;
+  if (const FileJob* job = slots_.front().Step.Job.get()) {
+    --filesAhead_;
+    if (job->Ahead) --searchedAhead_;
+  }
   slots_.pop_front();
+  Changed();
   first_.store(slots_.empty() ? nextSequence_ : slots_.front().Sequence, std::memory_order_release);
 }
 
-// With the lock held.
+// With the lock held: a thread waiting for its turn, or for the end, is
+// woken; one waiting for work once half the room ahead is free again (it
+// wakes the next, see WorkOn), not for every file listed.
 void Walk::WakeIfWaited() {
   if (waiting_ == 0) return;
-  const bool front = !slots_.empty() && slots_.front().WaitsForTurn;
-  // Not for every file listed: once half the room ahead is free again.
-  if (front || ended_ || cursor_.empty() || filesAhead_ <= maxFilesAhead_ / 2) wake_.notify_all();
+  if ((!slots_.empty() && slots_.front().Step.Job && slots_.front().Step.Job->WaitsForTurn) || ended_ ||
+      cursor_.empty())
+    wake_.notify_all();
+  else if (filesAhead_ <= maxFilesAhead_ / 2)
+    wake_.notify_one();
+}
+
+// With the lock held: one waiting thread more.
+void Walk::WakeOne() {
+  if (waiting_ > 0) wake_.notify_one();
+}
+
+// With the lock held: whether a thread that waits could take work now.
+bool Walk::HasWork() const {
+  if (EmitReady()) return true;
+  if (!toList_.empty() && listed_ < cursor_.size() + MostFoldersAhead) return true;
+  if (!toSearch_.empty() && searchedAhead_ < maxFilesAhead_) return true;
+  return !cursor_.empty() && filesAhead_ < maxFilesAhead_ &&
+         cursor_.back().Node->Listing != FolderNode::State::Listing;
 }
 
 // With the lock held: the run ends here; every thread stops at its next look.
 void Walk::End() {
   ended_ = true;
+  Changed();
   wake_.notify_all();
 }
 
 // The file's own thread: takes the turn when the file is next in line and no
 // other thread holds it, carrying out the steps before it first.
-bool Walk::TryStream(Slot& slot) {
+bool Walk::TryStream(FileJob& job) {
   Lock lock(mutex_);
-  if (ended_ || slot.Dropped || emitting_) return false;
+  if (ended_ || job.Dropped || emitting_) return false;
   emitting_ = true;
-  EmitHeld(lock, &slot);
-  if (!emitting_) return false;  // still held: the slot is first
+  EmitHeld(lock, &job);
+  if (!emitting_) return false;  // still held: the file is first
+  const Slot& slot = slots_.front();
   switch (emitter_.StartFile(slot.Step)) {
     case StepEmitter::FileStart::List:
       return true;
     case StepEmitter::FileStart::Skip:
-      slot.Dropped = true;
+      job.Dropped = true;
       break;
     case StepEmitter::FileStart::EndRun:
       End();
@@ -429,42 +547,42 @@ bool Walk::TryStream(Slot& slot) {
 // The file's own thread, between two reads: takes the turn when every step
 // before the file is done, waiting for a thread that carries them out, so
 // that a long file is listed as it is read.
-bool Walk::StreamIfReached(Slot& slot) {
+bool Walk::StreamIfReached(FileJob& job) {
   for (;;) {
-    if (TryStream(slot)) return true;
+    if (TryStream(job)) return true;
     Lock lock(mutex_);
-    if (ended_ || slot.Dropped || !emitting_ || !DoneBefore(slot)) return false;
-    WaitForTurn(slot, lock);
+    if (ended_ || job.Dropped || !emitting_ || !DoneBefore(job)) return false;
+    WaitForTurn(job, lock);
   }
 }
 
 // The file's own thread, holding all the findings it may: waits for the
 // file's turn.
-bool Walk::WaitToStream(Slot& slot) {
+bool Walk::WaitToStream(FileJob& job) {
   for (;;) {
-    if (TryStream(slot)) return true;
+    if (TryStream(job)) return true;
     Lock lock(mutex_);
-    if (ended_ || slot.Dropped) return false;
-    if (emitting_ || slots_.empty() || &slots_.front() != &slot) WaitForTurn(slot, lock);
+    if (ended_ || job.Dropped) return false;
+    if (emitting_ || !IsFront(&job)) WaitForTurn(job, lock);
   }
 }
 
-// With the lock held: whether every step before the slot is done.
-bool Walk::DoneBefore(const Slot& slot) const {
+// With the lock held: whether every step before the file is done.
+bool Walk::DoneBefore(const FileJob& job) const {
   for (const Slot& before : slots_) {
-    if (&before == &slot) return true;
-    if (!before.Done.load(std::memory_order_acquire)) return false;
+    if (before.Step.Job.get() == &job) return true;
+    if (!before.Done()) return false;
   }
   return false;
 }
 
 // With the lock held: until the turn is let go or the run ends.
-void Walk::WaitForTurn(Slot& slot, Lock& lock) {
-  slot.WaitsForTurn = true;
+void Walk::WaitForTurn(FileJob& job, Lock& lock) {
+  job.WaitsForTurn = true;
   ++waiting_;
   wake_.wait(lock);
   --waiting_;
-  slot.WaitsForTurn = false;
+  job.WaitsForTurn = false;
 }
 
 }  // namespace
