@@ -150,17 +150,18 @@ std::vector<std::string> ListFiles(const char* root) {
   return files;
 }
 
-Tally ReadListed(const Options& options) {
-  const std::vector<std::string> files = ListFiles(options.Root);
-  std::atomic<std::size_t> next{0};
+// Runs read(buffer, tally) on options.Threads threads, the caller's among
+// them, each with its own buffer (and descriptors, if asked), and adds up
+// their tallies.
+template <typename Read>
+Tally OnEveryThread(const Options& options, Read read) {
   std::mutex totalMutex;
   Tally total;
   const auto work = [&] {
     if (options.OwnDescriptors) TakeOwnDescriptors();
     ReadBuffer buffer;
     Tally mine;
-    for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
-      TakeFile(::open(files[i].c_str(), O_RDONLY | O_CLOEXEC), options.Map, buffer.Data(), mine);
+    read(buffer.Data(), mine);
     std::lock_guard lock(totalMutex);
     total.Add(mine);
   };
@@ -169,6 +170,15 @@ Tally ReadListed(const Options& options) {
   work();
   for (auto& t : pool) t.join();
   return total;
+}
+
+Tally ReadListed(const Options& options) {
+  const std::vector<std::string> files = ListFiles(options.Root);
+  std::atomic<std::size_t> next{0};
+  return OnEveryThread(options, [&](char* buffer, Tally& mine) {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
+      TakeFile(::open(files[i].c_str(), O_RDONLY | O_CLOEXEC), options.Map, buffer, mine);
+  });
 }
 
 // --walk: the folders still to list, shared by every thread. A folder counts
@@ -259,25 +269,13 @@ void WalkFolder(const std::string& folder, FolderStack& stack, bool map, char* b
 
 Tally ReadWalked(const Options& options) {
   FolderStack stack(options.Root);
-  std::mutex totalMutex;
-  Tally total;
-  const auto work = [&] {
-    if (options.OwnDescriptors) TakeOwnDescriptors();
-    ReadBuffer buffer;
+  return OnEveryThread(options, [&](char* buffer, Tally& mine) {
     std::vector<std::string> names;
-    Tally mine;
     while (const auto folder = stack.Take()) {
-      WalkFolder(*folder, stack, options.Map, buffer.Data(), names, mine);
+      WalkFolder(*folder, stack, options.Map, buffer, names, mine);
       stack.Done();
     }
-    std::lock_guard lock(totalMutex);
-    total.Add(mine);
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < options.Threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
-  return total;
+  });
 }
 
 std::optional<Options> ParseArgs(int argc, char** argv) {

@@ -50,9 +50,11 @@ class Walk;
 // many threads opening small files wait on longer than they read. Only for
 // the walk's own threads, which open and close every file they search and
 // end with the walk: the caller's thread keeps the process's table.
+// ThreadSanitizer keeps one descriptor table for the process, and would take
+// the same number in two tables for one descriptor used by two threads.
 void OwnDescriptorTable() {
-#if defined(__linux__)
-  static_cast<void>(::unshare(CLONE_FILES));  // if refused, the thread shares the table, as before
+#if defined(__linux__) && !defined(__SANITIZE_THREAD__)
+  static_cast<void>(::unshare(CLONE_FILES));  // if refused, the thread shares the table
 #endif
 }
 
