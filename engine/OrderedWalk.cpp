@@ -25,6 +25,7 @@ namespace {
 constexpr std::size_t FilesAheadPerThread = 64;
 constexpr std::size_t LeastFilesAhead = 256;
 constexpr std::size_t FilesPerTake = 4;          // consecutive files of a folder taken at once
+constexpr std::size_t FilesPerTakeAhead = 16;    // files taken ahead of the walk at once
 constexpr std::size_t StepsPerTurn = 64;         // carried out between two looks at the queue
 constexpr std::uint64_t NearTurnSteps = 4;
 constexpr unsigned SpinsBeforeSleep = 2000;  // some tens of microseconds
@@ -161,7 +162,8 @@ class Walk {
   void Emit(Lock& lock);
   void EmitHeld(Lock& lock, const FileJob* until);
   bool IsFront(const FileJob* job) const { return !slots_.empty() && slots_.front().Step.Job.get() == job; }
-  void PopFront();
+  void PopFront(std::vector<PlanStep>& done);
+  void ReleaseTurn();
   void End();
   void WakeIfWaited();
   void WakeOne();
@@ -361,7 +363,7 @@ bool Walk::TakeFiles(Place& place, std::vector<FileJob*>& files) {
 // With the lock held: a few files of listed folders that the walk has not
 // reached, while what is held ahead stays within its bounds.
 bool Walk::TakeAhead(std::vector<FileJob*>& files) {
-  while (files.size() < filesPerTake_ && searchedAhead_ < maxFilesAhead_ && !toSearch_.empty()) {
+  while (files.size() < FilesPerTakeAhead && searchedAhead_ < maxFilesAhead_ && !toSearch_.empty()) {
     std::shared_ptr<FileJob> job = std::move(toSearch_.front());
     toSearch_.pop_front();
     if (!job->TryTake()) continue;
@@ -431,8 +433,9 @@ void Walk::Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job) {
   }
   if (found.Streaming()) {
     const bool goesOn = emitter_.EndFile(outcome);
+    std::vector<PlanStep> done;
     Lock lock(mutex_);
-    PopFront();
+    PopFront(done);
     if (!goesOn) End();
     EmitHeld(lock, nullptr);  // the thread holds the turn: it carries out what is next
     return;
@@ -455,6 +458,7 @@ void Walk::Emit(Lock& lock) {
 // `until` comes first (and the run goes on).
 void Walk::EmitHeld(Lock& lock, const FileJob* until) {
   std::vector<const Slot*> batch;
+  std::vector<PlanStep> done;
   while (!ended_) {
     batch.clear();
     for (const Slot& slot : slots_) {
@@ -472,19 +476,33 @@ void Walk::EmitHeld(Lock& lock, const FileJob* until) {
       if (!goesOn) break;
     }
     lock.lock();
-    while (carried-- > 0) PopFront();
+    while (carried-- > 0) PopFront(done);
     if (!goesOn) End();
+    if (!done.empty()) {
+      lock.unlock();
+      done.clear();  // paths, findings and jobs are freed without the lock
+      lock.lock();
+    }
   }
   if (until && !ended_ && IsFront(until)) return;  // the turn stays
+  ReleaseTurn();
+}
+
+// With the lock held. A thread that found the turn held waits for this.
+void Walk::ReleaseTurn() {
   emitting_ = false;
+  Changed();
   WakeIfWaited();
 }
 
-void Walk::PopFront() {
+// With the lock held: what the step held goes to `done`, to be freed once
+// the lock is let go.
+void Walk::PopFront(std::vector<PlanStep>& done) {
   if (const FileJob* job = slots_.front().Step.Job.get()) {
     --filesAhead_;
     if (job->Ahead) --searchedAhead_;
   }
+  done.push_back(std::move(slots_.front().Step));
   slots_.pop_front();
   Changed();
   first_.store(slots_.empty() ? nextSequence_ : slots_.front().Sequence, std::memory_order_release);
@@ -542,7 +560,7 @@ bool Walk::TryStream(FileJob& job) {
       End();
       break;
   }
-  emitting_ = false;
+  ReleaseTurn();
   return false;
 }
 

@@ -18,6 +18,8 @@
 #include "DeepTree.h"
 #include "RealSearch.h"
 #include "TempTree.h"
+#include "engine/PosixFileSystem.h"
+#include "engine/SearchRun.h"
 
 namespace trovask::testing {
 namespace {
@@ -251,6 +253,42 @@ TEST(BigFolder, OneHundredThousandFilesAreEachListedAndOpenedOnce) {
   ::testing::Test::RecordProperty("peak_rss_mib", peakMiB);
   if (!AddressSanitizerBuild) {
     EXPECT_LT(peakMiB, 256) << "the listing is held as names, never as contents";
+  }
+}
+
+}  // namespace
+}  // namespace trovask::testing
+
+namespace trovask::testing {
+namespace {
+
+// Folders of a few small files, each folder listed and searched while others
+// are: every walk ends, at every thread count, with the same listing. (A
+// thread that found the walk's turn held once waited for ever when the
+// holder let it go at the walk's end.)
+TEST(ManyThreads, EveryWalkOfManySmallFoldersEndsWithTheSameListing) {
+  TempTree tree;
+  for (int a = 0; a < 6; ++a)
+    for (int b = 0; b < 6; ++b)
+      for (int f = 0; f < 3; ++f)
+        tree.File("d" + std::to_string(a) + "/e" + std::to_string(b) + "/f" + std::to_string(f) + ".txt",
+                  f == 1 ? "a needle\n" : "hay\n");
+  const auto listing = [&](unsigned threads) {
+    SearchState state;
+    RecordingSink sink(state);
+    PosixFileSystem files;
+    SearchRequest request{FromUtf8(tree.Path()), u"*.txt", u"needle", {}};
+    request.Options.SearchSubs = true;
+    request.Threads = threads;
+    RunSearch(request, state, sink, files);
+    return sink.lines;
+  };
+  const std::vector<std::string> alone = listing(1);
+  ASSERT_EQ(alone.size(), 36u * 3 + 2);  // a heading, a line and an empty line per file; summary and rule
+  for (unsigned threads : {2u, 4u, 8u, 16u}) {
+    for (int round = 0; round < 25; ++round) {
+      ASSERT_EQ(listing(threads), alone) << threads << " threads, round " << round;
+    }
   }
 }
 
