@@ -19,7 +19,7 @@ struct ConsoleArguments {
   OutputFormat Format = OutputFormat::Listing;
   ColorChoice Color = ColorChoice::Auto;
   bool NullAfterPath = false;  // -0: a NUL after each path instead of ':' or LF
-  unsigned Threads = 0;        // -j: worker threads; 0 is one per core
+  unsigned Threads = 0;        // -j: searching threads; 0 is one per core
   bool ShowLongest = false;
   bool CancelOnError = false;
   bool Count = false;  // -c: a count per file instead of the lines

@@ -144,7 +144,7 @@ class Walk {
     std::shared_ptr<FolderNode> Node;
     std::size_t Next;  // the next of its steps to hand out
   };
-  enum class Task { Files, Ahead, List, Emit, Wait, Finished };
+  enum class Task { Files, List, Emit, Wait, Finished };
   using Lock = std::unique_lock<SpinLock>;
 
   void Work();
@@ -258,18 +258,12 @@ void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
     files.clear();
     std::shared_ptr<FolderNode> node;
     const Task task = NextTask(files, node);
-    if (task == Task::Files || task == Task::Ahead || task == Task::List) {
-      if (HasWork()) WakeOne();  // one waiting thread wakes the next while there is work
-    }
+    if ((task == Task::Files || task == Task::List) && HasWork()) WakeOne();  // one waiting thread wakes the next
+
     switch (task) {
       case Task::Finished:
         return;
-      case Task::Files:
-        lock.unlock();
-        for (FileJob* job : files) Search(searcher, longest, *job);
-        lock.lock();
-        break;
-      case Task::Ahead:
+      case Task::Files:  // in walk order, or ahead of it
         lock.unlock();
         for (FileJob* job : files) Search(searcher, longest, *job);
         lock.lock();
@@ -320,7 +314,7 @@ Walk::Task Walk::NextTask(std::vector<FileJob*>& files, std::shared_ptr<FolderNo
     FolderNode& folder = *place.Node;
     const bool roomInOrder = filesAhead_ < maxFilesAhead_ && slots_.size() < MostStepsWaiting;
     if (!roomInOrder || folder.Listing == FolderNode::State::Listing)
-      return TakeAhead(files) ? Task::Ahead : Task::Wait;
+      return TakeAhead(files) ? Task::Files : Task::Wait;
     if (folder.Listing == FolderNode::State::Unlisted) {
       folder.Listing = FolderNode::State::Listing;
       node = place.Node;

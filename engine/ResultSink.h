@@ -81,6 +81,10 @@ enum class LineText : std::uint8_t {
   None,        // nothing: the sink prints from the fact, and the text comes empty
 };
 
+// Every other operation is called by one thread at a time, in the order of
+// the listing, though not always by the same thread: the search's threads
+// take turns (engine/OrderedWalk.h), each turn beginning after the last
+// one's calls.
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
@@ -110,7 +114,7 @@ class ResultSink {
   virtual bool NeedsLineNumbers() const { return false; }
   // Whether the user asked the search to stop (the window's Stop, Ctrl-C).
   // Looked at before each file, between reads and before each listed line of
-  // a file, on the read-ahead's threads too, so a Stop ends the run within
+  // a file, on every searching thread at once, so a Stop ends the run within
   // one read. Once true, it stays true for the rest of the run.
   virtual bool StopAsked() const { return false; }
 };

@@ -15,7 +15,6 @@
 #include "engine/PieceReader.h"
 #include "engine/RunContext.h"
 #include "engine/FolderWalk.h"
-#include "engine/WalkPlan.h"
 
 using namespace trovask;
 
@@ -149,11 +148,9 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   state.FileMask = u"a.txt";
   ListingSink sink(state);
   SearchTerms terms = SplitSearchText(searchText);
-  // The exact longest line, on the engine's thread alone.
-  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}, {}};
-  run.ReadBlock.swap(ReusedBlock());
+  // The exact longest line, on one thread.
+  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}};
   ScanFolder(run, FolderPaths{u"/F/", u"/f/"});
-  run.ReadBlock.swap(ReusedBlock());
 
   const Expected expected = ReferenceScan(file, searchText, options);
   if (sink.lines != expected.lines) Fail("listed lines");

@@ -153,7 +153,7 @@ struct Outcome {
   std::int64_t MatchingLines = 0, MatchingFiles = 0, LongestLine = 0;
   bool StopRequested = false, OutputFailed = false, LineCut = false;
   int OpenFilesAfter = 0;
-  std::vector<Text> Opened, Hinted;
+  std::vector<Text> Opened;
 };
 
 Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Behaviour& behaviour,
