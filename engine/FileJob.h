@@ -7,13 +7,17 @@
 #include <cstdint>
 #include <limits>
 
+#include <memory>
+
 #include "engine/FileFindings.h"
+#include "engine/FolderPaths.h"
 #include "engine/Text.h"
 
 namespace trovask {
 
 struct FileJob {
-  FileJob(Text path, bool standardInput) : Path(std::move(path)), StandardInput(standardInput) {}
+  FileJob(std::shared_ptr<const FolderPaths> folder, Text name, bool standardInput)
+      : Folder(std::move(folder)), Name(std::move(name)), StandardInput(standardInput) {}
 
   static constexpr std::uint64_t Unplaced = std::numeric_limits<std::uint64_t>::max();
   enum Stage : std::uint8_t { Waiting, Taken, Done };
@@ -27,8 +31,9 @@ struct FileJob {
   // By its thread, once Found and Outcome are final.
   void MarkDone() { stage.store(Done, std::memory_order_release); }
 
-  const Text Path;  // as reached
-  const bool StandardInput;
+  const std::shared_ptr<const FolderPaths> Folder;
+  const Text Name;  // the entry's name
+  const bool StandardInput;  // read from standard input
   // Its place in walk order, once the walk reaches it.
   std::atomic<std::uint64_t> Sequence{Unplaced};
   // Guarded by the walk's lock: the scan ended before it, so its search may

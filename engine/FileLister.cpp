@@ -9,8 +9,8 @@ FileLister::FileLister(RunContext& run)
 
 void FileLister::Begin(const PlanStep& step) {
   // Assigned in place: their room is kept from file to file.
-  entryPath_.assign(step.Folder->Shown).append(step.Name);
-  realEntryPath_.assign(step.Folder->Real).append(step.Name);
+  entryPath_.assign(step.Folder->Shown).append(step.Job->Name);
+  realEntryPath_.assign(step.Folder->Real).append(step.Job->Name);
   haveRealBytes_ = false;
   fileMatches_ = 0;
   headed_ = false;

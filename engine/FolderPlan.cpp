@@ -18,11 +18,10 @@ bool IsFolderToEnter(const DirEntry& e) {
          e.Name != u"RECYCLED";
 }
 
-PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nullptr, Text name = Text()) {
+PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nullptr) {
   PlanStep step;
   step.Kind = kind;
   step.Folder = std::move(folder);
-  step.Name = std::move(name);
   return step;
 }
 
@@ -54,7 +53,7 @@ class FolderPlanner {
   }
 
  private:
-  void Add(StepKind kind, Text name = Text()) { steps_.push_back(MakeStep(kind, folder_, std::move(name))); }
+  void Add(StepKind kind) { steps_.push_back(MakeStep(kind, folder_)); }
 
   // The mask as the walk's test and the scan ask for it; with a list of
   // patterns, an including pattern (selectedOnly: and no "!" pattern).
@@ -88,8 +87,8 @@ class FolderPlanner {
     if (rules_.IgnoreAt && folder_->Shown.find(u'@') != Text::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
-    Add(StepKind::File, entry.Name);
-    steps_.back().Job = std::make_shared<FileJob>(folder_->Real + entry.Name, false);
+    Add(StepKind::File);
+    steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name, false);
     return true;
   }
 
@@ -130,9 +129,8 @@ std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool sta
   const auto paths = std::make_shared<const FolderPaths>(folder);
   std::vector<PlanStep> steps;
   steps.push_back(MakeStep(StepKind::StartScan, paths));
-  steps.push_back(MakeStep(StepKind::File, paths, name));
-  steps.back().StandardInput = standardInput;
-  steps.back().Job = std::make_shared<FileJob>(folder.Real + name, standardInput);
+  steps.push_back(MakeStep(StepKind::File, paths));
+  steps.back().Job = std::make_shared<FileJob>(paths, std::move(name), standardInput);
   steps.push_back(MakeStep(StepKind::EndScan, paths));
   return steps;
 }

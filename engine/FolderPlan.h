@@ -12,16 +12,9 @@
 #include "engine/FileJob.h"
 #include "engine/FilePatterns.h"
 #include "engine/FileSystem.h"
+#include "engine/FolderPaths.h"
 
 namespace trovask {
-
-// One folder's path, each form ending with the separator. The shown path is
-// upper-cased (a-z) by the walk, but names are case-sensitive here, so files
-// are reached through the real one. Both always have the same length.
-struct FolderPaths {
-  Text Shown;
-  Text Real;
-};
 
 enum class StepKind : std::uint8_t {
   EnterFolder,  // the walk shows a folder
@@ -39,11 +32,9 @@ struct FolderNode;
 struct PlanStep {
   StepKind Kind = StepKind::EndScan;
   std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry and Subfolder
-  Text Name;                                  // File: the entry's name
-  bool StandardInput = false;                 // File: read from standard input
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
-  std::shared_ptr<FileJob> Job;               // File: its search
+  std::shared_ptr<FileJob> Job;               // File: the file and its search
 };
 
 // A folder of the walk, listed by any thread, and its steps once it is.

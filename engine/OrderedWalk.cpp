@@ -30,7 +30,7 @@ constexpr std::size_t StepsPerTurn = 64;         // carried out between two look
 constexpr std::uint64_t NearTurnSteps = 4;
 constexpr unsigned SpinsBeforeSleep = 2000;  // some tens of microseconds
 constexpr std::size_t MostStepsWaiting = 8192;   // a tree of many empty folders holds no file to search
-constexpr std::size_t MostFoldersAhead = 256;    // listed before the walk reaches them
+constexpr std::size_t MostFoldersAhead = 4096;   // listed before the walk reaches them
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // findings held, all files together
 constexpr std::size_t LeastHeldPerFile = 256 * 1024;       // more than one piece of 100000 bytes
 
@@ -416,7 +416,7 @@ void Walk::Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job) {
   if (!Abandoned(job)) {
     longest = 0;
     bool ended = false;
-    std::unique_ptr<FileReader> file = searcher.Open(job.Path, outcome, job.StandardInput);
+    std::unique_ptr<FileReader> file = searcher.Open(job.Folder->Real + job.Name, outcome, job.StandardInput);
     if (file) {
       outcome = searcher.Search(*file, found, ended);
       outcome.EndedEarly = ended;
