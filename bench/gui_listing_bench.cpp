@@ -49,6 +49,10 @@ struct Options {
   QString Corpus = QStringLiteral("both");  // long, short, both, latency or all
   int BigMib = 1024;
   int WalkFiles = 20000;
+  // --tree: an existing folder searched instead of the corpora, for the mask and strings.
+  QString Tree;
+  QString Mask = QStringLiteral("*.txt");
+  QString Strings = QStringLiteral("needle");
 };
 
 Options ParseOptions(const QStringList& args) {
@@ -60,6 +64,9 @@ Options ParseOptions(const QStringList& args) {
     if (args[i] == "--corpus") options.Corpus = args[i + 1];
     if (args[i] == "--big-mib") options.BigMib = args[i + 1].toInt();
     if (args[i] == "--walk-files") options.WalkFiles = args[i + 1].toInt();
+    if (args[i] == "--tree") options.Tree = args[i + 1];
+    if (args[i] == "--mask") options.Mask = args[i + 1];
+    if (args[i] == "--strings") options.Strings = args[i + 1];
   }
   return options;
 }
@@ -130,21 +137,22 @@ void SearchAndWait(TTrovaskForm& form) {
   while (stop->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void FillSearch(TTrovaskForm& form, const QString& root, bool subfolders) {
+void FillSearch(TTrovaskForm& form, const QString& root, bool subfolders, const QString& mask = QStringLiteral("*.txt"),
+                const QString& strings = QStringLiteral("needle")) {
   form.findChild<QComboBox*>(QStringLiteral("PathComboBox"))->setEditText(root);
-  form.findChild<QLineEdit*>(QStringLiteral("FileEdit"))->setText(QStringLiteral("*.txt"));
-  form.findChild<QLineEdit*>(QStringLiteral("SearchString"))->setText(QStringLiteral("needle"));
+  form.findChild<QLineEdit*>(QStringLiteral("FileEdit"))->setText(mask);
+  form.findChild<QLineEdit*>(QStringLiteral("SearchString"))->setText(strings);
   form.findChild<QCheckBox*>(QStringLiteral("SearchSubsBox"))->setChecked(subfolders);
 }
 
-WindowRun RunWindow(const QString& root) {
+WindowRun RunWindow(const Options& options, const QString& root) {
   WindowRun run;
   {
     TTrovaskForm form(QStringList{QStringLiteral("trovask")});
     form.show();
     QCoreApplication::processEvents();
     const qint64 residentIdle = ResidentBytes();
-    FillSearch(form, root, true);
+    FillSearch(form, root, true, options.Mask, options.Strings);
     QElapsedTimer timer;
     const double guiBefore = ThreadSeconds();
     timer.start();
@@ -163,13 +171,13 @@ WindowRun RunWindow(const QString& root) {
   return run;
 }
 
-double RunCli(const QString& cli, const QString& root, const QString& output) {
+double RunCli(const Options& options, const QString& root, const QString& output) {
   QProcess process;
   process.setStandardOutputFile(output);
   process.setStandardErrorFile(QProcess::nullDevice());
   QElapsedTimer timer;
   timer.start();
-  process.start(cli, {"-i", "-n", "-r", root, "*.txt", "needle"});
+  process.start(options.Cli, {"-i", "-n", "-r", root, options.Mask, options.Strings});
   if (!process.waitForFinished(-1)) qFatal("trovask-cli did not run");
   return timer.nsecsElapsed() / 1e9;
 }
@@ -186,14 +194,14 @@ QString Spread(const std::vector<double>& values, const char* format) {
 }
 
 void Measure(const Options& options, const QString& corpus, const QString& listing) {
-  RunCli(options.Cli, corpus, listing);  // warms the page cache
+  RunCli(options, corpus, listing);  // warms the page cache
   std::vector<double> window, console, ratio, gui;
   WindowRun last;
   for (int round = 0; round < options.Rounds; ++round) {
-    last = RunWindow(corpus);
+    last = RunWindow(options, corpus);
     window.push_back(last.Seconds);
     gui.push_back(last.GuiSeconds);
-    console.push_back(RunCli(options.Cli, corpus, listing));
+    console.push_back(RunCli(options, corpus, listing));
     ratio.push_back(window.back() / console.back());
   }
   const double w = Median(window), c = Median(console);
@@ -275,12 +283,17 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(app.arguments());
   if (options.Cli.isEmpty()) {
     std::fprintf(stderr, "usage: trovask-gui-bench --cli PATH [--lines N] [--rounds N] [--corpus long|short|both|latency|all]\n"
-                 "       [--big-mib N] [--walk-files N]\n");
+                 "       [--big-mib N] [--walk-files N] [--tree PATH [--mask M] [--strings S]]\n");
     return 2;
   }
   QTemporaryDir config, longFiles, shortFiles;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // the user's settings stay untouched
   const QString listing = config.filePath(QStringLiteral("listing.txt"));
+  if (!options.Tree.isEmpty()) {
+    std::printf("== %s, %s, \"%s\"\n", qPrintable(options.Tree), qPrintable(options.Mask), qPrintable(options.Strings));
+    Measure(options, options.Tree, listing);
+    return 0;
+  }
   if (options.Corpus == "latency" || options.Corpus == "all") MeasureLatencies(options);
   if (options.Corpus == "latency") return 0;
   WriteCorpus(longFiles.path(), 100, options.Lines / 100);

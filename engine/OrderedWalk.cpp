@@ -155,6 +155,7 @@ class Walk {
   void Push(PlanStep step);
   bool ListAheadTask(std::shared_ptr<FolderNode>& node);
   void List(const std::shared_ptr<FolderNode>& node, Lock& lock);
+  void Announce(const std::vector<PlanStep>& steps);
   void Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job);
   bool EmitReady() const { return !emitting_ && !slots_.empty() && slots_.front().Done(); }
   bool DoneBefore(const FileJob& job) const;
@@ -368,7 +369,12 @@ bool Walk::TakeAhead(std::vector<FileJob*>& files) {
   return !files.empty();
 }
 
+// With the lock held: the step is handed out in walk order. While reading
+// early pays (a cold page cache), a file is announced to the file system
+// then, in walk order, so that the device has more reads in flight than
+// there are searching threads.
 void Walk::Push(PlanStep step) {
+  if (step.Job && run_.Files.HintsAhead() > 0) run_.Files.WillOpen(step.Job->Folder->Real + step.Job->Name);
   if (slots_.empty()) first_.store(nextSequence_, std::memory_order_release);
   slots_.emplace_back(std::move(step), nextSequence_++);
 }
@@ -390,6 +396,7 @@ bool Walk::ListAheadTask(std::shared_ptr<FolderNode>& node) {
 void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   lock.unlock();
   std::vector<PlanStep> steps = PlanFolder(run_.Files, rules_, node->Paths);
+  if (run_.Files.HintsAhead() > 0) Announce(steps);
   lock.lock();
   node->Steps = std::move(steps);
   node->Listing = FolderNode::State::Listed;
@@ -404,6 +411,14 @@ void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   }
   Changed();
   WakeOne();
+}
+
+// Without the lock: while reading early pays (a cold page cache), tells the
+// file system which folders the walk will list (see Push for the files).
+void Walk::Announce(const std::vector<PlanStep>& steps) {
+  for (const PlanStep& step : steps) {
+    if (step.Kind == StepKind::Subfolder) run_.Files.WillList(step.Child->Paths->Real);
+  }
 }
 
 // Without the lock: searches one file, listing it as it reads when its turn

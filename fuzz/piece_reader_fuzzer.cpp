@@ -149,7 +149,7 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   ListingSink sink(state);
   SearchTerms terms = SplitSearchText(searchText);
   // The exact longest line, on one thread.
-  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}};
+  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}, {}};
   ScanFolder(run, FolderPaths{u"/F/", u"/f/"});
 
   const Expected expected = ReferenceScan(file, searchText, options);
