@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -249,6 +254,96 @@ TEST(Threads, SeveralThreadsListAskCountAndWarnAsOneDoes) {
   EXPECT_GT(interrupted, 20);
   EXPECT_GT(failed, 20);
   EXPECT_GT(cancelled, 10);
+}
+
+// The file system of a tree whose first file's last read waits until it is
+// let go; every other file is opened as usual, and counted.
+class FirstFileWaits : public FileSystem {
+ public:
+  FirstFileWaits(MemoryFileSystem& files, Text held) : files_(files), held_(std::move(held)) {}
+
+  PathStyle Style() const override { return files_.Style(); }
+  FolderListing ListFolder(const Text& folder) override { return files_.ListFolder(folder); }
+  int FolderError(const Text& folder) override { return files_.FolderError(folder); }
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+    ++opened;
+    auto file = files_.OpenFile(path, error);
+    if (!file || path != held_) return file;
+    return std::make_unique<WaitingReader>(std::move(file), *this);
+  }
+
+  void LetGo() {
+    const std::lock_guard lock(mutex_);
+    letGo_ = true;
+    gate_.notify_all();
+  }
+
+  std::atomic<int> opened{0};
+
+ private:
+  class WaitingReader : public FileReader {
+   public:
+    WaitingReader(std::unique_ptr<FileReader> file, FirstFileWaits& owner) : file_(std::move(file)), owner_(owner) {}
+    std::size_t Read(unsigned char* buffer, std::size_t size) override {
+      if (reads_++ == 1) {
+        std::unique_lock lock(owner_.mutex_);
+        owner_.gate_.wait(lock, [this] { return owner_.letGo_; });
+      }
+      return file_->Read(buffer, size);
+    }
+    bool ReadFailed() const override { return file_->ReadFailed(); }
+    bool Close() override { return file_->Close(); }
+
+   private:
+    std::unique_ptr<FileReader> file_;
+    FirstFileWaits& owner_;
+    int reads_ = 0;
+  };
+
+  MemoryFileSystem& files_;
+  const Text held_;
+  std::mutex mutex_;
+  std::condition_variable gate_;
+  bool letGo_ = false;
+};
+
+// While the walk's first file waits, the other threads search ahead of it,
+// and only so far: the files handed out in walk order and those searched
+// ahead of it, 64 a thread each or 256, whichever is more.
+TEST(Threads, WorkAheadOfAFileThatWaitsIsBounded) {
+  MemoryFileSystem tree;
+  tree.AddFile(u"/t/a/first.txt", "a needle first\n");
+  for (int i = 0; i < 4000; ++i) {
+    const std::string name = "/t/b" + std::to_string(i / 40) + "/f" + std::to_string(i) + ".txt";
+    tree.AddFile(FromAscii(name.c_str()), "needle\n");
+  }
+  const auto search = [&](FileSystem& files, unsigned threads) {
+    SearchRequest request{u"/t", u"*.txt", u"needle", {}};
+    request.Options.SearchSubs = true;
+    request.Threads = threads;
+    SearchState state;
+    RecordingSink sink(state);
+    RunSearch(request, state, sink, files);
+    return sink.lines;
+  };
+  const std::vector<std::string> alone = search(tree, 1);
+
+  constexpr unsigned Threads = 4;
+  FirstFileWaits waiting(tree, u"/t/a/first.txt");
+  std::vector<std::string> together;
+  std::thread run([&] { together = search(waiting, Threads); });
+  // Until no file has been opened for a while.
+  int seen = -1;
+  for (int look = 0; look < 200 && waiting.opened != seen; ++look) {
+    seen = waiting.opened;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const int openedWhileWaiting = waiting.opened;
+  waiting.LetGo();
+  run.join();
+  EXPECT_GT(openedWhileWaiting, static_cast<int>(Threads)) << "the other threads searched ahead";
+  EXPECT_LE(openedWhileWaiting, 2 * 256 + static_cast<int>(Threads) + 1);
+  EXPECT_EQ(together, alone);
 }
 
 // Lines of plain text, every tenth matching "needle", cut to the size.
