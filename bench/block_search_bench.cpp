@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/CorpusText.h"
-#include "engine/ByteSearch.h"
-#include "engine/Text.h"
+#include "engine/text/ByteSearch.h"
+#include "engine/text/Text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/CorpusText.h"
-#include "engine/LineMatcher.h"
-#include "engine/SearchTerms.h"
-#include "engine/Text.h"
+#include "engine/match/LineMatcher.h"
+#include "engine/match/SearchTerms.h"
+#include "engine/text/Text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/FilePatterns.h"
-#include "engine/ThreadLimit.h"
+#include "engine/match/FilePatterns.h"
+#include "engine/threads/ThreadLimit.h"
 
 namespace trovask {
 

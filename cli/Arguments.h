@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchRequest.h"
+#include "engine/api/SearchRequest.h"
 
 namespace trovask {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/Output.h"
-#include "engine/ResultSink.h"
+#include "engine/api/ResultSink.h"
 
 namespace trovask {
 

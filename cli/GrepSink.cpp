@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Submatches.h"
+#include "engine/match/Submatches.h"
 
 namespace trovask {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

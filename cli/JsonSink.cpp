@@ -1,6 +1,6 @@
 #include "cli/JsonSink.h"
 
-#include "engine/Submatches.h"
+#include "engine/match/Submatches.h"
 
 namespace trovask {
 

@@ -15,9 +15,9 @@
 
 #include "cli/ConsoleSink.h"
 #include "cli/JsonLine.h"
-#include "engine/SearchRequest.h"
-#include "engine/SearchTerms.h"
-#include "engine/Submatches.h"
+#include "engine/api/SearchRequest.h"
+#include "engine/match/SearchTerms.h"
+#include "engine/match/Submatches.h"
 
 namespace trovask {
 

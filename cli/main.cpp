@@ -12,8 +12,8 @@
 #include "cli/ConsoleSink.h"
 #include "cli/GrepSink.h"
 #include "cli/JsonSink.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/SearchRun.h"
+#include "engine/posix/PosixFileSystem.h"
+#include "engine/run/SearchRun.h"
 #include "TrovaskVersion.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/SearchRequest.h"
+#include "engine/api/SearchRequest.h"
 
 namespace trovask::fuzzing {
 

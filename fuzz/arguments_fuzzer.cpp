@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/Arguments.h"
-#include "engine/SearchRequest.h"
+#include "engine/api/SearchRequest.h"
 
 using namespace trovask;
 

@@ -6,7 +6,7 @@
 
 #include "FuzzInput.h"
 #include "Reference.h"
-#include "engine/LineMatcher.h"
+#include "engine/match/LineMatcher.h"
 
 using namespace trovask;
 

@@ -12,9 +12,9 @@
 #include "tests/engine/ChunkedReader.h"
 #include "FuzzInput.h"
 #include "Reference.h"
-#include "engine/PieceReader.h"
-#include "engine/RunContext.h"
-#include "engine/FolderWalk.h"
+#include "engine/file/PieceReader.h"
+#include "engine/walk/RunContext.h"
+#include "engine/walk/FolderWalk.h"
 
 using namespace trovask;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/SearchRequest.h"
-#include "engine/Text.h"
+#include "engine/api/SearchRequest.h"
+#include "engine/text/Text.h"
 
 namespace trovask {
 

@@ -7,7 +7,7 @@
 
 #include "TempTree.h"
 #include "cli/Arguments.h"
-#include "engine/ThreadLimit.h"
+#include "engine/threads/ThreadLimit.h"
 
 namespace trovask {
 namespace {

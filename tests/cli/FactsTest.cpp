@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TempTree.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/SearchRun.h"
+#include "engine/posix/PosixFileSystem.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 
 namespace trovask {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ByteSearch.h"
-#include "engine/Text.h"
+#include "engine/text/ByteSearch.h"
+#include "engine/text/Text.h"
 
 namespace trovask {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/CachePrefetch.h"
+#include "engine/posix/CachePrefetch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/FileSystem.h"
+#include "engine/file/FileSystem.h"
 
 namespace trovask::testing {
 

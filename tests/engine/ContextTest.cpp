@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/PieceReader.h"
+#include "engine/file/PieceReader.h"
 
 namespace trovask::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "RecordingSink.h"
 #include "support/MemoryFileSystem.h"
-#include "engine/SearchRun.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 

@@ -10,10 +10,10 @@
 
 #include "ChunkedReader.h"
 #include "RecordingSink.h"
-#include "engine/LineMatcher.h"
+#include "engine/match/LineMatcher.h"
 #include "support/MemoryFileSystem.h"
-#include "engine/PieceReader.h"
-#include "engine/SearchRun.h"
+#include "engine/file/PieceReader.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "engine/FilePatterns.h"
+#include "engine/match/FilePatterns.h"
 
 namespace trovask::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/LineMatcher.h"
+#include "engine/match/LineMatcher.h"
 
 namespace trovask {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ChunkedReader.h"
-#include "engine/PieceReader.h"
+#include "engine/file/PieceReader.h"
 
 namespace trovask::testing {
 namespace {

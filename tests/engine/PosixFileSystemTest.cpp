@@ -12,8 +12,8 @@
 
 #include "PageCache.h"
 #include "TempTree.h"
-#include "engine/CachePrefetch.h"
-#include "engine/PosixFileSystem.h"
+#include "engine/posix/CachePrefetch.h"
+#include "engine/posix/PosixFileSystem.h"
 
 namespace trovask::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResultSink.h"
+#include "engine/api/ResultSink.h"
 
 namespace trovask::testing {
 

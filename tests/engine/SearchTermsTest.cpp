@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SearchTerms.h"
+#include "engine/match/SearchTerms.h"
 
 namespace trovask {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "RecordingSink.h"
-#include "engine/SearchRun.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 namespace {

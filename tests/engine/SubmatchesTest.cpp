@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Submatches.h"
+#include "engine/match/Submatches.h"
 
 namespace trovask {
 namespace {

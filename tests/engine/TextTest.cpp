@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "engine/FileSystem.h"
-#include "engine/Text.h"
+#include "engine/file/FileSystem.h"
+#include "engine/text/Text.h"
 
 namespace trovask {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "engine/ThreadLimit.h"
+#include "engine/threads/ThreadLimit.h"
 
 namespace trovask {
 namespace {

@@ -21,8 +21,8 @@
 
 #include "RecordingSink.h"
 #include "support/MemoryFileSystem.h"
-#include "engine/PieceReader.h"
-#include "engine/SearchRun.h"
+#include "engine/file/PieceReader.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "ChildProcess.h"
 #include "RealSearch.h"
 #include "TempTree.h"
-#include "engine/PosixFileSystem.h"
+#include "engine/posix/PosixFileSystem.h"
 
 namespace trovask::testing {
 namespace {

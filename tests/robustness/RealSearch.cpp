@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/PosixFileSystem.h"
-#include "engine/SearchRun.h"
+#include "engine/posix/PosixFileSystem.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 

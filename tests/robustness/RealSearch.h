@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "RecordingSink.h"
-#include "engine/FileSystem.h"
-#include "engine/SearchRequest.h"
-#include "engine/SearchState.h"
+#include "engine/file/FileSystem.h"
+#include "engine/api/SearchRequest.h"
+#include "engine/api/SearchState.h"
 
 namespace trovask::testing {
 

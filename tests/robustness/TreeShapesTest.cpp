@@ -18,8 +18,8 @@
 #include "DeepTree.h"
 #include "RealSearch.h"
 #include "TempTree.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/SearchRun.h"
+#include "engine/posix/PosixFileSystem.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/MaskMatch.h"
-#include "engine/SortedEntries.h"
+#include "engine/text/MaskMatch.h"
+#include "engine/file/SortedEntries.h"
 
 namespace trovask {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileSystem.h"
+#include "engine/file/FileSystem.h"
 
 namespace trovask {
 

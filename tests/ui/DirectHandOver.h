@@ -2,7 +2,7 @@
 // calling thread, as a run's thread does through the GUI thread's queue.
 #pragma once
 
-#include "engine/ResultSink.h"
+#include "engine/api/ResultSink.h"
 #include "ui/search/CallBatch.h"
 #include "ui/search/ListingRelay.h"
 #include "ui/search/WindowSink.h"

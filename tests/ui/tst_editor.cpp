@@ -24,7 +24,7 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 #include "ui/editor/ChooseEditorDialog.h"
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/ResultsActions.h"

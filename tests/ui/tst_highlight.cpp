@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "DirectHandOver.h"
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 #include "tests/HighlightCases.h"
 #include "ui/pane/LineHits.h"
 #include "ui/pane/ResultsPane.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "support/MemoryFileSystem.h"
-#include "engine/PosixFileSystem.h"
+#include "engine/posix/PosixFileSystem.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Trovask1.h"
 

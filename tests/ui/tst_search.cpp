@@ -26,7 +26,7 @@
 
 #include "app/TrovaskApplication.h"
 #include "support/MemoryFileSystem.h"
-#include "engine/PosixFileSystem.h"
+#include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
 #include "ui/main/OptionRules.h"
 #include "ui/pane/ResultsPane.h"

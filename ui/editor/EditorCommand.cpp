@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 
 extern char** environ;
 

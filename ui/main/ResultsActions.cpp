@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 #include "ui/editor/ChooseEditorDialog.h"
 #include "ui/editor/EditorCommand.h"
 #include "ui/pane/ResultsPane.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "engine/ResultSink.h"
+#include "engine/api/ResultSink.h"
 
 class TTaskbar : public QObject {
   Q_OBJECT

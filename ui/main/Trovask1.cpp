@@ -19,7 +19,7 @@
 
 #include "TrovaskVersion.h"
 
-#include "engine/PosixFileSystem.h"
+#include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsStore.h"
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/PathComboBox.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/FileSystem.h"
-#include "engine/SearchState.h"
+#include "engine/file/FileSystem.h"
+#include "engine/api/SearchState.h"
 #include "settings/SettingsFile.h"
 #include "ui/main/OptionRules.h"
 #include "ui/main/WindowLayout.h"

@@ -12,9 +12,9 @@
 #include <exception>
 #include <utility>
 
-#include "engine/FilePatterns.h"
-#include "engine/SearchRun.h"
-#include "engine/Submatches.h"
+#include "engine/match/FilePatterns.h"
+#include "engine/run/SearchRun.h"
+#include "engine/match/Submatches.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"

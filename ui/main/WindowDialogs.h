@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/ResultSink.h"
+#include "engine/api/ResultSink.h"
 
 class QPrinter;
 class QUrl;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Submatches.h"
-#include "engine/Text.h"
+#include "engine/match/Submatches.h"
+#include "engine/text/Text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Submatches.h"
+#include "engine/match/Submatches.h"
 
 struct HitRange {
   std::uint16_t Start = 0;  // in the pane line's characters

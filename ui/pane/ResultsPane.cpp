@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include "engine/Text.h"
+#include "engine/text/Text.h"
 #include "ui/pane/ResultsPaneAccessible.h"
 #include "ui/pane/ShownLine.h"
 

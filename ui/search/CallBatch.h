@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ResultSink.h"
-#include "engine/Text.h"
+#include "engine/api/ResultSink.h"
+#include "engine/text/Text.h"
 #include "ui/pane/LineHits.h"
 #include "ui/pane/LineSources.h"
 

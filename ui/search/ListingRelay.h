@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ResultSink.h"
-#include "engine/SearchState.h"
-#include "engine/Submatches.h"
+#include "engine/api/ResultSink.h"
+#include "engine/api/SearchState.h"
+#include "engine/match/Submatches.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/search/CallBatch.h"
 

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "engine/SearchRun.h"
+#include "engine/run/SearchRun.h"
 #include "ui/search/WindowSink.h"
 
 using trovask::DialogAnswer;

@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FileSystem.h"
-#include "engine/SearchRequest.h"
-#include "engine/SearchState.h"
-#include "engine/Submatches.h"
+#include "engine/file/FileSystem.h"
+#include "engine/api/SearchRequest.h"
+#include "engine/api/SearchState.h"
+#include "engine/match/Submatches.h"
 #include "ui/pane/ListingBudget.h"
 #include "ui/search/CallBatch.h"
 #include "ui/search/ListingRelay.h"

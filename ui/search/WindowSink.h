@@ -11,7 +11,7 @@
 #include <span>
 #include <utility>
 
-#include "engine/ResultSink.h"
+#include "engine/api/ResultSink.h"
 #include "ui/pane/LineHits.h"
 #include "ui/pane/LineSources.h"
 

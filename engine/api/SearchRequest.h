@@ -1,0 +1,63 @@
+// One search as its caller (the window or the console tool) asks for it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/text/Text.h"
+
+namespace trovask {
+
+// The checked states of the nine option boxes, in the order the program reads
+// them and the settings file stores them.
+struct SearchOptions {
+  bool IgnoreCase = false;
+  bool LineNumbers = false;
+  bool SearchSubs = false;
+  bool StringsInOrder = false;
+  bool ORedStrings = false;
+  bool WholeWord = false;
+  bool FileNameOnly = false;
+  bool DirectOrder = false;
+  bool IgnoreAt = false;
+
+  friend bool operator==(const SearchOptions&, const SearchOptions&) = default;
+};
+
+constexpr int SearchTextLimit = 500;  // characters of the Search Strings text
+
+// One place that a search goes through (the console's PATH operands).
+enum class RootKind : std::uint8_t {
+  Folder,         // searched as Path Only is, with FileText as its mask
+  File,           // one file, searched alone, whatever its name
+  StandardInput,  // the program's standard input, shown as "(standard input)"
+};
+
+struct SearchRoot {
+  Text Path;
+  RootKind Kind = RootKind::Folder;
+};
+
+struct SearchRequest {
+  Text PathText;
+  Text FileText;
+  Text SearchText;  // at most SearchTextLimit characters; the window cuts it
+  SearchOptions Options;
+  // The places to search, in order, with one summary at the end. Empty:
+  // PathText alone, as a folder (the window's search).
+  std::vector<SearchRoot> Roots{};
+  // Threads that read and search files: 0 one per core, 1 the engine's own
+  // thread only. The listing is the same whatever the count.
+  unsigned Threads = 0;
+  // Lines listed around each matching line or piece, from the same file:
+  // up to so many before and after it. 0 and 0 list matching lines alone.
+  int ContextBefore = 0;
+  int ContextAfter = 0;
+  // The lines that do not match are the ones listed and counted.
+  bool InvertMatch = false;
+  // At most so many matching lines per file (the trailing context of the
+  // last is still listed); 0: no limit.
+  std::int64_t MaxCount = 0;
+};
+
+}  // namespace trovask

@@ -1,0 +1,140 @@
+// The engine's view of a file system: a folder's listing and a byte reader. PosixFileSystem is the real one; the tests fill an in-memory
+// one (tests/support/MemoryFileSystem.h).
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/text/MaskMatch.h"
+#include "engine/text/Text.h"
+
+namespace trovask {
+
+// How paths are spelled: the separator and whether a colon after the last
+// separator starts the file mask (a drive rule that only Windows has).
+struct PathStyle {
+  char16_t Separator = u'/';
+  bool ColonStartsMask = false;
+};
+
+constexpr PathStyle PosixPathStyle{u'/', false};
+constexpr PathStyle WindowsPathStyle{u'\\', true};
+
+struct DirEntry {
+  Text Name;
+  bool IsDirectory = false;
+  bool Hidden = false;
+  bool System = false;
+  bool IsLink = false;  // a symbolic link; IsDirectory tells what it leads to
+  // A folder of one of the kernel's virtual file systems (procfs, sysfs,
+  // devtmpfs, ...) listed in a folder of another file system: a mount point.
+  bool KernelMount = false;
+};
+
+// A folder's whole listing, in the platform's order, "." and ".." included;
+// shared by the searches over it and never changed.
+using FolderListing = std::shared_ptr<const std::vector<DirEntry>>;
+
+class DirectorySearch {
+ public:
+  virtual ~DirectorySearch() = default;
+  // The next entry that matches the pattern, in the platform's order.
+  virtual std::optional<DirEntry> Next() = 0;
+};
+
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Reads up to size bytes; 0 at the end of the file or after a read error.
+  virtual std::size_t Read(unsigned char* buffer, std::size_t size) = 0;
+  virtual bool ReadFailed() const = 0;
+  // Closes the file; false when closing failed.
+  virtual bool Close() = 0;
+  // The system's reason (an errno value) for the failed read or close; 0 when
+  // none is known.
+  virtual int Error() const { return 0; }
+  // Whether the file was read only up to UnsizedReadLimit (see below) while
+  // it held more.
+  virtual bool Cut() const { return false; }
+  // The file's size when it was opened; 0 when it was empty or its size is
+  // not known (procfs, sysfs, standard input).
+  virtual std::uint64_t SizeAtOpen() const { return 0; }
+};
+
+// A file whose size is 0 when it is opened (procfs, sysfs: the size is not
+// known) is read this far at most, so that no such file can hold a run.
+constexpr std::size_t UnsizedReadLimit = 1024 * 1024;
+
+// Opens one thread's files, one after another in the walk's order: an
+// opener may keep what one open found (the folder's handle) for the next.
+// Used on one thread; what it keeps is let go when it is destroyed.
+class FileOpener {
+ public:
+  virtual ~FileOpener() = default;
+  // As FileSystem::OpenFile.
+  virtual std::unique_ptr<FileReader> Open(const Text& path, int& error) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual PathStyle Style() const = 0;
+  // Every entry of the folder, given with its final separator (empty: the
+  // current folder); an empty listing when it cannot be listed. Called on
+  // several threads at once.
+  virtual FolderListing ListFolder(const Text& folder) = 0;
+  // pattern: a folder path with its final separator followed by a wildcard
+  // mask (see MaskMatches): the entries of its listing that the mask matches.
+  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern);
+  // nullptr when the file cannot be opened; error then holds the system's
+  // reason (an errno value). Called on several threads at once, also while
+  // folders are listed on others; each reader is used on one thread.
+  virtual std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) = 0;
+  // Why a folder, given with its final separator (empty: the current
+  // folder), cannot be searched: an errno value (ENOENT, ENOTDIR, EACCES...),
+  // or 0 when it can be listed.
+  virtual int FolderError(const Text& folder) = 0;
+  // The program's standard input as a file to search; nullptr (with error
+  // set) where there is none.
+  virtual std::unique_ptr<FileReader> OpenStandardInput(int& error) {
+    error = EBADF;
+    return nullptr;
+  }
+  // A hint, from the thread that plans the walk: the file will be opened
+  // soon. A file system may start reading it meanwhile; what it reads does
+  // not change.
+  virtual void WillOpen(const Text& path) { static_cast<void>(path); }
+  // A hint as WillOpen: the folder, given with its final separator, will be
+  // listed soon.
+  virtual void WillList(const Text& folder) { static_cast<void>(folder); }
+  // A search begins: what the file system learned of the page cache during
+  // an earlier one no longer holds.
+  virtual void SearchStarts() {}
+  // How many files the walk should announce by WillOpen ahead of those it
+  // hands to the read-ahead: more than 0 while reading them early pays
+  // (a cold page cache), so that many reads can be in flight at once.
+  virtual std::size_t HintsAhead() const { return 0; }
+  // An opener for one thread; by default it opens each file by OpenFile.
+  virtual std::unique_ptr<FileOpener> MakeOpener();
+  std::unique_ptr<FileReader> OpenRead(const Text& path) {
+    int error = 0;
+    return OpenFile(path, error);
+  }
+};
+
+class OpenerByPath : public FileOpener {
+ public:
+  explicit OpenerByPath(FileSystem& files) : files_(files) {}
+  std::unique_ptr<FileReader> Open(const Text& path, int& error) override { return files_.OpenFile(path, error); }
+
+ private:
+  FileSystem& files_;
+};
+
+inline std::unique_ptr<FileOpener> FileSystem::MakeOpener() { return std::make_unique<OpenerByPath>(*this); }
+
+}  // namespace trovask

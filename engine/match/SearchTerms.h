@@ -1,0 +1,46 @@
+// The search strings of one run and how the three input texts become the
+// search path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/text/ByteSearch.h"
+#include "engine/file/FileSystem.h"
+#include "engine/text/Text.h"
+
+namespace trovask {
+
+// One search string, in the program's 16-bit text and as the bytes it
+// matches in a file: its UTF-8 form, where U+DC80..U+DCFF (an undecodable
+// byte of a name or an argument) stands for the raw byte 0x80..0xFF.
+struct SearchString {
+  Text Chars;
+  std::string Bytes;  // the characters up to the first zero character, as bytes
+  ByteSearcher Finder;  // finds Bytes in a line; folds a-z after UpperCaseAll
+};
+
+struct SearchTerms {
+  std::vector<SearchString> Strings;
+  std::int32_t Count = 0;
+  std::int32_t Longest = 0;
+
+  // For Ignore Case: a-z upper-cased in place, and each finder then matches
+  // a-z in a line without case, so lines are searched as read.
+  void UpperCaseAll();
+};
+
+SearchTerms SplitSearchText(std::u16string_view searchText);
+
+struct ComposedPath {
+  Text SearchPath;
+  Text FolderPath;
+  Text FileMask;
+  Text WalkMask;  // the walk's own copy of the mask, as composed
+};
+
+ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view fileText,
+                               PathStyle style);
+
+}  // namespace trovask

@@ -1,0 +1,74 @@
+// The real file system on Linux and other POSIX systems.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/posix/CachePrefetch.h"
+#include "engine/file/FileSystem.h"
+
+namespace trovask {
+
+// Names are bytes, decoded as UTF-8 with undecodable bytes kept (see
+// FromUtf8). A name that begins with "." is hidden; nothing is "system".
+// FIFOs, sockets and devices are not listed, since reading them can block or
+// never end; a symbolic link counts as what it leads to, with IsLink set; a
+// dangling link is listed as a file that cannot be opened. A folder where a
+// kernel file system is mounted is marked KernelMount, and a file that a link
+// leads to on one is not listed, unless the folder listed is on that same
+// file system. The links of procfs's folders of open descriptors
+// (/proc/<pid>/fd, .../map_files) are not listed. A file whose size is 0 when
+// opened is read up to UnsizedReadLimit. Entries come sorted by name with a-z folded to upper case,
+// ties by the name itself. Paths may be of any length: past the kernel's
+// 4096 bytes they are opened relative to their folders.
+class PosixFileSystem : public FileSystem {
+ public:
+  PathStyle Style() const override { return PosixPathStyle; }
+  FolderListing ListFolder(const Text& folder) override;
+  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
+  // Opens each file relative to its folder's handle, kept while the files
+  // come from the same folder: the kernel then looks up one name, not the
+  // whole path. It does not go through OpenFile: a class that overrides
+  // OpenFile to watch the opens returns an OpenerByPath here.
+  std::unique_ptr<FileOpener> MakeOpener() override;
+  int FolderError(const Text& folder) override;
+  // Once a read has found the page cache cold, the file is read into it
+  // ahead of its search (see CachePrefetch).
+  void WillOpen(const Text& path) override;
+  void WillList(const Text& folder) override;
+  void SearchStarts() override { prefetch_->Reset(); }
+  std::size_t HintsAhead() const override { return prefetch_->Cold() ? CachePrefetch::MostWaiting : 0; }
+  // Standard input is read as it comes, to its end, whatever it is (a pipe,
+  // a file, a terminal).
+  std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
+
+  // Leaves the file with this device and inode number out of every listing
+  // and refuses to open it. trovask-cli names its own output file so: lying
+  // in the searched tree, it would grow as fast as it is read, for ever.
+  void LeaveOut(std::uint64_t device, std::uint64_t inode) { leftOut_ = {device, inode}; }
+
+  struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+  };
+
+  // A reader of the file just opened as fd, if it is one to read; fd < 0: the
+  // open failed, and errno says why. Closes fd when no reader is made.
+  std::unique_ptr<FileReader> ReaderFor(int fd, int& error);
+
+ private:
+  bool MayHoldDescriptorLinks(int folderFd, dev_t device);
+
+  std::optional<FileIdentity> leftOut_;
+  std::unique_ptr<CachePrefetch> prefetch_ = std::make_unique<CachePrefetch>();
+  // The device of the last folder listed that is not on procfs, plus 1 (0: none).
+  std::atomic<std::uint64_t> notProcDevice_{0};
+};
+
+}  // namespace trovask

@@ -1,0 +1,52 @@
+// One file of the walk, from its listing to its turn: searched by any
+// thread, ahead of the walk's order or when the walk reaches it, and listed
+// in order.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
+#include <memory>
+
+#include "engine/file/FileFindings.h"
+#include "engine/walk/FolderPaths.h"
+#include "engine/text/Text.h"
+
+namespace trovask {
+
+struct FileJob {
+  FileJob(std::shared_ptr<const FolderPaths> folder, Text name, bool standardInput)
+      : Folder(std::move(folder)), Name(std::move(name)), StandardInput(standardInput) {}
+
+  static constexpr std::uint64_t Unplaced = std::numeric_limits<std::uint64_t>::max();
+  enum Stage : std::uint8_t { Waiting, Taken, Done };
+
+  // The first thread to take it searches it.
+  bool TryTake() {
+    std::uint8_t waiting = Waiting;
+    return stage.compare_exchange_strong(waiting, Taken, std::memory_order_acquire);
+  }
+  bool IsDone() const { return stage.load(std::memory_order_acquire) == Done; }
+  // By its thread, once Found and Outcome are final.
+  void MarkDone() { stage.store(Done, std::memory_order_release); }
+
+  const std::shared_ptr<const FolderPaths> Folder;
+  const Text Name;  // the entry's name
+  const bool StandardInput;  // read from standard input
+  // Its place in walk order, once the walk reaches it.
+  std::atomic<std::uint64_t> Sequence{Unplaced};
+  // Guarded by the walk's lock: the scan ended before it, so its search may
+  // end; its thread holds all the findings it may and waits for its turn.
+  bool Dropped = false;
+  bool WaitsForTurn = false;
+  bool Ahead = false;  // taken ahead of the walk's order
+  // Written by the thread that holds it, read by the one whose turn it is.
+  FileFindings Found;
+  FileOutcome Outcome;
+
+ private:
+  std::atomic<std::uint8_t> stage{Waiting};
+};
+
+}  // namespace trovask

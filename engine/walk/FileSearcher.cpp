@@ -1,0 +1,42 @@
+#include "engine/walk/FileSearcher.h"
+
+namespace trovask {
+
+FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
+    : files_(run.Files),
+      opener_(files_.MakeOpener()),
+      prefilter_(run.Terms, run.Options),
+      context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
+
+std::unique_ptr<FileReader> FileSearcher::Open(const Text& path, FileOutcome& outcome, bool standardInput) {
+  int error = 0;
+  auto file = standardInput ? files_.OpenStandardInput(error) : opener_->Open(path, error);
+  if (!file) {
+    outcome.OpenFailed = true;
+    outcome.Error = error;
+  }
+  return file;
+}
+
+FileOutcome FileSearcher::Search(FileReader& file, MatchListener& listener, bool& ended) {
+  FileOutcome outcome;
+  ended = !FileSearch(context_, prefilter_, listener).Run(file);
+  if (ended) return outcome;
+  outcome.Cut = file.Cut();
+  if (file.ReadFailed()) {
+    outcome.ReadFailed = true;  // the file is closed without a further report
+    outcome.Error = file.Error();
+  } else if (!file.Close()) {
+    outcome.CloseFailed = true;
+    outcome.Error = file.Error();
+  }
+  return outcome;
+}
+
+FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput) {
+  FileOutcome outcome;
+  auto file = Open(path, outcome, standardInput);
+  return file ? Search(*file, listener, ended) : outcome;
+}
+
+}  // namespace trovask

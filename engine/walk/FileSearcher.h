@@ -1,0 +1,37 @@
+// One thread's means to search files: its opener, buffers and prefilter.
+// Each searching thread has its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/match/FileSearch.h"
+#include "engine/file/FileFindings.h"
+#include "engine/walk/RunContext.h"
+
+namespace trovask {
+
+class FileSearcher {
+ public:
+  // longest: raised as the thread's searches measure lines.
+  FileSearcher(const RunContext& run, std::int64_t& longest);
+
+  // Opens the file (or standard input); nullptr when it cannot be opened,
+  // with the outcome's OpenFailed and Error set.
+  std::unique_ptr<FileReader> Open(const Text& path, FileOutcome& outcome, bool standardInput = false);
+  // Reads the opened file and closes it. ended: the listener ended it, and
+  // nothing after the last piece it took counts.
+  FileOutcome Search(FileReader& file, MatchListener& listener, bool& ended);
+  // Opens, reads and closes the file.
+  FileOutcome Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput = false);
+
+ private:
+  FileSystem& files_;
+  std::unique_ptr<FileOpener> opener_;
+  std::vector<unsigned char> readBlock_;
+  Prefilter prefilter_;
+  FileSearchContext context_;
+};
+
+}  // namespace trovask

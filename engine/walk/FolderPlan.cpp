@@ -1,0 +1,138 @@
+#include "engine/walk/FolderPlan.h"
+
+namespace trovask {
+
+namespace {
+
+// Files to scan: every entry but a plain (neither hidden nor system) folder.
+bool IsFileToScan(const DirEntry& e) { return !e.IsDirectory || e.Hidden || e.System; }
+
+// Entries to walk: every entry but a hidden or system file.
+bool IsEntryToWalk(const DirEntry& e) { return e.IsDirectory || !(e.Hidden || e.System); }
+
+// Folders whose names begin with a dot, and the one named exactly "RECYCLED",
+// are never entered. Links to folders are not followed, so no link can loop;
+// nor are the kernel's file systems, whose trees describe the running system.
+bool IsFolderToEnter(const DirEntry& e) {
+  return e.IsDirectory && !e.IsLink && !e.KernelMount && !e.Name.empty() && e.Name[0] != u'.' &&
+         e.Name != u"RECYCLED";
+}
+
+PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nullptr) {
+  PlanStep step;
+  step.Kind = kind;
+  step.Folder = std::move(folder);
+  return step;
+}
+
+std::shared_ptr<const FolderPaths> Subfolder(const FolderPaths& parent, const Text& name, char16_t separator) {
+  FolderPaths child{parent.Shown + UpperCasedAZ(name), parent.Real + name};
+  child.Shown += separator;
+  child.Real += separator;
+  return std::make_shared<const FolderPaths>(std::move(child));
+}
+
+// Plans one folder from its listing, read once.
+class FolderPlanner {
+ public:
+  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPaths>& folder, FolderListing listing)
+      : rules_(rules), folder_(folder), listing_(std::move(listing)) {}
+
+  std::vector<PlanStep> Plan() {
+    if (!rules_.Walk) {
+      Scan();
+      return std::move(steps_);
+    }
+    Add(StepKind::EnterFolder);
+    if (HasFileToScan()) {
+      Scan();
+      Add(StepKind::AfterScan);
+    }
+    for (const DirEntry& entry : *listing_) WalkEntry(entry);
+    return std::move(steps_);
+  }
+
+ private:
+  void Add(StepKind kind) { steps_.push_back(MakeStep(kind, folder_)); }
+
+  // The mask as the walk's test and the scan ask for it; with a list of
+  // patterns, an including pattern (selectedOnly: and no "!" pattern).
+  bool Finds(const DirEntry& entry, const Text& mask, bool selectedOnly) const {
+    if (!rules_.Patterns) return MaskMatches(mask, entry.Name);
+    return selectedOnly ? rules_.Patterns->Selects(entry.Name) : rules_.Patterns->Includes(entry.Name);
+  }
+
+  bool HasFileToScan() const {
+    for (const DirEntry& entry : *listing_)
+      if (Finds(entry, rules_.WalkMask, true) && IsFileToScan(entry)) return true;
+    return false;
+  }
+
+  void Scan() {
+    Add(StepKind::StartScan);
+    bool found = false;
+    for (const DirEntry& entry : *listing_) {
+      if (!Finds(entry, rules_.FileMask, false)) continue;
+      found = true;
+      if (!ScanEntry(entry)) break;
+    }
+    if (!found) Add(StepKind::NoFileFound);
+    Add(StepKind::EndScan);
+  }
+
+  // The order of the scan's rules for one entry of its folder; false ends the scan.
+  bool ScanEntry(const DirEntry& entry) {
+    // The recycle bin is passed over: neither searched nor entered.
+    if (entry.Name == u"RECYCLED") return true;
+    if (rules_.IgnoreAt && folder_->Shown.find(u'@') != Text::npos) return false;  // ends the scan, silently
+    if (entry.IsDirectory) return true;
+    if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
+    Add(StepKind::File);
+    steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name, false);
+    return true;
+  }
+
+  void WalkEntry(const DirEntry& entry) {
+    if (!IsEntryToWalk(entry)) return;
+    if (!steps_.empty() && steps_.back().Kind == StepKind::WalkEntry)
+      ++steps_.back().Entries;
+    else
+      steps_.push_back(MakeStep(StepKind::WalkEntry));
+    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
+    auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
+    steps_.push_back(MakeStep(StepKind::Subfolder));
+    steps_.back().Child = std::move(child);
+  }
+
+  const FolderRules& rules_;
+  const std::shared_ptr<const FolderPaths>& folder_;
+  const FolderListing listing_;
+  std::vector<PlanStep> steps_;
+};
+
+}  // namespace
+
+FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char16_t separator)
+    : WalkMask(std::move(walkMask)), FileMask(std::move(fileMask)), Walk(walk), IgnoreAt(ignoreAt),
+      Separator(separator) {
+  if (IsPatternList(FileMask)) Patterns = SplitFilePatterns(FileMask);
+}
+
+std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
+                                 const std::shared_ptr<const FolderPaths>& folder) {
+  FolderListing listing = files.ListFolder(folder->Real);
+  if (!listing) listing = std::make_shared<const std::vector<DirEntry>>();
+  return FolderPlanner(rules, folder, std::move(listing)).Plan();
+}
+
+std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool standardInput) {
+  const auto paths = std::make_shared<const FolderPaths>(folder);
+  std::vector<PlanStep> steps;
+  steps.push_back(MakeStep(StepKind::StartScan, paths));
+  steps.push_back(MakeStep(StepKind::File, paths));
+  steps.back().Job = std::make_shared<FileJob>(paths, std::move(name), standardInput);
+  steps.push_back(MakeStep(StepKind::EndScan, paths));
+  return steps;
+}
+
+}  // namespace trovask

@@ -1,0 +1,74 @@
+// The steps of one folder in walk order, made as soon as its listing is read
+// by whichever thread lists it; the walk carries them out in order (see
+// OrderedWalk). The steps hold every rule for what is scanned and what is
+// entered; nothing in them depends on what a file holds or on the user.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/walk/FileJob.h"
+#include "engine/match/FilePatterns.h"
+#include "engine/file/FileSystem.h"
+#include "engine/walk/FolderPaths.h"
+
+namespace trovask {
+
+enum class StepKind : std::uint8_t {
+  EnterFolder,  // the walk shows a folder
+  StartScan,    // a folder's scan begins (PumpEvents; without subfolders, the folder is shown)
+  NoFileFound,  // the scan's mask matches nothing
+  File,         // a file to read and list
+  EndScan,      // the scan's end: a failed listing skips to here
+  AfterScan,    // the walk after a folder's scan: a failed listing ends it
+  WalkEntry,    // entries of a folder's listing: for each, PumpEvents, then Stop or a failed listing end the walk
+  Subfolder,    // the walk enters a folder here: its own steps come next
+};
+
+struct FolderNode;
+
+struct PlanStep {
+  StepKind Kind = StepKind::EndScan;
+  std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry and Subfolder
+  std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
+  std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
+  std::shared_ptr<FileJob> Job;               // File: the file and its search
+};
+
+// A folder of the walk, listed by any thread, and its steps once it is.
+struct FolderNode {
+  explicit FolderNode(std::shared_ptr<const FolderPaths> paths) : Paths(std::move(paths)) {}
+  const std::shared_ptr<const FolderPaths> Paths;
+  // Guarded by the walk's lock.
+  enum class State : std::uint8_t { Unlisted, Listing, Listed } Listing = State::Unlisted;
+  std::vector<PlanStep> Steps;
+};
+
+// What decides the steps of every folder of one walk or scan.
+struct FolderRules {
+  // walkMask: the walk's test whether a folder has files to scan; fileMask:
+  // the scan's mask, upper-cased; walk false: one folder's scan alone.
+  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char16_t separator);
+
+  const Text WalkMask;
+  const Text FileMask;
+  const bool Walk;
+  const bool IgnoreAt;
+  const char16_t Separator;
+  // A File Name Only text of several patterns; unset for a single mask.
+  std::optional<FilePatterns> Patterns;
+};
+
+// The folder's steps: with the walk, its showing, its scan when it has a
+// file to scan, and one step per entry of its listing, each folder to enter
+// followed by a Subfolder step; without the walk, its scan alone.
+std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
+                                 const std::shared_ptr<const FolderPaths>& folder);
+
+// The scan of one named file in `folder` (standardInput: the program's
+// standard input, shown by that name).
+std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool standardInput);
+
+}  // namespace trovask

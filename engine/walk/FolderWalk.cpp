@@ -1,0 +1,38 @@
+#include "engine/walk/FolderWalk.h"
+
+#include "engine/walk/OrderedWalk.h"
+#include "engine/threads/ThreadLimit.h"
+
+namespace trovask {
+
+namespace {
+
+void CarryOut(RunContext& run, const FolderRules& rules, const FolderPaths& top) {
+  auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(top));
+  WalkInOrder(run, rules, std::move(node), SearchThreadCount(run.Threads));
+}
+
+}  // namespace
+
+void ScanFolder(RunContext& run, const FolderPaths& folder) {
+  const FolderRules rules(Text(), UpperCasedAZ(run.State.FileMask), false, run.Options.IgnoreAt, run.Style.Separator);
+  CarryOut(run, rules, folder);
+}
+
+// One file is searched on the caller's thread alone.
+void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bool standardInput) {
+  const FolderRules rules(Text(), Text(), false, false, run.Style.Separator);
+  auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(folder));
+  node->Steps = PlanOneFile(folder, name, standardInput);
+  node->Listing = FolderNode::State::Listed;
+  WalkInOrder(run, rules, std::move(node), 1);
+}
+
+// Depth first, a folder's files before its subfolders.
+void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
+  const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};  // the walk shows every path upper-cased
+  const FolderRules rules(mask, UpperCasedAZ(run.State.FileMask), true, run.Options.IgnoreAt, run.Style.Separator);
+  CarryOut(run, rules, first);
+}
+
+}  // namespace trovask
