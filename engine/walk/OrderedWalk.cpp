@@ -31,6 +31,7 @@ constexpr std::uint64_t NearTurnSteps = 4;
 constexpr unsigned SpinsBeforeSleep = 2000;  // some tens of microseconds
 constexpr std::size_t MostStepsWaiting = 8192;   // a tree of many empty folders holds no file to search
 constexpr std::size_t MostFoldersAhead = 4096;   // listed before the walk reaches them
+constexpr std::size_t MostFilesListedAhead = 65536;  // in those folders, not yet handed out
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // findings held, all files together
 constexpr std::size_t LeastHeldPerFile = 256 * 1024;       // more than one piece of 100000 bytes
 
@@ -45,6 +46,11 @@ struct Slot {
 };
 
 class Walk;
+
+std::size_t FilesOf(const FolderNode& folder) {
+  return static_cast<std::size_t>(std::count_if(folder.Steps.begin(), folder.Steps.end(),
+                                                [](const PlanStep& step) { return step.Job != nullptr; }));
+}
 
 // Gives the calling thread a descriptor table of its own, a copy of the
 // process's: every open and close of a shared table takes one lock, which
@@ -99,7 +105,10 @@ class Walk {
         heldPerFile_(std::max(LeastHeldPerFile, HeldBytesBudget / maxFilesAhead_)),
         // One thread lists each file as it reads it, as it always has.
         filesPerTake_(threads == 1 ? 1 : FilesPerTake) {
-    if (top->Listing == FolderNode::State::Listed) ++listed_;
+    if (top->Listing == FolderNode::State::Listed) {
+      ++listed_;
+      filesListed_ += FilesOf(*top);
+    }
     cursor_.push_back({std::move(top), 0});
   }
 
@@ -134,6 +143,15 @@ class Walk {
     return sequence != FileJob::Unplaced && sequence - first_.load(std::memory_order_acquire) <= NearTurnSteps;
   }
   std::size_t HeldPerFile() const { return heldPerFile_; }
+  // The findings held by every file not yet listed, in bytes.
+  void Hold(std::size_t bytes) { held_.fetch_add(bytes, std::memory_order_relaxed); }
+  // The file's findings are listed: their memory goes at once, whatever
+  // still holds the job (the queue of files to search ahead may).
+  void Forget(FileJob& job) {
+    held_.fetch_sub(job.Found.Held(), std::memory_order_relaxed);
+    job.Found = FileFindings();
+  }
+  bool OverBudget() const { return held_.load(std::memory_order_relaxed) > HeldBytesBudget; }
   bool TryStream(FileJob& job);
   bool StreamIfReached(FileJob& job);
   bool WaitToStream(FileJob& job);
@@ -154,6 +172,9 @@ class Walk {
   bool TakeAhead(std::vector<FileJob*>& files);
   void Push(PlanStep step);
   bool ListAheadTask(std::shared_ptr<FolderNode>& node);
+  bool MayListAhead() const {
+    return listed_ < cursor_.size() + MostFoldersAhead && filesListed_ < MostFilesListedAhead;
+  }
   void List(const std::shared_ptr<FolderNode>& node, Lock& lock);
   void Announce(const std::vector<PlanStep>& steps);
   void Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job);
@@ -194,12 +215,14 @@ class Walk {
   std::size_t filesAhead_ = 0;   // files handed out in walk order and not yet listed
   std::size_t searchedAhead_ = 0;  // files taken ahead of the walk and not yet listed
   std::size_t listed_ = 0;     // folders listed and not yet left by the walk
+  std::size_t filesListed_ = 0;  // files of listed folders not yet handed out in walk order
   bool emitting_ = false;      // a thread carries out steps: it holds the turn
   std::size_t waiting_ = 0;    // threads waiting on wake_
   std::exception_ptr failure_;
   // Written under mutex_, read without it.
   std::atomic<bool> ended_{false};
   std::atomic<std::uint64_t> first_{0};  // the sequence of the step whose turn is next
+  std::atomic<std::size_t> held_{0};     // see Hold
 };
 
 bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber) {
@@ -208,10 +231,13 @@ bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t le
     return listedOn_;
   }
   if (walk_.Abandoned(job_)) return false;
+  const std::size_t held = job_.Found.Held();
   job_.Found.Add(kind, bytes, length, lineNumber, longest_);
-  if (job_.Found.Held() < walk_.HeldPerFile()) return true;
+  walk_.Hold(job_.Found.Held() - held);
+  if (job_.Found.Held() < walk_.HeldPerFile() && !walk_.OverBudget()) return true;
   // Not reached by the walk yet: the file cannot wait for its turn, which
-  // may need this thread.
+  // may need this thread (no file is taken ahead while the findings held
+  // are over their budget).
   if (job_.Sequence.load(std::memory_order_acquire) == FileJob::Unplaced) return true;
   if (!walk_.WaitToStream(job_)) return false;
   StreamHeld();
@@ -235,7 +261,7 @@ void JobSearch::StreamIfFirst() {
 void JobSearch::StreamHeld() {
   streaming_ = true;
   listedOn_ = walk_.Lister().ListAll(job_.Found);
-  job_.Found.Clear();
+  walk_.Forget(job_);
 }
 
 void Walk::Work() {
@@ -350,6 +376,7 @@ bool Walk::TakeFiles(Place& place, std::vector<FileJob*>& files) {
     FileJob* job = steps[place.Next].Job.get();
     Push(std::move(steps[place.Next++]));
     ++filesAhead_;
+    --filesListed_;
     if (job->TryTake()) files.push_back(job);
   }
   return !files.empty();
@@ -358,7 +385,7 @@ bool Walk::TakeFiles(Place& place, std::vector<FileJob*>& files) {
 // With the lock held: a few files of listed folders that the walk has not
 // reached, while what is held ahead stays within its bounds.
 bool Walk::TakeAhead(std::vector<FileJob*>& files) {
-  while (files.size() < FilesPerTakeAhead && searchedAhead_ < maxFilesAhead_ && !toSearch_.empty()) {
+  while (files.size() < FilesPerTakeAhead && searchedAhead_ < maxFilesAhead_ && !OverBudget() && !toSearch_.empty()) {
     std::shared_ptr<FileJob> job = std::move(toSearch_.front());
     toSearch_.pop_front();
     if (!job->TryTake()) continue;
@@ -382,7 +409,7 @@ void Walk::Push(PlanStep step) {
 // With the lock held: a folder the walk will enter, to list while there is
 // nothing else to do; the walk's next one first.
 bool Walk::ListAheadTask(std::shared_ptr<FolderNode>& node) {
-  while (!toList_.empty() && listed_ < cursor_.size() + MostFoldersAhead) {
+  while (!toList_.empty() && MayListAhead()) {
     node = toList_.back().lock();
     toList_.pop_back();
     if (node && node->Listing == FolderNode::State::Unlisted) {
@@ -401,6 +428,7 @@ void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   node->Steps = std::move(steps);
   node->Listing = FolderNode::State::Listed;
   ++listed_;
+  filesListed_ += FilesOf(*node);
   // With other threads, its subfolders are listed ahead (the first is the
   // walk's next) and its files searched ahead.
   if (threads_ > 1) {
@@ -480,8 +508,9 @@ void Walk::EmitHeld(Lock& lock, const FileJob* until) {
     bool goesOn = true;
     for (const Slot* slot : batch) {
       ++carried;
-      const FileJob* job = slot->Step.Job.get();
+      FileJob* job = slot->Step.Job.get();
       goesOn = job ? emitter_.CarryFile(slot->Step, job->Found, job->Outcome) : emitter_.Carry(slot->Step);
+      if (job) Forget(*job);
       if (!goesOn) break;
     }
     lock.lock();
@@ -537,7 +566,7 @@ void Walk::WakeOne() {
 // With the lock held: whether a thread that waits could take work now.
 bool Walk::HasWork() const {
   if (EmitReady()) return true;
-  if (!toList_.empty() && listed_ < cursor_.size() + MostFoldersAhead) return true;
+  if (!toList_.empty() && MayListAhead()) return true;
   if (!toSearch_.empty() && searchedAhead_ < maxFilesAhead_) return true;
   return !cursor_.empty() && filesAhead_ < maxFilesAhead_ &&
          cursor_.back().Node->Listing != FolderNode::State::Listing;
