@@ -33,10 +33,4 @@ FileOutcome FileSearcher::Search(FileReader& file, MatchListener& listener, bool
   return outcome;
 }
 
-FileOutcome FileSearcher::Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput) {
-  FileOutcome outcome;
-  auto file = Open(path, outcome, standardInput);
-  return file ? Search(*file, listener, ended) : outcome;
-}
-
 }  // namespace trovask

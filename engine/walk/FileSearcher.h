@@ -23,8 +23,6 @@ class FileSearcher {
   // Reads the opened file and closes it. ended: the listener ended it, and
   // nothing after the last piece it took counts.
   FileOutcome Search(FileReader& file, MatchListener& listener, bool& ended);
-  // Opens, reads and closes the file.
-  FileOutcome Search(const Text& path, MatchListener& listener, bool& ended, bool standardInput = false);
 
  private:
   FileSystem& files_;
