@@ -9,8 +9,9 @@ FileLister::FileLister(RunContext& run)
 
 void FileLister::Begin(const PlanStep& step) {
   // Assigned in place: their room is kept from file to file.
-  entryPath_.assign(step.Folder->Shown).append(step.Job->Name);
-  realEntryPath_.assign(step.Folder->Real).append(step.Job->Name);
+  const FileJob& job = *step.Job;
+  entryPath_.assign(job.Folder->Shown).append(job.Name);
+  realEntryPath_.assign(job.Folder->Real).append(job.Name);
   haveRealBytes_ = false;
   fileMatches_ = 0;
   headed_ = false;

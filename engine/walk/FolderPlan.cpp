@@ -87,7 +87,7 @@ class FolderPlanner {
     if (rules_.IgnoreAt && folder_->Shown.find(u'@') != Text::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
-    Add(StepKind::File);
+    steps_.push_back(MakeStep(StepKind::File));
     steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name, false);
     return true;
   }
@@ -129,7 +129,7 @@ std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool sta
   const auto paths = std::make_shared<const FolderPaths>(folder);
   std::vector<PlanStep> steps;
   steps.push_back(MakeStep(StepKind::StartScan, paths));
-  steps.push_back(MakeStep(StepKind::File, paths));
+  steps.push_back(MakeStep(StepKind::File));
   steps.back().Job = std::make_shared<FileJob>(paths, std::move(name), standardInput);
   steps.push_back(MakeStep(StepKind::EndScan, paths));
   return steps;

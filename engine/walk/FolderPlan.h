@@ -31,7 +31,7 @@ struct FolderNode;
 
 struct PlanStep {
   StepKind Kind = StepKind::EndScan;
-  std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry and Subfolder
+  std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry, Subfolder and File (its job's)
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
   std::shared_ptr<FileJob> Job;               // File: the file and its search
