@@ -43,6 +43,7 @@ struct FileJob {
   bool Ahead = false;  // taken ahead of the walk's order
   // Written by the thread that holds it, read by the one whose turn it is.
   FileFindings Found;
+  std::size_t HeldCounted = 0;  // of Found's bytes, those counted in the walk's total
   FileOutcome Outcome;
 
  private:

@@ -33,7 +33,11 @@ constexpr std::size_t MostStepsWaiting = 8192;   // a tree of many empty folders
 constexpr std::size_t MostFoldersAhead = 4096;   // listed before the walk reaches them
 constexpr std::size_t MostFilesListedAhead = 65536;  // in those folders, not yet handed out
 constexpr std::size_t HeldBytesBudget = 16 * 1024 * 1024;  // findings held, all files together
-constexpr std::size_t LeastHeldPerFile = 256 * 1024;       // more than one piece of 100000 bytes
+constexpr std::size_t MostHeldPerFile = 256 * 1024;        // more than one piece of 100000 bytes
+// A file's findings are counted in the walk's total each time they have grown
+// this much (and when they are listed), not at every piece: the total is
+// shared by every thread.
+constexpr std::size_t HeldCountedEvery = 16 * 1024;
 
 // One step of the walk in walk order, until it is carried out.
 struct Slot {
@@ -102,7 +106,6 @@ class Walk {
         emitter_(run),
         threads_(threads),
         maxFilesAhead_(std::max(LeastFilesAhead, FilesAheadPerThread * threads)),
-        heldPerFile_(std::max(LeastHeldPerFile, HeldBytesBudget / maxFilesAhead_)),
         // One thread lists each file as it reads it, as it always has.
         filesPerTake_(threads == 1 ? 1 : FilesPerTake) {
     if (top->Listing == FolderNode::State::Listed) {
@@ -142,19 +145,24 @@ class Walk {
     const std::uint64_t sequence = job.Sequence.load(std::memory_order_acquire);
     return sequence != FileJob::Unplaced && sequence - first_.load(std::memory_order_acquire) <= NearTurnSteps;
   }
-  std::size_t HeldPerFile() const { return heldPerFile_; }
-  // The findings held by every file not yet listed, in bytes.
-  void Hold(std::size_t bytes) { held_.fetch_add(bytes, std::memory_order_relaxed); }
+  // The file's findings grew: counted in the total held by every file not
+  // yet listed once they have grown HeldCountedEvery bytes since last counted.
+  void Hold(FileJob& job) {
+    const std::size_t grown = job.Found.Held() - job.HeldCounted;
+    if (grown < HeldCountedEvery) return;
+    held_.fetch_add(grown, std::memory_order_relaxed);
+    job.HeldCounted += grown;
+  }
   // The file's findings are listed: their memory goes at once, whatever
   // still holds the job (the queue of files to search ahead may).
   void Forget(FileJob& job) {
-    held_.fetch_sub(job.Found.Held(), std::memory_order_relaxed);
+    held_.fetch_sub(job.HeldCounted, std::memory_order_relaxed);
+    job.HeldCounted = 0;
     job.Found = FileFindings();
   }
   bool OverBudget() const { return held_.load(std::memory_order_relaxed) > HeldBytesBudget; }
   bool TryStream(FileJob& job);
-  bool StreamIfReached(FileJob& job);
-  bool WaitToStream(FileJob& job);
+  bool StreamWhenTurn(FileJob& job, bool mustWait);
   FileLister& Lister() { return emitter_.Lister(); }
 
  private:
@@ -198,7 +206,6 @@ class Walk {
   StepEmitter emitter_;  // used by the thread that holds the turn
   const unsigned threads_;
   const std::size_t maxFilesAhead_;
-  const std::size_t heldPerFile_;
   const std::size_t filesPerTake_;
 
   SpinLock mutex_;
@@ -231,15 +238,14 @@ bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t le
     return listedOn_;
   }
   if (walk_.Abandoned(job_)) return false;
-  const std::size_t held = job_.Found.Held();
   job_.Found.Add(kind, bytes, length, lineNumber, longest_);
-  walk_.Hold(job_.Found.Held() - held);
-  if (job_.Found.Held() < walk_.HeldPerFile() && !walk_.OverBudget()) return true;
+  walk_.Hold(job_);
+  if (job_.Found.Held() < MostHeldPerFile && !walk_.OverBudget()) return true;
   // Not reached by the walk yet: the file cannot wait for its turn, which
   // may need this thread (no file is taken ahead while the findings held
   // are over their budget).
   if (job_.Sequence.load(std::memory_order_acquire) == FileJob::Unplaced) return true;
-  if (!walk_.WaitToStream(job_)) return false;
+  if (!walk_.StreamWhenTurn(job_, true)) return false;
   StreamHeld();
   return listedOn_;
 }
@@ -247,7 +253,7 @@ bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t le
 bool JobSearch::BetweenReads() {
   if (!streaming_) {
     if (walk_.Abandoned(job_)) return false;
-    if (!walk_.NearTurn(job_) || !walk_.StreamIfReached(job_)) return true;
+    if (!walk_.NearTurn(job_) || !walk_.StreamWhenTurn(job_, false)) return true;
     StreamHeld();
     if (!listedOn_) return false;
   }
@@ -453,20 +459,16 @@ void Walk::Announce(const std::vector<PlanStep>& steps) {
 // comes meanwhile.
 void Walk::Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job) {
   JobSearch found(*this, job, longest);
-  FileOutcome outcome;
-  outcome.EndedEarly = true;  // no file is opened once a Stop is asked, nor one not wanted
   if (threads_ == 1 && !Abandoned(job)) found.StreamIfFirst();
-  if (!Abandoned(job)) {
+  FileOutcome outcome;
+  if (Abandoned(job)) {
+    outcome.EndedEarly = true;  // no file is opened once a Stop is asked, nor one not wanted
+  } else if (auto file = searcher.Open(job.Folder->Real + job.Name, outcome, job.StandardInput)) {
     longest = 0;
     bool ended = false;
-    std::unique_ptr<FileReader> file = searcher.Open(job.Folder->Real + job.Name, outcome, job.StandardInput);
-    if (file) {
-      outcome = searcher.Search(*file, found, ended);
-      outcome.EndedEarly = ended;
-      outcome.Longest = longest;
-    } else {
-      outcome.EndedEarly = false;
-    }
+    outcome = searcher.Search(*file, found, ended);
+    outcome.EndedEarly = ended;
+    outcome.Longest = longest;
   }
   if (found.Streaming()) {
     const bool goesOn = emitter_.EndFile(outcome);
@@ -602,25 +604,17 @@ bool Walk::TryStream(FileJob& job) {
   return false;
 }
 
-// The file's own thread, between two reads: takes the turn when every step
-// before the file is done, waiting for a thread that carries them out, so
-// that a long file is listed as it is read.
-bool Walk::StreamIfReached(FileJob& job) {
-  for (;;) {
-    if (TryStream(job)) return true;
-    Lock lock(mutex_);
-    if (ended_ || job.Dropped || !emitting_ || !DoneBefore(job)) return false;
-    WaitForTurn(job, lock);
-  }
-}
-
-// The file's own thread, holding all the findings it may: waits for the
-// file's turn.
-bool Walk::WaitToStream(FileJob& job) {
+// The file's own thread: takes the turn for the file, waiting for a thread
+// that carries out the steps before it. Between two reads (mustWait false)
+// it waits only when every step before the file is done, so that a long file
+// is listed as it is read; a file holding all the findings it may waits
+// until its turn comes.
+bool Walk::StreamWhenTurn(FileJob& job, bool mustWait) {
   for (;;) {
     if (TryStream(job)) return true;
     Lock lock(mutex_);
     if (ended_ || job.Dropped) return false;
+    if (!mustWait && (!emitting_ || !DoneBefore(job))) return false;
     if (emitting_ || !IsFront(&job)) WaitForTurn(job, lock);
   }
 }
