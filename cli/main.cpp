@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "cli/Arguments.h"
+#include "cli/ConsolePrinter.h"
 #include "cli/ConsoleSink.h"
-#include "cli/GrepSink.h"
-#include "cli/JsonSink.h"
+#include "cli/GrepPrinter.h"
+#include "cli/Interrupt.h"
+#include "cli/JsonPrinter.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
 #include "TrovaskVersion.h"
@@ -23,22 +25,40 @@ using namespace trovask;
 constexpr int ExitMatched = 0, ExitNoMatch = 1, ExitTrouble = 2;
 constexpr int ExitBySignal = 128;  // plus the signal's number: 130 for Ctrl-C
 
-std::unique_ptr<ConsoleSink> MakeSink(const ConsoleArguments& args, SearchState& state, Output& out,
-                                      Output& err) {
+std::unique_ptr<ConsolePrinter> MakePrinter(const ConsoleArguments& args, ConsoleStreams& streams) {
   const ConsoleChoices choices{args.CancelOnError, args.Verbose, args.Count};
-  if (args.Quiet) return std::make_unique<QuietSink>(state, out, err, choices);
-  switch (args.Format) {
-    case OutputFormat::Grep: {
-      const bool color = WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
-      return std::make_unique<GrepSink>(state, out, err, choices, args.Request,
-                                        GrepChoices{args.NullAfterPath, color, args.Count});
-    }
-    case OutputFormat::Json:
-      return std::make_unique<JsonSink>(state, out, err, choices, args.Request);
-    case OutputFormat::Listing:
-      break;
-  }
-  return std::make_unique<ConsoleSink>(state, out, err, choices);
+  if (args.Quiet) return std::make_unique<QuietPrinter>(streams, choices);
+  if (args.Format == OutputFormat::Json) return std::make_unique<JsonPrinter>(streams, choices, args.Request);
+  const bool color = WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
+  return std::make_unique<GrepPrinter>(streams, choices, args.Request,
+                                       GrepChoices{args.NullAfterPath, color, args.Count});
+}
+
+// How a search ended, as the exit status tells it.
+struct Ended {
+  std::int64_t MatchingLines = 0;
+  bool Stopped = false;  // by the user, or at an error (--cancel-on-error)
+  bool ErrorShown = false;
+};
+
+// The window's listing, line by line, with the final status text on stderr.
+Ended List(const ConsoleArguments& args, const SearchRequest& request, ConsoleStreams& streams, Output& err,
+           FileSystem& files) {
+  SearchState state;
+  state.ShowLongest = args.ShowLongest;
+  ConsoleSink sink(state, streams, ConsoleChoices{args.CancelOnError, args.Verbose, args.Count});
+  const Text status = RunSearch(request, state, sink, files);
+  streams.Finish();
+  err.Write(ToUtf8(status) + "\n");
+  err.Flush();
+  return {state.MatchingLines, state.StopRequested, sink.ErrorShown()};
+}
+
+Ended Print(const ConsoleArguments& args, const SearchRequest& request, ConsoleStreams& streams,
+            FileSystem& files) {
+  const auto printer = MakePrinter(args, streams);
+  const RunTotals totals = trovask::Search(request, *printer, files);
+  return {totals.MatchingLines, totals.Interrupted || printer->Cancelled(), printer->ErrorShown()};
 }
 
 // A pipe or a file on standard input is there to be searched; a terminal is not.
@@ -47,7 +67,7 @@ bool StandardInputIsReadable() {
   return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode));
 }
 
-int Search(const ConsoleArguments& args) {
+int SearchAsAsked(const ConsoleArguments& args) {
   Output out(STDOUT_FILENO, 1 << 16, ::isatty(STDOUT_FILENO));
   Output err(STDERR_FILENO, 1 << 12);
   if (args.StringsCut) {
@@ -56,11 +76,7 @@ int Search(const ConsoleArguments& args) {
   }
   InstallInterruptHandler();
 
-  SearchState state;
-  // The JSON summary reports the longest line, so it is measured exactly there
-  // (its status text, the only other thing ShowLongest changes, is not printed).
-  state.ShowLongest = args.ShowLongest || args.Format == OutputFormat::Json;
-  const auto sink = MakeSink(args, state, out, err);
+  ConsoleStreams streams(out, err);
   PosixFileSystem files;
   // Output sent to a file in the searched tree would be read back and listed
   // again: that file is left out of the search.
@@ -70,18 +86,14 @@ int Search(const ConsoleArguments& args) {
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
   if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());
-  const Text status = RunSearch(request, state, *sink, files);
-  const bool written = sink->Finish();
-  if (args.Format == OutputFormat::Listing && !args.Quiet) {
-    err.Write(ToUtf8(status) + "\n");
-    err.Flush();
-  }
+  const bool listing = args.Format == OutputFormat::Listing && !args.Quiet;
+  const Ended ended = listing ? List(args, request, streams, err, files) : Print(args, request, streams, files);
 
-  if (!written) return ExitTrouble;
-  if (InterruptingSignal() != 0 && state.StopRequested) return ExitBySignal + InterruptingSignal();
-  if (args.Quiet && state.MatchingLines > 0) return ExitMatched;  // the first match settles it
-  if (sink->ErrorShown()) return ExitTrouble;
-  return state.MatchingLines > 0 ? ExitMatched : ExitNoMatch;
+  if (!streams.Finish()) return ExitTrouble;
+  if (InterruptingSignal() != 0 && ended.Stopped) return ExitBySignal + InterruptingSignal();
+  if (args.Quiet && ended.MatchingLines > 0) return ExitMatched;  // the first match settles it
+  if (ended.ErrorShown) return ExitTrouble;
+  return ended.MatchingLines > 0 ? ExitMatched : ExitNoMatch;
 }
 
 // --help and --version: a failed write is reported as the search reports one.
@@ -104,5 +116,5 @@ int main(int argc, char** argv) {
   }
   if (args.Help) return PrintText(ConsoleUsage);
   if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
-  return Search(args);
+  return SearchAsAsked(args);
 }

@@ -1,10 +1,11 @@
-// The grep and JSON printers fed any facts in any order, with any texts,
-// bytes, paths, messages, search strings and options: they never fail, and
+// The grep and JSON printers fed any events in any order, with any bytes,
+// paths, numbers, search strings and options: they never fail, and
 // every line the JSON printer writes is one JSON value. The JSON writer's
 // strings are also checked byte for byte against the JSON library's.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,9 +13,9 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "cli/GrepSink.h"
+#include "cli/GrepPrinter.h"
 #include "cli/JsonLine.h"
-#include "cli/JsonSink.h"
+#include "cli/JsonPrinter.h"
 #include "cli/Output.h"
 
 using namespace trovask;
@@ -46,28 +47,28 @@ class MemoryFile {
   int fd_;
 };
 
-void FeedFacts(FuzzInput& in, ConsoleSink& sink) {
+void FeedEvents(FuzzInput& in, SearchSink& printer) {
   for (int count = 0; count < 64; ++count) {
     const std::uint8_t kind = in.Byte();
     if (kind == 0xFF) return;
-    Fact fact(static_cast<FactKind>(kind % (static_cast<int>(FactKind::Rule) + 1)));
     const std::string path = in.Bytes(in.Byte());
     const std::string bytes = in.Bytes(in.Byte() | (in.Byte() << 4));
-    const std::string message = in.Bytes(in.Byte());
-    fact.Path = path;
-    fact.Bytes = bytes;
-    fact.Message = message;
-    fact.LineNumber = in.Byte();
-    fact.FileMatches = in.Byte();
-    fact.Error = in.Byte() % 140;
-    Text text = in.SearchText();
-    if (fact.Kind == FactKind::FileEnd) {
-      sink.OnFact(fact);
-      continue;
+    const EventPath at{path, std::min<std::size_t>(in.Byte(), path.size()), (in.Byte() & 1) != 0};
+    const std::int64_t number = in.Byte();
+    const int error = in.Byte() % 140;
+    switch (kind % 9) {
+      case 0: printer.FileBegins(at); break;
+      case 1: printer.Piece(at, LinePiece{PieceKind::Match, bytes, number}); break;
+      case 2: printer.Piece(at, LinePiece{PieceKind::Context, bytes, number}); break;
+      case 3: printer.ContextBreak(at); break;
+      case 4: printer.FileEnds(at, number); break;
+      case 5: printer.FileFailed(at, FileError{static_cast<FileFailure>(error % 3), error, number}); break;
+      case 6: printer.FileCut(at); break;
+      case 7: printer.NoFileFound(at); break;
+      case 8: printer.FolderFailed(at, error); break;
     }
-    sink.AddListed(fact, text);
-    if (fact.Kind == FactKind::FileError) sink.AskOkCancel(text, u"ERROR");
   }
+  printer.RunEnds(RunTotals{in.Byte(), in.Byte(), in.Byte() << 10, (in.Byte() & 1) != 0});
 }
 
 // The writer's string against the library's, broken UTF-8 replaced alike.
@@ -102,17 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SearchRequest request;
   request.SearchText = in.SearchText();
   request.Options = in.Options();
-  SearchState state;
   MemoryFile out, err;
   Output output(out.Fd(), choices & 2 ? 0 : 1 << 12);
   Output errors(err.Fd(), 1 << 10);
   const ConsoleChoices console{(choices & 4) != 0, (choices & 8) != 0};
-  std::unique_ptr<ConsoleSink> sink;
-  if (json) sink = std::make_unique<JsonSink>(state, output, errors, console, request);
-  else sink = std::make_unique<GrepSink>(state, output, errors, console, request,
-                                         GrepChoices{(choices & 16) != 0, (choices & 32) != 0});
-  FeedFacts(in, *sink);
-  if (!sink->Finish()) Fail("a write to memory failed", "");
+  ConsoleStreams streams(output, errors);
+  std::unique_ptr<ConsolePrinter> printer;
+  if (json) printer = std::make_unique<JsonPrinter>(streams, console, request);
+  else printer = std::make_unique<GrepPrinter>(streams, console, request,
+                                               GrepChoices{(choices & 16) != 0, (choices & 32) != 0, (choices & 64) != 0});
+  FeedEvents(in, *printer);
+  if (!streams.Finish()) Fail("a write to memory failed", "");
   if (json) CheckJsonLines(out.Content());
   return 0;
 }

@@ -1,10 +1,11 @@
-// The operations through which the engine reaches whoever shows results.
+// The operations through which the listing reaches whoever shows it: the
+// window's pane, or the console's listing format.
 //
 // The five operations of the listing (AddResultLine and the four beside it)
-// are what the window's listing needs. Beside each listed text the engine
-// also says what the text is (a Fact), so that other printers of the same
-// search (grep-like lines, JSON) and the window's actions on a listed line
-// build on facts instead of reading them back out of the text.
+// are what the window's listing needs. Beside each listed text the listing
+// printer also says what the text is (a Fact), so that the window's actions
+// on a listed line build on facts instead of reading them back out of the
+// text.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,6 @@ enum class FactKind : std::uint8_t {
   Match,      // a matching line or piece of a file
   Context,    // a line or piece listed around a match (never counted as one)
   ContextBreak,  // "--" between two groups of a file's lines that do not touch
-  FileEnd,    // no listed text: a file that matched was read to its end (after its last piece)
   FileError,  // a file that cannot be opened, read or closed
   NoFileFound,  // the error line of a folder where the mask matches nothing
   FolderError,  // the folder to search does not exist, is no folder, or cannot be listed
@@ -39,49 +39,25 @@ struct Fact {
   explicit Fact(FactKind kind = FactKind::Separator) : Kind(kind) {}
 
   FactKind Kind;
-  // Heading, Match, Context, ContextBreak, FileEnd, FileError: the file's
-  // true path as bytes, as the walk reached it (the folder as given, then
-  // the names' own bytes).
-  // NoFileFound: the folder's true path and the mask as typed.
+  // Heading, Match, Context, ContextBreak, FileError: the file's true path
+  // as bytes, as the walk reached it (the folder as given, then the names'
+  // own bytes). NoFileFound: the folder's true path and the mask as typed.
   // FolderError: the folder's true path, as given.
   std::string_view Path;
   // Match, Context: the piece's bytes up to its first zero byte, without its
   // final LF (CR bytes are already dropped; no listing limit applies).
   std::string_view Bytes;
-  // Match, Context: the line's number as the listing shows it (pieces of a long line
-  // count as lines). Always counted with context, or while the sink's NeedsLineNumbers() or
-  // Line Numbers is on; otherwise 0.
+  // Match, Context: the line's number as the listing shows it (pieces of a
+  // long line count as lines). Always counted with context, or while the
+  // sink's NeedsLineNumbers() or Line Numbers is on; otherwise 0.
   std::int64_t LineNumber = 0;
-  // FileEnd: how many of the file's lines or pieces matched.
-  std::int64_t FileMatches = 0;
-  // Match, Context: the line's bytes are all ASCII, and it is listed as
-  // Prefix followed by Bytes, one character a byte, before the listing
-  // limit; the listed text then comes empty. Only for a sink that asks for
-  // such lines (LineText::PlainBytes).
-  bool Plain = false;
-  // Match, Context when Plain: the line's prefix as listed, ASCII ("00016: "
-  // or "00016- " with Line Numbers, else empty).
-  std::string_view Prefix;
   // FileError, FolderError: the system's reason as an errno value (0 when
   // none is known); NoFileFound: ENOENT.
   int Error = 0;
-  // FileError, NoFileFound, FolderError: the error's message as UTF-8, whole
-  // (never cut to the listing limit) and without its final line feed, e.g.
-  // "Cannot open file /W/A.TXT".
-  // Warning: on a warning block's first line (the empty one), the warning as
-  // one text, its two lines joined by " - " as the status text joins them;
-  // empty on the block's other lines.
-  std::string_view Message;
 };
 
-// What a sink needs of a file's listed lines (Match and Context facts).
-enum class LineText : std::uint8_t {
-  Whole,       // the listed text, always
-  PlainBytes,  // a line whose bytes are all ASCII comes as its prefix and bytes (Fact::Plain)
-  None,        // nothing: the sink prints from the fact, and the text comes empty
-};
 
-// Every other operation is called by one thread at a time, in the order of
+// Every operation but StopAsked is called by one thread at a time, in the order of
 // the listing, though not always by the same thread: the search's threads
 // take turns (engine/walk/OrderedWalk.h), each turn beginning after the last
 // one's calls.
@@ -102,14 +78,14 @@ class ResultSink {
     static_cast<void>(fact);
     AddResultLine(text);
   }
-  // A fact that lists no text (FileEnd).
-  virtual void OnFact(const Fact& fact) { static_cast<void>(fact); }
+  // A file's matching or context line: the ASCII prefix ("00016: " with
+  // Line Numbers, else empty) followed by fact.Bytes as file text (see
+  // AppendFileText). By default made into one text and listed by AddListed;
+  // a sink that can list the bytes as they are may do so.
+  virtual void AddListedLine(const Fact& fact, std::string_view prefix);
   // Called after every read of a file, so that a sink may act while a long
   // file is read (the window paints what is listed so far).
   virtual void BetweenReads() {}
-  // Asked once a run: making the text of a line that the sink lists from its
-  // bytes, or does not list, would be wasted.
-  virtual LineText LinesListedFrom() const { return LineText::Whole; }
   // True when the sink needs each match's line number even without Line Numbers.
   virtual bool NeedsLineNumbers() const { return false; }
   // Whether the user asked the search to stop (the window's Stop, Ctrl-C).

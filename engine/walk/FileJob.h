@@ -36,9 +36,8 @@ struct FileJob {
   const bool StandardInput;  // read from standard input
   // Its place in walk order, once the walk reaches it.
   std::atomic<std::uint64_t> Sequence{Unplaced};
-  // Guarded by the walk's lock: the scan ended before it, so its search may
-  // end; its thread holds all the findings it may and waits for its turn.
-  bool Dropped = false;
+  // Guarded by the walk's lock: its thread holds all the findings it may
+  // and waits for its turn.
   bool WaitsForTurn = false;
   bool Ahead = false;  // taken ahead of the walk's order
   // Written by the thread that holds it, read by the one whose turn it is.

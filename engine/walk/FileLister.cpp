@@ -4,28 +4,53 @@
 
 namespace trovask {
 
-FileLister::FileLister(RunContext& run)
-    : run_(run), state_(run.State), lineText_(run.Sink.LinesListedFrom()) {}
-
 void FileLister::Begin(const PlanStep& step) {
-  // Assigned in place: their room is kept from file to file.
-  const FileJob& job = *step.Job;
-  entryPath_.assign(job.Folder->Shown).append(job.Name);
-  realEntryPath_.assign(job.Folder->Real).append(job.Name);
-  haveRealBytes_ = false;
+  job_ = step.Job.get();
+  havePath_ = false;
   fileMatches_ = 0;
-  headed_ = false;
+  begun_ = false;
+}
+
+void FileLister::SetPath(const Text& folder, const Text& name) {
+  pathBytes_.clear();
+  AppendToUtf8(folder, pathBytes_);
+  const std::size_t folderLength = pathBytes_.size();
+  AppendToUtf8(name, pathBytes_);
+  path_ = EventPath{pathBytes_, folderLength, run_.FolderUpper};
+  havePath_ = true;
+}
+
+const EventPath& FileLister::Path() {
+  if (!havePath_) SetPath(job_->Folder->Real, job_->Name);
+  return path_;
 }
 
 bool FileLister::List(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
                       std::int64_t longest) {
-  state_.LongestLine = std::max(state_.LongestLine, longest);
-  switch (kind) {
-    case FoundKind::Match: return OnMatch(bytes, length, lineNumber);
-    case FoundKind::Context: return OnContext(bytes, length, lineNumber);
-    case FoundKind::ContextBreak: return OnContextBreak();
+  RunTotals& totals = run_.Totals;
+  totals.LongestLine = std::max(totals.LongestLine, longest);
+  if (Stopped()) return false;  // what was read after a Stop is not reported
+  if (kind == FoundKind::ContextBreak) return GoesOn(run_, run_.Sink.ContextBreak(Path()));
+  // Context comes only just before or after a match: the beginning is the file's.
+  if (!Begun()) return false;
+  if (kind == FoundKind::Match) {
+    ++totals.MatchingLines;
+    ++fileMatches_;
+    if (run_.Options.FileNameOnly) return true;
   }
-  return true;
+  if (length > 0 && bytes[length - 1] == '\n') --length;
+  LinePiece piece;
+  piece.Kind = kind == FoundKind::Match ? PieceKind::Match : PieceKind::Context;
+  piece.Bytes = std::string_view(reinterpret_cast<const char*>(bytes), length);
+  piece.LineNumber = run_.CountLines ? lineNumber : 0;
+  return GoesOn(run_, run_.Sink.Piece(Path(), piece));
+}
+
+bool FileLister::Begun() {
+  if (begun_) return true;
+  begun_ = true;
+  ++run_.Totals.MatchingFiles;
+  return GoesOn(run_, run_.Sink.FileBegins(Path()));
 }
 
 bool FileLister::ListAll(const FileFindings& found) {
@@ -38,147 +63,38 @@ bool FileLister::ListAll(const FileFindings& found) {
 // A file that cannot be opened, read or closed is reported, and the scan
 // goes on with the folder's next file.
 bool FileLister::Finish(const FileOutcome& outcome) {
-  // Stopped: the lines listed so far stay, as a failed read leaves them (no
-  // file end, no empty line), so the output is a beginning of the whole run's.
-  if (state_.OutputFailed) return false;
+  // Ended: the pieces reported so far stay, as a failed read leaves them (no
+  // file end), so the output is a beginning of the whole run's.
+  if (run_.Ended) return false;
   if (outcome.EndedEarly) {
     Stopped();
     return false;
   }
-  state_.LongestLine = std::max(state_.LongestLine, outcome.Longest);
-  if (outcome.OpenFailed) {
-    Report(FactKind::FileError, "Cannot open file %s\n", entryPath_, "CANNOT OPEN FILE", outcome.Error);
-    return ScanGoesOn();
-  }
-  if (outcome.Cut) run_.CutFiles.push_back(ShownPath(entryPath_));
+  run_.Totals.LongestLine = std::max(run_.Totals.LongestLine, outcome.Longest);
+  if (outcome.OpenFailed) return GoesOn(run_, run_.Sink.FileFailed(Path(), {FileFailure::Open, outcome.Error, 0}));
+  if (outcome.Cut) run_.Sink.FileCut(Path());
   if (outcome.ReadFailed || outcome.CloseFailed) {
-    if (fileMatches_ > 0) EndFile();
-    run_.Sink.SetProgressState(ProgressState::None);
-    Report(FactKind::FileError, outcome.ReadFailed ? "Error reading from file %s\n" : "Unable to close file %s\n",
-           entryPath_, "ERROR", outcome.Error);
-    return ScanGoesOn();
+    const FileFailure failure = outcome.ReadFailed ? FileFailure::Read : FileFailure::Close;
+    return GoesOn(run_, run_.Sink.FileFailed(Path(), {failure, outcome.Error, fileMatches_}));
   }
-  EndListedFile();
-  return !state_.OutputFailed;
+  if (fileMatches_ == 0) return true;
+  return GoesOn(run_, run_.Sink.FileEnds(Path(), fileMatches_));
 }
-
-// The end of a file with matches: its fact, and the empty line after its lines.
-void FileLister::EndListedFile() {
-  if (fileMatches_ == 0) return;
-  EndFile();
-  if (run_.Options.FileNameOnly) return;
-  Text empty;
-  run_.Sink.AddListed(Fact(FactKind::Separator), empty);
-}
-
-bool FileLister::ScanGoesOn() const { return !state_.OutputFailed && !state_.StopRequested; }
 
 bool FileLister::Stopped() {
-  if (!state_.StopRequested && run_.Sink.StopAsked()) state_.StopRequested = true;
-  return state_.StopRequested;
+  if (!run_.Ended && run_.Sink.StopAsked()) run_.Ended = true;
+  return run_.Ended;
 }
 
-void FileLister::NoFileFound(const FolderPaths& folder) {
-  // The fact's path is the folder's true path with the mask as typed.
-  realEntryPath_ = folder.Real + run_.TypedMask;
-  haveRealBytes_ = false;
-  Report(FactKind::NoFileFound, "Cannot find file(s) named %s\n", folder.Shown + state_.FileMask,
-         "CANNOT FIND FILE", ENOENT);
+// The event's path is the folder's true path with the mask as typed.
+bool FileLister::NoFileFound(const FolderPaths& folder) {
+  SetPath(folder.Real, run_.TypedMask);
+  return GoesOn(run_, run_.Sink.NoFileFound(path_));
 }
 
 bool FileLister::BetweenReads() {
   run_.Sink.BetweenReads();
   return !Stopped();
-}
-
-std::string_view FileLister::RealPathBytes() {
-  if (!haveRealBytes_) {
-    realEntryBytes_ = ToUtf8(realEntryPath_);
-    haveRealBytes_ = true;
-  }
-  return realEntryBytes_;
-}
-
-bool FileLister::ListHeading() {
-  headed_ = true;
-  Text heading = UpperCasedAZ(ShownPath(entryPath_));
-  if (!run_.Options.FileNameOnly) heading += u":\n";
-  ++state_.MatchingFiles;
-  Fact fact(FactKind::Heading);
-  fact.Path = RealPathBytes();
-  run_.Sink.AddListed(fact, heading);
-  return !state_.OutputFailed;
-}
-
-void FileLister::EndFile() {
-  Fact fact(FactKind::FileEnd);
-  fact.Path = RealPathBytes();
-  fact.FileMatches = fileMatches_;
-  run_.Sink.OnFact(fact);
-}
-
-bool FileLister::OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
-  if (Stopped()) return false;  // what was read after a Stop is not listed
-  if (!headed_ && !ListHeading()) return false;
-  ++state_.MatchingLines;
-  ++fileMatches_;
-  if (run_.Options.FileNameOnly) return true;
-  return ListLine(FactKind::Match, line, length, lineNumber);
-}
-
-// Context comes only just before or after a match: the heading is the file's.
-bool FileLister::OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
-  if (Stopped()) return false;
-  if (!headed_ && !ListHeading()) return false;
-  return ListLine(FactKind::Context, line, length, lineNumber);
-}
-
-bool FileLister::OnContextBreak() {
-  if (Stopped()) return false;
-  Text listed(u"--");
-  Fact fact(FactKind::ContextBreak);
-  fact.Path = RealPathBytes();
-  run_.Sink.AddListed(fact, listed);
-  return !state_.OutputFailed;
-}
-
-// A matching line as "00016: TEXT", a context line as "00016- TEXT" (or the
-// text alone without line numbers).
-bool FileLister::ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber) {
-  char prefix[ZeroPaddedRoom + 2];  // "00016: "
-  std::size_t prefixSize = 0;
-  if (run_.Options.LineNumbers && lineText_ != LineText::None) {
-    prefixSize = WriteZeroPadded(lineNumber, 5, prefix);
-    prefix[prefixSize++] = kind == FactKind::Match ? ':' : '-';
-    prefix[prefixSize++] = ' ';
-  }
-  if (length > 0 && line[length - 1] == '\n') --length;
-  Text& listed = listed_;  // its room is kept from line to line
-  listed.clear();
-  Fact fact(kind);
-  fact.Plain = lineText_ == LineText::PlainBytes && IsAscii(line, length);
-  if (fact.Plain) {
-    fact.Prefix = std::string_view(prefix, prefixSize);
-  } else if (lineText_ != LineText::None) {
-    AppendFileText(reinterpret_cast<const unsigned char*>(prefix), prefixSize, listed);
-    AppendFileText(line, length, listed);
-  }
-  fact.Path = RealPathBytes();
-  fact.Bytes = std::string_view(reinterpret_cast<const char*>(line), length);
-  fact.LineNumber = run_.CountLines ? lineNumber : 0;
-  run_.Sink.AddListed(fact, listed);
-  return !state_.OutputFailed;
-}
-
-// Lists the failure, shows it (as the listing may have cut it) and lets the
-// user stop the search.
-void FileLister::Report(FactKind kind, const char* format, const Text& shownPath, const char* caption,
-                        int error) {
-  Text message = Format(FromAscii(format), ShownPath(shownPath));
-  Fact fact(kind);
-  fact.Path = RealPathBytes();
-  fact.Error = error;
-  ListAndAsk(run_, fact, message, FromAscii(caption));
 }
 
 }  // namespace trovask

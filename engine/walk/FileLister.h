@@ -1,11 +1,10 @@
-// Listing one file of a scan, in the order of the walk: its heading, its
-// matching and context lines and its errors, from what a searching thread
-// found in it, handed over whole or piece by piece as it reads.
+// Reporting one file of a scan, in the order of the walk: its beginning, its
+// matching and context pieces, its end or its failure, from what a searching
+// thread found in it, handed over whole or piece by piece as it reads.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/file/FileFindings.h"
 #include "engine/walk/FolderPlan.h"
@@ -13,52 +12,42 @@
 
 namespace trovask {
 
-// Used by one thread at a time: the one whose turn it is to list.
+// Used by one thread at a time: the one whose turn it is to report.
 class FileLister {
  public:
-  explicit FileLister(RunContext& run);
+  explicit FileLister(RunContext& run) : run_(run) {}
 
-  // A file's listing begins.
+  // A file's report begins.
   void Begin(const PlanStep& step);
-  // One piece the file's search found, in file order. False when the scan
-  // ends: the listing failed, or the run is to stop.
+  // One piece the file's search found, in file order. False when the run
+  // ends: the sink said stop, or the user did.
   bool List(FoundKind kind, const unsigned char* bytes, std::size_t length, std::int64_t lineNumber,
             std::int64_t longest);
   bool ListAll(const FileFindings& found);
-  // Between two reads of the file being listed; false when the run is to stop.
+  // Between two reads of the file being reported; false when the run is to stop.
   bool BetweenReads();
-  // The file's end. False when the scan ends: the listing failed, the user
-  // cancelled at the file's error, or the run is to stop. A file error
-  // alone does not end it.
+  // The file's end. False when the run ends; a file error alone does not end it.
   bool Finish(const FileOutcome& outcome);
-  // Whether the run is to stop (Cancel, or the sink's StopAsked, which it
-  // then records as StopRequested).
+  // Whether the run is to end (a sink's Stop, or the user's Stop, which ends
+  // it as interrupted).
   bool Stopped();
-  // Reports a mask that matches nothing in the folder.
-  void NoFileFound(const FolderPaths& folder);
+  // Reports a mask that matches nothing in the folder; false when the run ends.
+  bool NoFileFound(const FolderPaths& folder);
 
  private:
-  bool OnMatch(const unsigned char* line, std::size_t length, std::int64_t lineNumber);
-  bool OnContext(const unsigned char* line, std::size_t length, std::int64_t lineNumber);
-  bool OnContextBreak();
-  bool ListLine(FactKind kind, const unsigned char* line, std::size_t length, std::int64_t lineNumber);
-  bool ListHeading();
-  void EndFile();
-  void EndListedFile();
-  bool ScanGoesOn() const;
-  void Report(FactKind kind, const char* format, const Text& shownPath, const char* caption, int error);
-  std::string_view RealPathBytes();
+  bool Begun();
+  const EventPath& Path();
+  void SetPath(const Text& folder, const Text& name);
 
   RunContext& run_;
-  SearchState& state_;
-  Text entryPath_;      // as shown: upper-cased folder, the name as it is
-  Text realEntryPath_;  // as reached
-  std::string realEntryBytes_;  // realEntryPath_ as bytes, made when first needed
-  bool haveRealBytes_ = false;
+  const FileJob* job_ = nullptr;
   std::int64_t fileMatches_ = 0;
-  bool headed_ = false;  // the file's heading is listed
-  Text listed_;  // the matching or context line being listed
-  const LineText lineText_;  // what the sink needs of a listed line
+  bool begun_ = false;  // the file's beginning is reported
+  // The file's true path as bytes, made when an event first needs it; its
+  // room is kept from file to file.
+  std::string pathBytes_;
+  EventPath path_;
+  bool havePath_ = false;
 };
 
 }  // namespace trovask

@@ -15,12 +15,14 @@ void CarryOut(RunContext& run, const FolderRules& rules, const FolderPaths& top)
 }  // namespace
 
 void ScanFolder(RunContext& run, const FolderPaths& folder) {
-  const FolderRules rules(Text(), UpperCasedAZ(run.State.FileMask), false, run.Options.IgnoreAt, run.Style.Separator);
+  run.FolderUpper = false;
+  const FolderRules rules(Text(), UpperCasedAZ(run.TypedMask), false, run.Options.IgnoreAt, run.Style.Separator);
   CarryOut(run, rules, folder);
 }
 
 // One file is searched on the caller's thread alone.
 void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bool standardInput) {
+  run.FolderUpper = false;
   const FolderRules rules(Text(), Text(), false, false, run.Style.Separator);
   auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(folder));
   node->Steps = PlanOneFile(folder, name, standardInput);
@@ -30,8 +32,9 @@ void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bo
 
 // Depth first, a folder's files before its subfolders.
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
-  const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};  // the walk shows every path upper-cased
-  const FolderRules rules(mask, UpperCasedAZ(run.State.FileMask), true, run.Options.IgnoreAt, run.Style.Separator);
+  run.FolderUpper = true;  // the walk shows every path upper-cased
+  const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};
+  const FolderRules rules(mask, UpperCasedAZ(run.TypedMask), true, run.Options.IgnoreAt, run.Style.Separator);
   CarryOut(run, rules, first);
 }
 

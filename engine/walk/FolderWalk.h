@@ -8,7 +8,7 @@
 
 namespace trovask {
 
-// Searches the files of one folder that match State.FileMask.
+// Searches the files of one folder that match the run's mask.
 void ScanFolder(RunContext& run, const FolderPaths& folder);
 // Searches a folder and every folder below it, depth first.
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask);

@@ -133,8 +133,8 @@ class Walk {
   }
 
   // For JobSearch, on the file's own thread.
-  bool Abandoned(const FileJob& job) const {
-    return ended_.load(std::memory_order_relaxed) || job.Dropped || run_.Sink.StopAsked();
+  bool Abandoned() const {
+    return ended_.load(std::memory_order_relaxed) || run_.Sink.StopAsked();
   }
   bool IsFirst(const FileJob& job) const {
     return first_.load(std::memory_order_acquire) == job.Sequence.load(std::memory_order_acquire);
@@ -237,7 +237,7 @@ bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t le
     if (listedOn_) listedOn_ = walk_.Lister().List(kind, bytes, length, lineNumber, longest_);
     return listedOn_;
   }
-  if (walk_.Abandoned(job_)) return false;
+  if (walk_.Abandoned()) return false;
   job_.Found.Add(kind, bytes, length, lineNumber, longest_);
   walk_.Hold(job_);
   if (job_.Found.Held() < MostHeldPerFile && !walk_.OverBudget()) return true;
@@ -252,7 +252,7 @@ bool JobSearch::Found(FoundKind kind, const unsigned char* bytes, std::size_t le
 
 bool JobSearch::BetweenReads() {
   if (!streaming_) {
-    if (walk_.Abandoned(job_)) return false;
+    if (walk_.Abandoned()) return false;
     if (!walk_.NearTurn(job_) || !walk_.StreamWhenTurn(job_, false)) return true;
     StreamHeld();
     if (!listedOn_) return false;
@@ -459,10 +459,10 @@ void Walk::Announce(const std::vector<PlanStep>& steps) {
 // comes meanwhile.
 void Walk::Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job) {
   JobSearch found(*this, job, longest);
-  if (threads_ == 1 && !Abandoned(job)) found.StreamIfFirst();
+  if (threads_ == 1 && !Abandoned()) found.StreamIfFirst();
   FileOutcome outcome;
-  if (Abandoned(job)) {
-    outcome.EndedEarly = true;  // no file is opened once a Stop is asked, nor one not wanted
+  if (Abandoned()) {
+    outcome.EndedEarly = true;  // no file is opened once the run is to end
   } else if (auto file = searcher.Open(job.Folder->Real + job.Name, outcome, job.StandardInput)) {
     longest = 0;
     bool ended = false;
@@ -585,21 +585,13 @@ void Walk::End() {
 // other thread holds it, carrying out the steps before it first.
 bool Walk::TryStream(FileJob& job) {
   Lock lock(mutex_);
-  if (ended_ || job.Dropped || emitting_) return false;
+  if (ended_ || emitting_) return false;
   emitting_ = true;
   EmitHeld(lock, &job);
   if (!emitting_) return false;  // still held: the file is first
   const Slot& slot = slots_.front();
-  switch (emitter_.StartFile(slot.Step)) {
-    case StepEmitter::FileStart::List:
-      return true;
-    case StepEmitter::FileStart::Skip:
-      job.Dropped = true;
-      break;
-    case StepEmitter::FileStart::EndRun:
-      End();
-      break;
-  }
+  if (emitter_.StartFile(slot.Step)) return true;
+  End();
   ReleaseTurn();
   return false;
 }
@@ -613,7 +605,7 @@ bool Walk::StreamWhenTurn(FileJob& job, bool mustWait) {
   for (;;) {
     if (TryStream(job)) return true;
     Lock lock(mutex_);
-    if (ended_ || job.Dropped) return false;
+    if (ended_) return false;
     if (!mustWait && (!emitting_ || !DoneBefore(job))) return false;
     if (emitting_ || !IsFront(&job)) WaitForTurn(job, lock);
   }

@@ -1,42 +1,46 @@
 // What one run shares between the scan, the walk and the run itself.
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
-#include "engine/match/FileSearch.h"
-#include "engine/file/FileSystem.h"
-#include "engine/api/ResultSink.h"
+#include "engine/api/SearchEvents.h"
 #include "engine/api/SearchRequest.h"
-#include "engine/api/SearchState.h"
+#include "engine/file/FileSystem.h"
+#include "engine/match/FileSearch.h"
 #include "engine/match/SearchTerms.h"
 
 namespace trovask {
 
 struct RunContext {
-  SearchState& State;
-  ResultSink& Sink;
+  SearchSink& Sink;
   FileSystem& Files;
   const SearchOptions& Options;
   SearchTerms& Terms;
   PathStyle Style;
   // Line numbers are counted when listed, for context, or when the sink asks for them.
   bool CountLines = false;
-  // The exact longest line is measured only when it is shown (see FileSearchContext).
+  // The exact longest line is measured only when the sink asks for it (see FileSearchContext).
   bool ExactLongest = false;
   // Threads that read and search files: 0 one per core, 1 the engine's own only.
   unsigned Threads = 1;
   LineSelection Selection;
-  // The files read only up to UnsizedReadLimit, as shown, in the order listed.
-  std::vector<Text> CutFiles;
-  // The mask as typed, for the error paths of the facts (the listing shows it upper-cased).
+  // The mask of the folder being searched, as typed.
   Text TypedMask{};
+  // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.
+  bool FolderUpper = false;
+  // Kept by whichever thread reports, one at a time, in walk order.
+  RunTotals Totals{};
+  // A sink's Stop, or the user's, ended the run.
+  bool Ended = false;
 };
 
 // How standard input is named in the listing and the printers.
 inline constexpr char16_t StandardInputName[] = u"(standard input)";
 
-// Lists a failure, shows it as the listing may have cut it, and lets the
-// user stop the search (Cancel sets StopRequested).
-void ListAndAsk(RunContext& run, const Fact& fact, Text& message, const Text& caption);
+// The event's answer, kept: false once the run is to end.
+inline bool GoesOn(RunContext& run, Verdict verdict) {
+  if (verdict == Verdict::Stop) run.Ended = true;
+  return !run.Ended;
+}
 
 }  // namespace trovask

@@ -2,40 +2,32 @@
 
 namespace trovask {
 
+bool StepEmitter::ShowFolder(const FolderPaths& folder) {
+  folderBytes_.clear();
+  AppendToUtf8(folder.Real, folderBytes_);
+  return GoesOn(run_, run_.Sink.FolderShown(EventPath{folderBytes_, folderBytes_.size(), run_.FolderUpper}));
+}
+
 bool StepEmitter::Carry(const PlanStep& step) {
-  SearchState& state = run_.State;
-  if (skipping_ && step.Kind != StepKind::EndScan) return true;
   switch (step.Kind) {
     case StepKind::EnterFolder:
-      state.FolderPath = step.Folder->Shown;
-      run_.Sink.SetStatusText(ShownPath(state.FolderPath));
-      break;
+      return ShowFolder(*step.Folder);
     case StepKind::StartScan:
-      run_.Sink.PumpEvents();
-      state.FolderPath = step.Folder->Shown;
-      UpperCaseAZ(state.FileMask);
-      // Without subfolders the error texts keep the folder as typed; only
-      // the status text shows it upper-cased.
-      if (!run_.Options.SearchSubs) {
-        UpperCaseAZ(state.FolderPath);
-        run_.Sink.SetStatusText(ShownPath(state.FolderPath));
-      }
-      break;
+      // A Stop here ends the run at the scan's first file: a mask that
+      // matches nothing is still reported.
+      if (run_.Sink.Pulse() == Verdict::Stop) stopAtFile_ = true;
+      // The walk has shown the folder as it entered it.
+      return run_.Options.SearchSubs || ShowFolder(*step.Folder);
     case StepKind::NoFileFound:
-      lister_.NoFileFound(*step.Folder);
-      break;
+      return lister_.NoFileFound(*step.Folder);
     case StepKind::EndScan:
-      skipping_ = false;
-      break;
     case StepKind::AfterScan:
-      if (state.OutputFailed) return false;
-      break;
+      return !run_.Ended;
     case StepKind::WalkEntry:
       for (std::size_t entry = 0; entry < step.Entries; ++entry) {
-        run_.Sink.PumpEvents();
-        if (state.StopRequested || state.OutputFailed) return false;  // FolderPath is left as it is
+        if (!GoesOn(run_, run_.Sink.Pulse())) return false;
       }
-      break;
+      return true;
     case StepKind::File:
     case StepKind::Subfolder:
       break;  // never handed here
@@ -43,30 +35,17 @@ bool StepEmitter::Carry(const PlanStep& step) {
   return true;
 }
 
-StepEmitter::FileStart StepEmitter::StartFile(const PlanStep& step) {
-  if (skipping_) return FileStart::Skip;
+bool StepEmitter::StartFile(const PlanStep& step) {
   // A Stop ends the run before the next file, and Cancel at a file's error at once.
-  if (lister_.Stopped()) return FileStart::EndRun;
+  if (stopAtFile_) run_.Ended = true;
+  if (lister_.Stopped()) return false;
   lister_.Begin(step);
-  return FileStart::List;
-}
-
-bool StepEmitter::EndFile(const FileOutcome& outcome) {
-  skipping_ = !lister_.Finish(outcome);
-  return !run_.State.StopRequested;
+  return true;
 }
 
 bool StepEmitter::CarryFile(const PlanStep& step, const FileFindings& found, const FileOutcome& outcome) {
-  switch (StartFile(step)) {
-    case FileStart::Skip: return true;
-    case FileStart::EndRun: return false;
-    case FileStart::List: break;
-  }
-  if (!lister_.ListAll(found)) {
-    skipping_ = true;
-    return !run_.State.StopRequested;
-  }
-  return EndFile(outcome);
+  if (!StartFile(step)) return false;
+  return lister_.ListAll(found) && EndFile(outcome);
 }
 
 }  // namespace trovask

@@ -1,6 +1,6 @@
-// Carrying out the walk's steps in order: the status texts, the events
-// pumped, the files listed, and whether the walk goes on. Used by one thread
-// at a time, the one whose turn it is.
+// Carrying out the walk's steps in order: the folders shown, the pulses, the
+// files reported, and whether the walk goes on. Used by one thread at a
+// time, the one whose turn it is.
 #pragma once
 
 #include "engine/walk/FileLister.h"
@@ -18,18 +18,20 @@ class StepEmitter {
   // A file searched whole, with what it found; false when the run ends.
   bool CarryFile(const PlanStep& step, const FileFindings& found, const FileOutcome& outcome);
 
-  // A file whose listing is made as it is read, in three parts.
-  enum class FileStart { List, Skip, EndRun };
-  // Skip: the scan ended before this file, whose findings are not wanted.
-  FileStart StartFile(const PlanStep& step);
+  // A file reported as it is read, in three parts. StartFile: false when
+  // the run has ended before it.
+  bool StartFile(const PlanStep& step);
   FileLister& Lister() { return lister_; }
   // False when the run ends.
-  bool EndFile(const FileOutcome& outcome);
+  bool EndFile(const FileOutcome& outcome) { return lister_.Finish(outcome); }
 
  private:
+  bool ShowFolder(const FolderPaths& folder);
+
   RunContext& run_;
   FileLister lister_;
-  bool skipping_ = false;  // the scan ended early: its steps up to EndScan are passed over
+  std::string folderBytes_;
+  bool stopAtFile_ = false;  // a scan's start said stop  // the folder shown, its room kept from folder to folder
 };
 
 }  // namespace trovask

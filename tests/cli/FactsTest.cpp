@@ -1,8 +1,9 @@
-// The engine's facts against its listing: random trees of UTF-8 and Latin-1
+// The listing's facts against its texts: random trees of UTF-8 and Latin-1
 // files, with names that hold undecodable bytes and control characters, are
 // searched under random option mixes; the facts reported beside each listed
 // text are rendered here, independently of the engine's text code, and must
-// give trovask-cli's listing byte for byte.
+// give trovask-cli's listing byte for byte. And the events behind them carry
+// every error whole, as the console's printers report it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,11 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "EventRecorder.h"
+#include "cli/ConsolePrinter.h"
 #include "engine/posix/PosixFileSystem.h"
+#include "engine/print/ListingPrinter.h"
+#include "engine/print/ListingTexts.h"
 #include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
@@ -23,9 +28,7 @@ struct Recorded {
   std::string Path;
   std::string Bytes;
   std::int64_t LineNumber = 0;
-  std::int64_t FileMatches = 0;
   std::string Text;  // the listed text as UTF-8
-  std::string Message;
 };
 
 class FactSink : public ResultSink {
@@ -34,11 +37,7 @@ class FactSink : public ResultSink {
   void AddResultLine(trovask::Text& text) override { CutToListingLimit(text, state_); }
   void AddListed(const Fact& fact, trovask::Text& text) override {
     AddResultLine(text);
-    facts.push_back({fact.Kind, std::string(fact.Path), std::string(fact.Bytes), fact.LineNumber,
-                     fact.FileMatches, ToUtf8(text), std::string(fact.Message)});
-  }
-  void OnFact(const Fact& fact) override {
-    facts.push_back({fact.Kind, std::string(fact.Path), {}, 0, fact.FileMatches, {}, {}});
+    facts.push_back({fact.Kind, std::string(fact.Path), std::string(fact.Bytes), fact.LineNumber, ToUtf8(text)});
   }
   void SetStatusText(const trovask::Text&) override {}
   void PumpEvents() override {}
@@ -121,7 +120,9 @@ void AddShownPath(Rendered& r, const std::string& path) {
   }
 }
 
-std::string Render(const std::vector<Recorded>& facts, const SearchOptions& options) {
+// namesOnlyLines: with File Names Only, no line is listed, and the summary
+// counts what the run counted.
+std::string Render(const std::vector<Recorded>& facts, const SearchOptions& options, std::int64_t namesOnlyLines) {
   std::string out;
   std::int64_t lines = 0, files = 0;
   for (const Recorded& f : facts) {
@@ -142,11 +143,8 @@ std::string Render(const std::vector<Recorded>& facts, const SearchOptions& opti
         AddFileText(r, f.Bytes);
         break;
       }
-      case FactKind::FileEnd:
-        if (options.FileNameOnly) lines += f.FileMatches;
-        continue;  // lists nothing
       case FactKind::Summary:
-        r.Out = std::to_string(lines) + " Matching Lines in " + std::to_string(files) + " Files";
+        r.Out = std::to_string(options.FileNameOnly ? namesOnlyLines : lines) + " Matching Lines in " + std::to_string(files) + " Files";
         break;
       case FactKind::Separator:
         break;
@@ -255,7 +253,7 @@ TEST(Facts, RenderedIndependentlyTheyGiveTheConsoleListingByteForByte) {
     args.insert(args.end(), {std::string("--"), tree.Path(), std::string("*.*"), strings});
     const std::string listing = CliListing(args);
     ASSERT_FALSE(listing.empty());
-    EXPECT_EQ(Render(sink.facts, options), listing) << "seed " << seed << " strings '" << strings << "'";
+    EXPECT_EQ(Render(sink.facts, options, state.MatchingLines), listing) << "seed " << seed << " strings '" << strings << "'";
     sawCut = sawCut || state.LineCut;
     for (const Recorded& f : sink.facts) {
       sawOddName = sawOddName || (f.Kind == FactKind::Heading && f.Path.find_first_of("\n\t\xFF\xE9") != std::string::npos);
@@ -265,9 +263,11 @@ TEST(Facts, RenderedIndependentlyTheyGiveTheConsoleListingByteForByte) {
   EXPECT_TRUE(sawCut && sawOddName && sawHighBytes);
 }
 
-// Errors and warnings say what they are in their facts, whole: an error's
-// message beyond the listing limit, a warning block's two lines as one.
-TEST(Facts, ErrorsAndWarningsCarryTheirWholeMessages) {
+// Errors come as events with their true paths and reasons, and the messages
+// the console's printers make of them are whole, even beyond the listing
+// limit, where the listing cuts them; a warning block's two lines stand
+// beside each other in the listing.
+TEST(Facts, ErrorsComeWholeAndWarningsAsBlocks) {
   TempTree tree;
   tree.File("a.txt", "needle " + std::string(400, 'x') + "\n" + std::string(100005, 'y') + " needle\n");
   const std::string missing = tree.Path(std::string(150, 'm') + "/" + std::string(150, 'n') + ".txt");
@@ -278,33 +278,34 @@ TEST(Facts, ErrorsAndWarningsCarryTheirWholeMessages) {
   request.Roots = {{FromUtf8(missing), RootKind::File},
                    {FromUtf8(tree.Path("gone")), RootKind::Folder},
                    {FromUtf8(tree.Path()), RootKind::Folder}};
-  RunSearch(request, state, sink, files);
-  request.Roots = {};
-  request.FileText = u"*.none";
-  RunSearch(request, state, sink, files);
+  ListingPrinter printer(sink, state, request.Options);
+  EventRecorder events(&printer);
+  Search(request, events, files);
 
-  std::vector<std::string> errors, warnings;
+  EXPECT_EQ(events.Events("failed"),
+            (std::vector<std::string>{"failed 0 errno 2 after 0 " + missing + " @" +
+                                      std::to_string(missing.size() - 154)}));
+  EXPECT_EQ(events.Events("nofolder"),
+            (std::vector<std::string>{"nofolder errno 2 " + tree.Path("gone") + " @" +
+                                      std::to_string(tree.Path("gone").size())}));
+  const EventPath missingPath{missing, missing.size() - 154, false};
+  const std::string whole = WholeMessage(FileFailedMessage(missingPath, FileFailure::Open));
+  EXPECT_EQ(whole, "Cannot open file " + missing);
+  std::vector<std::string> listedErrors, warnings;
   for (const Recorded& f : sink.facts) {
-    if (f.Kind == FactKind::FileError || f.Kind == FactKind::FolderError || f.Kind == FactKind::NoFileFound) {
-      errors.push_back(f.Message);
-      const std::string listed = f.Text.substr(0, f.Text.find('\n'));
-      EXPECT_EQ(listed, f.Message.substr(0, ListingLimit)) << "the listing shows the same, maybe cut";
-    } else if (f.Kind == FactKind::Warning) {
-      if (f.Text.empty()) warnings.push_back(f.Message);
-      else EXPECT_EQ(f.Message, "") << "only a block's first line carries the warning";
-    } else {
-      EXPECT_EQ(f.Message, "") << static_cast<int>(f.Kind);
-    }
+    if (f.Kind == FactKind::FileError || f.Kind == FactKind::FolderError) listedErrors.push_back(f.Text);
+    if (f.Kind == FactKind::Warning) warnings.push_back(f.Text);
   }
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "Cannot open file " + missing);
-  EXPECT_GT(errors[0].size(), ListingLimit);
-  EXPECT_EQ(errors[1], "Cannot find folder " + tree.Path("gone"));
-  EXPECT_EQ(errors[2].rfind("Cannot find file(s) named ", 0), 0u) << errors[2];
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO 300 CHARACTERS - "
-                          "SOME OR ALL OF THE SEARCH STRINGS MIGHT NOT APPEAR IN EACH LINE",
-                          "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE"}));
+  ASSERT_EQ(listedErrors.size(), 2u);
+  EXPECT_EQ(listedErrors[0], whole.substr(0, ListingLimit)) << "the listing cuts what the printers show whole";
+  EXPECT_EQ(listedErrors[1], "Cannot find folder " + tree.Path("gone") + "\n");
+  const std::string row(101, '!');
+  ASSERT_EQ(warnings.size(), 10u);
+  EXPECT_EQ(warnings[0], "");
+  EXPECT_EQ(warnings[2], "TROVASK HAS LIMITED THE LENGTH OF THE LONGEST LISTED LINE TO 300 CHARACTERS");
+  EXPECT_EQ(warnings[3], "SOME OR ALL OF THE SEARCH STRINGS MIGHT NOT APPEAR IN EACH LINE");
+  EXPECT_EQ(warnings[7], "LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS)");
+  EXPECT_EQ(warnings[8], "LISTED RESULTS MAY BE INCOMPLETE");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The grep and JSON printers fed with hand-made facts, as the engine hands
-// them over for one search.
+// The grep and JSON printers fed with hand-made events, as the engine
+// reports them for one search.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/GrepSink.h"
-#include "cli/JsonSink.h"
+#include "cli/GrepPrinter.h"
+#include "cli/JsonPrinter.h"
 #include "tests/HighlightCases.h"
 
 namespace trovask {
@@ -38,83 +38,76 @@ class MemoryFile {
   int fd_;
 };
 
-struct Listed {
-  Fact What;
-  Text Shown;  // the listing's text of the fact
+// One event of a search, as the engine reports it.
+struct Event {
+  enum Kind { Begin, Piece, End, Failed, Cut, Ends } What;
+  std::string Path;
+  std::string Bytes;
+  std::int64_t Number = 0;  // a piece's line number, or a file's matches
+  int Error = 0;
+  FileFailure Failure = FileFailure::Open;
 };
 
-Fact MakeFact(FactKind kind, std::string_view path = {}) {
-  Fact f;
-  f.Kind = kind;
-  f.Path = path;
-  return f;
+Event Begin(std::string_view path) { return {Event::Begin, std::string(path), {}}; }
+Event Match(std::string_view path, std::string_view bytes, std::int64_t line) {
+  return {Event::Piece, std::string(path), std::string(bytes), line};
 }
+Event End(std::string_view path, std::int64_t matches) { return {Event::End, std::string(path), {}, matches}; }
+Event Failed(std::string_view path, int error, FileFailure failure = FileFailure::Open, std::int64_t matches = 0) {
+  return {Event::Failed, std::string(path), {}, matches, error, failure};
+}
+Event Cut(std::string_view path) { return {Event::Cut, std::string(path), {}}; }
+// The run's end: 2 matching lines in 1 file, the longest line over the buffer.
+Event RunEnd() { return {Event::Ends, {}, {}}; }
 
-Listed Heading(std::string_view path) { return {MakeFact(FactKind::Heading, path), FromUtf8(path) + u":\n"}; }
-Listed Match(std::string_view path, std::string_view bytes, std::int64_t line) {
-  Fact f = MakeFact(FactKind::Match, path);
-  f.Bytes = bytes;
-  f.LineNumber = line;
-  return {f, FromUtf8(bytes)};
-}
-Listed End(std::string_view path, std::int64_t matches) {
-  Fact f = MakeFact(FactKind::FileEnd, path);
-  f.FileMatches = matches;
-  return {f, {}};
-}
-Listed Error(std::string_view path, int error) {
-  Fact f = MakeFact(FactKind::FileError, path);
-  f.Error = error;
-  return {f, u"Cannot open file " + FromUtf8(path) + u"\n"};
-}
-Listed Closing(FactKind kind, std::u16string_view text) { return {MakeFact(kind), Text(text)}; }
-// A warning block's first line: empty, with the whole warning as its message.
-Listed WarningHead(std::string_view warning) {
-  Fact f = MakeFact(FactKind::Warning);
-  f.Message = warning;
-  return {f, Text()};
-}
-
-const std::u16string_view Row =
-    u"! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
-
-// One search's facts: a file with two matches (a name that is not UTF-8),
-// a file that cannot be opened, the closing lines with the buffer warning.
-std::vector<Listed> OneSearch() {
+// One search's events: a file with two matches (a name that is not UTF-8),
+// a file that cannot be opened, the run's end with the buffer warning.
+std::vector<Event> OneSearch() {
   return {
-      Heading("dir/caf\xE9.txt"),
+      Begin("dir/caf\xE9.txt"),
       Match("dir/caf\xE9.txt", "one Needle needle", 1),
       Match("dir/caf\xE9.txt", "needleneedle", 17),
       End("dir/caf\xE9.txt", 2),
-      Closing(FactKind::Separator, u""),
-      Error("dir/sub/locked.txt", EACCES),
-      Closing(FactKind::Summary, u"2 Matching Lines in 1 Files"),
-      WarningHead("LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - LISTED RESULTS MAY BE INCOMPLETE"),
-      Closing(FactKind::Warning, Row),
-      Closing(FactKind::Warning, u"LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS)"),
-      Closing(FactKind::Warning, u"LISTED RESULTS MAY BE INCOMPLETE"),
-      Closing(FactKind::Warning, Row),
-      Closing(FactKind::Rule, u"____________________________________________________\n"),
+      Failed("dir/sub/locked.txt", EACCES),
+      RunEnd(),
   };
+}
+
+// The same search with File Names Only: no piece is reported.
+std::vector<Event> NamesOnlySearch() {
+  std::vector<Event> events = OneSearch();
+  std::erase_if(events, [](const Event& e) { return e.What == Event::Piece; });
+  return events;
 }
 
 struct Printed {
   std::string Out, Err;
 };
 
-// Runs the facts through the sink that make() builds on the two outputs.
-template <class MakeSink>
-Printed Print(const std::vector<Listed>& facts, MakeSink make) {
+void Feed(const std::vector<Event>& events, SearchSink& printer, bool stopped) {
+  for (const Event& e : events) {
+    const EventPath path{e.Path, e.Path.rfind('/') + 1, false};
+    switch (e.What) {
+      case Event::Begin: printer.FileBegins(path); break;
+      case Event::Piece: printer.Piece(path, LinePiece{PieceKind::Match, e.Bytes, e.Number}); break;
+      case Event::End: printer.FileEnds(path, e.Number); break;
+      case Event::Failed: printer.FileFailed(path, FileError{e.Failure, e.Error, e.Number}); break;
+      case Event::Cut: printer.FileCut(path); break;
+      case Event::Ends: printer.RunEnds(RunTotals{2, 1, 100000, stopped}); break;
+    }
+  }
+}
+
+// Runs the events through the printer that make() builds on the two outputs.
+template <class MakePrinter>
+Printed Print(const std::vector<Event>& events, MakePrinter make, bool stopped = false) {
   MemoryFile outFile, errFile;
   {
     Output out(outFile.Fd(), 64), err(errFile.Fd(), 0);  // a small buffer: many flushes
-    auto sink = make(out, err);
-    for (Listed listed : facts) {
-      if (listed.What.Kind == FactKind::FileEnd) sink.OnFact(listed.What);
-      else sink.AddListed(listed.What, listed.Shown);
-      if (listed.What.Kind == FactKind::FileError) sink.AskOkCancel(listed.Shown, u"CANNOT OPEN FILE");
-    }
-    EXPECT_TRUE(sink.Finish());
+    ConsoleStreams streams(out, err);
+    auto printer = make(streams);
+    Feed(events, printer, stopped);
+    EXPECT_TRUE(streams.Finish());
   }
   return {outFile.Contents(), errFile.Contents()};
 }
@@ -126,10 +119,9 @@ SearchRequest Request(std::u16string_view strings, SearchOptions options = {}) {
   return r;
 }
 
-Printed PrintGrep(const std::vector<Listed>& facts, SearchOptions options, GrepChoices grep) {
-  SearchState state;
-  return Print(facts, [&](Output& out, Output& err) {
-    return GrepSink(state, out, err, {}, Request(u"needle", options), grep);
+Printed PrintGrep(const std::vector<Event>& events, SearchOptions options, GrepChoices grep) {
+  return Print(events, [&](ConsoleStreams& streams) {
+    return GrepPrinter(streams, {}, Request(u"needle", options), grep);
   });
 }
 
@@ -157,8 +149,8 @@ TEST(GrepPrinter, OneLinePerMatchWithTheTruePathAndNothingOfTheListing) {
 TEST(GrepPrinter, NamesOnlyPrintsEachMatchingFileOnceEndedByLineFeedOrNul) {
   SearchOptions namesOnly;
   namesOnly.FileNameOnly = true;
-  EXPECT_EQ(PrintGrep(OneSearch(), namesOnly, {false, false}).Out, "dir/caf\xE9.txt\n");
-  EXPECT_EQ(PrintGrep(OneSearch(), namesOnly, {true, false}).Out, std::string("dir/caf\xE9.txt") + '\0');
+  EXPECT_EQ(PrintGrep(NamesOnlySearch(), namesOnly, {false, false}).Out, "dir/caf\xE9.txt\n");
+  EXPECT_EQ(PrintGrep(NamesOnlySearch(), namesOnly, {true, false}).Out, std::string("dir/caf\xE9.txt") + '\0');
 }
 
 TEST(GrepPrinter, ColoursPathsNumbersSeparatorsAndEachRunOfHitsAsGrepDoes) {
@@ -181,9 +173,8 @@ SearchOptions HighlightOptions(const trovask_tests::HighlightCase& c) {
 // The table that the window's pane is tested with too.
 TEST(GrepPrinter, ColoursTheHitsAsEveryPrinterHighlightsThem) {
   for (const trovask_tests::HighlightCase& c : trovask_tests::HighlightCases()) {
-    SearchState state;
-    const Printed p = Print({Match("a.txt", c.Line, 1)}, [&](Output& out, Output& err) {
-      return GrepSink(state, out, err, {}, Request(c.Strings, HighlightOptions(c)), {false, true});
+    const Printed p = Print({Match("a.txt", c.Line, 1)}, [&](ConsoleStreams& streams) {
+      return GrepPrinter(streams, {}, Request(c.Strings, HighlightOptions(c)), {false, true});
     });
     const std::string prefix = "\33[35m\33[Ka.txt\33[m\33[K\33[36m\33[K:\33[m\33[K";
     ASSERT_EQ(p.Out.substr(0, prefix.size()), prefix) << c.Name;
@@ -201,15 +192,10 @@ std::vector<Json> JsonLines(const std::string& text) {
   return lines;
 }
 
-Printed PrintJson(const std::vector<Listed>& facts, SearchOptions options, bool stopped = false) {
-  SearchState state;
-  state.MatchingLines = 2;
-  state.MatchingFiles = 1;
-  state.LongestLine = 100000;
-  state.StopRequested = stopped;
-  return Print(facts, [&](Output& out, Output& err) {
-    return JsonSink(state, out, err, {}, Request(u"needle LE", options));
-  });
+Printed PrintJson(const std::vector<Event>& events, SearchOptions options, bool stopped = false) {
+  return Print(
+      events, [&](ConsoleStreams& streams) { return JsonPrinter(streams, {}, Request(u"needle LE", options)); },
+      stopped);
 }
 
 TEST(JsonPrinter, OneObjectPerFactWithPathsAsTextOrBase64AndTheSummaryLast) {
@@ -247,9 +233,8 @@ TEST(JsonPrinter, OneObjectPerFactWithPathsAsTextOrBase64AndTheSummaryLast) {
 
 TEST(JsonPrinter, GivesTheSubmatchesThatEveryPrinterHighlights) {
   for (const trovask_tests::HighlightCase& c : trovask_tests::HighlightCases()) {
-    SearchState state;
-    const Printed p = Print({Match("a.txt", c.Line, 1)}, [&](Output& out, Output& err) {
-      return JsonSink(state, out, err, {}, Request(c.Strings, HighlightOptions(c)));
+    const Printed p = Print({Match("a.txt", c.Line, 1)}, [&](ConsoleStreams& streams) {
+      return JsonPrinter(streams, {}, Request(c.Strings, HighlightOptions(c)));
     });
     const auto lines = JsonLines(p.Out);
     ASSERT_EQ(lines.size(), 1u) << c.Name << p.Out;
@@ -262,49 +247,49 @@ TEST(JsonPrinter, GivesTheSubmatchesThatEveryPrinterHighlights) {
 TEST(JsonPrinter, NamesOnlyGivesBeginAndEndOnlyAndAStopShowsInTheSummary) {
   SearchOptions namesOnly;
   namesOnly.FileNameOnly = true;
-  const auto lines = JsonLines(PrintJson(OneSearch(), namesOnly, true).Out);
+  const auto lines = JsonLines(PrintJson(NamesOnlySearch(), namesOnly, true).Out);
   std::vector<std::string> types;
   for (const auto& line : lines) types.push_back(line["type"]);
   EXPECT_EQ(types, (std::vector<std::string>{"begin", "end", "error", "summary"}));
   EXPECT_EQ(lines.back()["interrupted"], true);
 }
 
-// The printers read the error's message and the warnings from the facts:
-// the listed texts, here cut short or different, play no part.
-TEST(ConsolePrinters, TakeMessagesAndWarningsFromTheFactsNotTheListedText) {
-  Fact error = MakeFact(FactKind::FileError, "w/\xFFx.txt");
-  error.Message = "Error reading from file W/\xFFX.TXT";  // no reason known: Error is 0
-  Fact warning = MakeFact(FactKind::Warning);
-  warning.Message = "FIRST LINE - SECOND LINE";
-  const std::vector<Listed> facts = {{error, u"Error reading fr"},       {warning, u""},
-                                     Closing(FactKind::Warning, Row),     Closing(FactKind::Warning, u"FIRST"),
-                                     Closing(FactKind::Warning, u"OTHER"), Closing(FactKind::Warning, Row),
-                                     Closing(FactKind::Rule, u"____\n")};
-  SearchState state;
-  const Printed json = Print(facts, [&](Output& out, Output& err) {
-    return JsonSink(state, out, err, {}, Request(u"needle"));
-  });
+// Without a reason, an error is reported by its message, whole, as the
+// listing words it; a file cut short shows among the summary's warnings;
+// a file whose read failed after matches ends with what it matched.
+TEST(ConsolePrinters, ReportErrorsByTheirMessagesAndFilesCutAsWarnings) {
+  const std::vector<Event> events = {Begin("w/\xFFx.txt"), Match("w/\xFFx.txt", "needle", 1),
+                                     Failed("w/\xFFx.txt", 0, FileFailure::Read, 1), Cut("w/big"), RunEnd()};
+  const Printed json = Print(events, [&](ConsoleStreams& streams) { return JsonPrinter(streams, {}, Request(u"needle")); });
   const auto lines = JsonLines(json.Out);
-  ASSERT_EQ(lines.size(), 2u) << json.Out;
-  EXPECT_EQ(lines[0]["message"], "Error reading from file W/\uFFFDX.TXT") << "a name's stray byte as U+FFFD";
-  EXPECT_EQ(lines[1]["warnings"], Json::parse(R"(["FIRST LINE - SECOND LINE"])"));
-  const Printed grep = Print(facts, [&](Output& out, Output& err) {
-    return GrepSink(state, out, err, {}, Request(u"needle"), {});
+  ASSERT_EQ(lines.size(), 5u) << json.Out;
+  EXPECT_EQ(lines[2], Json({{"type", "end"}, {"path", {{"bytes", "dy//eC50eHQ="}}}, {"matched_lines", 1}}));
+  EXPECT_EQ(lines[3]["message"], "Error reading from file w/\uFFFDx.txt") << "a name's stray byte as U+FFFD";
+  EXPECT_EQ(lines[4]["warnings"][1], "FILES OF UNKNOWN SIZE WERE READ ONLY TO THEIR FIRST 1048576 BYTES - CUT: w/big");
+  GrepChoices count;
+  count.Count = true;
+  const Printed grep = Print(events, [&](ConsoleStreams& streams) {
+    return GrepPrinter(streams, {}, Request(u"needle"), count);
   });
-  for (const Printed& p : {json, grep}) EXPECT_EQ(p.Err, "trovask-cli: Error reading from file W/\xFFX.TXT\n");
+  EXPECT_EQ(grep.Out, "w/\xFFx.txt:1\n");
+  for (const Printed& p : {json, grep}) EXPECT_EQ(p.Err, "trovask-cli: Error reading from file w/\xFFx.txt\n");
 }
 
 TEST(ConsolePrinters, AFailedWriteStopsTheSearchAndIsReportedOnce) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   MemoryFile errFile;
-  SearchState state;
   {
     Output out(full, 16), err(errFile.Fd(), 0);
-    GrepSink sink(state, out, err, {}, Request(u"needle"), {});
-    for (Listed listed : OneSearch()) sink.AddListed(listed.What, listed.Shown);
-    EXPECT_TRUE(state.OutputFailed);
-    EXPECT_FALSE(sink.Finish());
+    ConsoleStreams streams(out, err);
+    GrepPrinter printer(streams, {}, Request(u"needle"), {});
+    const EventPath path{"a.txt", 0, false};
+    EXPECT_EQ(printer.FileBegins(path), Verdict::GoOn);
+    Verdict answer = Verdict::GoOn;
+    for (int i = 0; i < 4 && answer == Verdict::GoOn; ++i)
+      answer = printer.Piece(path, LinePiece{PieceKind::Match, "a needle " + std::string(20, 'x'), i});
+    EXPECT_EQ(answer, Verdict::Stop) << "the search ends at the failed write";
+    EXPECT_FALSE(streams.Finish());
   }
   ::close(full);
   const std::string err = errFile.Contents();

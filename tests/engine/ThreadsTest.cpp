@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "EventRecorder.h"
 #include "RecordingSink.h"
 #include "support/MemoryFileSystem.h"
 #include "engine/file/PieceReader.h"
+#include "engine/print/ListingPrinter.h"
 #include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
@@ -135,14 +137,12 @@ class FactSink : public RecordingSink {
     Record("fact", fact);
     RecordingSink::AddListed(fact, text);
   }
-  void OnFact(const Fact& fact) override { Record("end", fact); }
 
  private:
   void Record(const char* what, const Fact& fact) {
     calls.push_back(std::string(what) + " " + std::to_string(static_cast<int>(fact.Kind)) + " " +
                     std::string(fact.Path) + " [" + std::string(fact.Bytes) + "] " +
-                    std::to_string(fact.LineNumber) + " " + std::to_string(fact.FileMatches) + " " +
-                    std::to_string(fact.Error));
+                    std::to_string(fact.LineNumber) + " " + std::to_string(fact.Error));
   }
 };
 
@@ -174,8 +174,13 @@ Outcome SearchOnce(MemoryFileSystem& fs, const SearchRequest& request, const Beh
   };
   Outcome out;
   const std::size_t openedBefore = fs.Opened().size();
-  out.Status = ToUtf8(RunSearch(request, state, sink, fs));
+  // The events are recorded on their way to the listing: both must be the same.
+  ListingPrinter printer(sink, state, request.Options);
+  EventRecorder events(&printer);
+  Search(request, events, fs);
+  out.Status = ToUtf8(printer.StatusText());
   out.Calls = sink.calls;
+  out.Calls.insert(out.Calls.end(), events.events.begin(), events.events.end());
   out.MatchingLines = state.MatchingLines;
   out.MatchingFiles = state.MatchingFiles;
   out.LongestLine = state.LongestLine;

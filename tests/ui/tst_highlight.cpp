@@ -210,7 +210,7 @@ void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
   const auto listed = qsizetype(text.size());
   const std::vector<HitRange> fromBytes = HitsInListedLine(view, finder, listed, std::min<qsizetype>(listed, 308));
 
-  // The engine hands an ASCII line over as its prefix and bytes, any line as its text.
+  // A line comes to the relay as its prefix and bytes, or as its text.
   const trovask::Text whole = text;
   for (const bool asBytes : {false, true}) {
     if (asBytes && !trovask::IsAscii(data, view.size())) continue;
@@ -225,10 +225,9 @@ void TestHighlight::shouldFindAPlainLinesHitsInThePaneAsInItsBytes() {
     fact.Path = "/t/a.txt";
     fact.Bytes = view;
     fact.LineNumber = 1;
-    fact.Plain = asBytes;
-    fact.Prefix = "00001: ";
-    text = asBytes ? trovask::Text() : whole;
-    relay.AddListed(fact, text);
+    text = whole;
+    if (asBytes) relay.AddListedLine(fact, "00001: ");
+    else relay.AddListed(fact, text);
     relay.HandOver();
 
     QCOMPARE(PlainLinePrefix(view, listed, std::min<qsizetype>(listed, 308)), qsizetype(plainPrefix));

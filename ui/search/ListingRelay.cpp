@@ -29,8 +29,7 @@ ListedKind KindOf(FactKind kind) {
 }  // namespace
 
 void TListingRelay::AddListed(const Fact& fact, Text& text) {
-  if (fact.Plain) ListPlain(fact, text);
-  else List(&fact, text);
+  List(&fact, text);
   // A file's lines are complete: they are not kept waiting for the next file's reads.
   if (fact.Kind == FactKind::Separator) HandOver();
 }
@@ -69,23 +68,25 @@ bool TListingRelay::Fits(bool taken) {
   return false;
 }
 
-// A matching line not cut by the listing limit crosses as its prefix and
-// bytes, one byte a character (a plain line: see PlainLinePrefix), and its
-// hits are found in the pane, only for the lines that are drawn; any other
-// is listed from its text, made here.
-void TListingRelay::ListPlain(const Fact& fact, Text& text) {
-  const std::size_t length = fact.Prefix.size() + fact.Bytes.size();
-  if (fact.Kind != FactKind::Match || trovask::ListedLength(length, state_) < length) {
-    text.clear();
-    trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Prefix.data()), fact.Prefix.size(), text);
-    trovask::AppendFileText(reinterpret_cast<const unsigned char*>(fact.Bytes.data()), fact.Bytes.size(), text);
-    List(&fact, text);
+// A matching line of ASCII bytes not cut by the listing limit crosses as
+// its prefix and bytes, one byte a character (a plain line: see
+// PlainLinePrefix), and its hits are found in the pane, only for the lines
+// that are drawn; any other is listed from its text, made here.
+void TListingRelay::AddListedLine(const Fact& fact, std::string_view prefix) {
+  const std::size_t length = prefix.size() + fact.Bytes.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(fact.Bytes.data());
+  if (fact.Kind != FactKind::Match || !trovask::IsAscii(bytes, fact.Bytes.size()) ||
+      trovask::ListedLength(length, state_) < length) {
+    lineText_.clear();
+    trovask::AppendFileText(reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), lineText_);
+    trovask::AppendFileText(bytes, fact.Bytes.size(), lineText_);
+    List(&fact, lineText_);
     return;
   }
   // The prefix and a byte a character: the line's bytes hold no line break (CRs are dropped).
   Q_ASSERT(IsOneLine(QLatin1StringView(fact.Bytes.data(), qsizetype(fact.Bytes.size()))));
   if (!Fits(budget_.TakeLine(qsizetype(length)))) return;
-  held_.AddPlainLine(fact.Prefix, fact.Bytes, SourceOf(fact), hits_);
+  held_.AddPlainLine(prefix, fact.Bytes, SourceOf(fact), hits_);
   Counted();
 }
 

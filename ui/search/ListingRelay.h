@@ -49,7 +49,7 @@ class TListingRelay : public trovask::ResultSink {
   void AddResultLine(trovask::Text& text) override { List(nullptr, text); }
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
   // A matching line of ASCII bytes crosses as those bytes: its text is not made.
-  trovask::LineText LinesListedFrom() const override { return trovask::LineText::PlainBytes; }
+  void AddListedLine(const trovask::Fact& fact, std::string_view prefix) override;
   void SetStatusText(const trovask::Text& text) override;
   void SetProgressState(trovask::ProgressState progress) override;
   // The pane keeps every listed line's number, to open a file at that line.
@@ -65,8 +65,6 @@ class TListingRelay : public trovask::ResultSink {
 
  private:
   void List(const trovask::Fact* fact, trovask::Text& text);
-  // A line that came as its prefix and bytes (Fact::Plain).
-  void ListPlain(const trovask::Fact& fact, trovask::Text& text);
   // taken: whether the pane's budget took the line; when not, the failure is held.
   bool Fits(bool taken);
   // What is held, to be handed over; an empty batch is held in its place.
@@ -87,6 +85,7 @@ class TListingRelay : public trovask::ResultSink {
   TCallBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise
+  trovask::Text lineText_;  // the text of a line that is not plain, its room kept
   // The file of the facts last seen, its number and its path as shown.
   std::string filePath_;
   QString fileText_;

@@ -5,9 +5,10 @@
 // Nothing else goes to stdout; errors go to stderr as "trovask-cli: PATH: REASON".
 #pragma once
 
-#include "cli/ConsoleSink.h"
+#include <string>
+
+#include "cli/ConsolePrinter.h"
 #include "engine/api/SearchRequest.h"
-#include "engine/match/SearchTerms.h"
 #include "engine/match/Submatches.h"
 
 namespace trovask {
@@ -18,23 +19,21 @@ struct GrepChoices {
   bool Count = false;          // PATH:COUNT per file with a match instead of its lines
 };
 
-class GrepSink : public ConsoleSink {
+class GrepPrinter : public ConsolePrinter {
  public:
-  GrepSink(SearchState& state, Output& out, Output& err, ConsoleChoices choices,
-           const SearchRequest& request, GrepChoices grep);
+  GrepPrinter(ConsoleStreams& streams, ConsoleChoices choices, const SearchRequest& request, GrepChoices grep);
 
-  void AddResultLine(Text&) override {}  // the listing's own texts are not printed
-  void AddListed(const Fact& fact, Text& text) override;
-  LineText LinesListedFrom() const override { return LineText::None; }  // printed from the facts
-  void OnFact(const Fact& fact) override;
-
- protected:
-  void ShowError(const Text&, const Text&) override {}  // already reported with its fact
+  Verdict FileBegins(const EventPath& file) override;
+  Verdict Piece(const EventPath& file, const LinePiece& piece) override;
+  Verdict ContextBreak(const EventPath& file) override;
+  Verdict FileEnds(const EventPath& file, std::int64_t matches) override;
+  Verdict FileFailed(const EventPath& file, const FileError& error) override;
+  void RunEnds(const RunTotals&) override {}
 
  private:
+  void PrintCount(std::string_view path, std::int64_t matches);
   void PrintPath(std::string_view path);
   void PrintSeparator(std::string_view separator);
-  void PrintLine(const Fact& fact);
   void PrintBreak();
   void PrintText(std::string_view text);
 

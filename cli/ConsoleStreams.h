@@ -1,0 +1,50 @@
+// A console search's stdout and stderr: what is found goes to stdout,
+// errors and status texts to stderr, and a failed write to stdout is
+// reported once, as "trovask-cli: write error: REASON".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/Output.h"
+
+namespace trovask {
+
+class ConsoleStreams {
+ public:
+  ConsoleStreams(Output& out, Output& err) : out_(out), err_(err) {}
+
+  // Writes to stdout; after a failed write nothing more goes out.
+  void Emit(std::string_view bytes);
+  // After a line's last byte.
+  void EndLine();
+  // What stands on stdout goes out before the error line that follows it.
+  void WriteErrorLine(std::string_view line);
+  // "trovask-cli: PATH: REASON" on stderr, or "trovask-cli: MESSAGE" when
+  // the reason is not known (error 0).
+  void ReportError(std::string_view path, int error, std::string_view message);
+  bool Failed() const { return out_.Failed(); }
+  // Flushes stdout; false, with the write error reported, when any write failed.
+  bool Finish();
+
+ private:
+  void CheckOutput();
+
+  Output& out_;
+  Output& err_;
+  bool failureReported_ = false;
+};
+
+// What the console's printers and its listing share of the user's choices.
+struct ConsoleChoices {
+  bool CancelOnError = false;
+  bool Verbose = false;
+  bool Count = false;  // -c
+};
+
+// The system's message for an errno value.
+std::string_view Reason(int error);
+// "trovask-cli: write error: REASON" and a line feed, for a failed write to stdout.
+std::string WriteErrorText(int error);
+
+}  // namespace trovask

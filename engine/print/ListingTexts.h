@@ -1,0 +1,54 @@
+// The listing's own texts that other printers show as well: paths as shown,
+// the error messages, the status text, and the warnings a search's end may
+// carry (the listing's blocks, the JSON summary's names). One rule for
+// every printer.
+#pragma once
+
+#include <vector>
+
+#include "engine/api/SearchEvents.h"
+#include "engine/text/Text.h"
+
+namespace trovask {
+
+// The listing limit as the warnings and the help text speak of it; the cut
+// itself is at 308 (ListingLimit), and both numbers stand.
+constexpr std::int64_t ListedLimitShown = 300;
+
+struct RunWarning {
+  Text First;
+  Text Second;
+};
+
+// A path as the listing shows it in its texts: the walk's folder part
+// upper-cased (a to z) where the walk shows it so, the name as it is, and
+// each control character as "?" (see ShownPath).
+Text ShownFilePath(const EventPath& path);
+// The status text of a folder the walk enters or a scan begins: upper-cased.
+Text FolderStatusText(const EventPath& folder);
+
+// The error texts, each with its final line feed, and the captions of their boxes.
+Text FileFailedMessage(const EventPath& file, FileFailure failure);
+const char16_t* FileFailedCaption(FileFailure failure);
+// path: the folder with the mask after it (FolderLength marks where it begins).
+Text NoFileFoundMessage(const EventPath& path);
+inline constexpr char16_t NoFileFoundCaption[] = u"CANNOT FIND FILE";
+// folder: as named, without a final separator.
+Text FolderFailedMessage(const EventPath& folder);
+inline constexpr char16_t FolderFailedCaption[] = u"CANNOT FIND FOLDER";
+
+// What a run's printer gathers for the warnings at its end.
+class WarningTally {
+ public:
+  void FileCut(const EventPath& file) { cutFiles_.push_back(ShownFilePath(file)); }
+  // The listing cut a line to the listing limit.
+  void LineCut() { lineCut_ = true; }
+  // The run's warnings, in the order they are listed.
+  std::vector<RunWarning> Warnings(const RunTotals& totals) const;
+
+ private:
+  std::vector<Text> cutFiles_;  // as shown, in the order listed
+  bool lineCut_ = false;
+};
+
+}  // namespace trovask
