@@ -61,6 +61,7 @@ class QuietPrinter : public ConsolePrinter {
   // A folder that cannot be searched only sets the exit status.
   Verdict FolderFailed(const EventPath&, int) override { return CountError(); }
   void RunEnds(const RunTotals&) override {}
+  std::int64_t MostMatchesPerFile() const override { return 1; }
 };
 
 }  // namespace trovask

@@ -29,6 +29,8 @@ class GrepPrinter : public ConsolePrinter {
   Verdict FileEnds(const EventPath& file, std::int64_t matches) override;
   Verdict FileFailed(const EventPath& file, const FileError& error) override;
   void RunEnds(const RunTotals&) override {}
+  // Paths alone: a file's first match names it.
+  std::int64_t MostMatchesPerFile() const override { return options_.FileNameOnly && !grep_.Count ? 1 : 0; }
 
  private:
   void PrintCount(std::string_view path, std::int64_t matches);

@@ -97,6 +97,10 @@ class SearchSink {
   // Asked once a run, before its first event.
   virtual bool NeedsLineNumbers() const { return false; }
   virtual bool NeedsExactLongest() const { return false; }
+  // The sink prints no more than so many of a file's matching pieces (0:
+  // every one), so that the search of a file may end there; the totals then
+  // count only those.
+  virtual std::int64_t MostMatchesPerFile() const { return 0; }
 };
 
 }  // namespace trovask

@@ -11,7 +11,7 @@ namespace trovask {
 namespace {
 
 // File Names Only lists no line, so no context either.
-LineSelection SelectionOf(const SearchRequest& request) {
+LineSelection SelectionOf(const SearchRequest& request, const SearchSink& sink) {
   LineSelection selection;
   if (!request.Options.FileNameOnly) {
     selection.ContextBefore = std::max(request.ContextBefore, 0);
@@ -19,6 +19,8 @@ LineSelection SelectionOf(const SearchRequest& request) {
   }
   selection.InvertMatch = request.InvertMatch;
   selection.MaxCount = std::max<std::int64_t>(request.MaxCount, 0);
+  if (const std::int64_t most = sink.MostMatchesPerFile(); most > 0 && (selection.MaxCount == 0 || most < selection.MaxCount))
+    selection.MaxCount = most;
   return selection;
 }
 
@@ -78,7 +80,7 @@ void SearchOneFile(RunContext& run, const Text& path, bool standardInput) {
 RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fileSystem) {
   fileSystem.SearchStarts();
   SearchTerms terms = SplitSearchText(request.SearchText);
-  const LineSelection selection = SelectionOf(request);
+  const LineSelection selection = SelectionOf(request, sink);
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
                  sink.NeedsExactLongest(), request.Threads, selection};

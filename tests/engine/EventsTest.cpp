@@ -113,6 +113,25 @@ TEST(Events, AStopAnswerEndsTheRunAtThatEvent) {
   }
 }
 
+// A sink that prints only a file's first match (names alone) gets no more,
+// and the search of a file ends there.
+class FirstMatchOnly : public EventRecorder {
+ public:
+  std::int64_t MostMatchesPerFile() const override { return 1; }
+};
+
+TEST(Events, ASinkThatWantsOneMatchAFileGetsOne) {
+  MemoryFileSystem fs;
+  fs.AddFile(u"/T/a.txt", "needle one\nneedle two\nneedle three\n");
+  fs.AddFile(u"/T/b.txt", "a needle\n");
+  FirstMatchOnly events;
+  const RunTotals totals = Search(Request(), events, fs);
+  EXPECT_EQ(events.events, (Events{"folder /T/ @3", "begin /T/a.txt @3", "match 0 [needle one] /T/a.txt",
+                                   "end 1 /T/a.txt", "begin /T/b.txt @3", "match 0 [a needle] /T/b.txt",
+                                   "end 1 /T/b.txt", "run 2 lines 2 files longest 0"}));
+  EXPECT_EQ(totals.MatchingLines, 2);
+}
+
 TEST(Events, TheUsersStopEndsTheRunAsInterrupted) {
   MemoryFileSystem fs;
   FillTree(fs);

@@ -14,4 +14,14 @@ constexpr bool AddressSanitizerBuild = __has_feature(address_sanitizer);
 constexpr bool AddressSanitizerBuild = false;
 #endif
 
+// ThreadSanitizer keeps shadow memory and a history per thread, so that
+// the peak memory of a run of many threads says little of the program's.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool ThreadSanitizerBuild = true;
+#elif defined(__has_feature)
+constexpr bool ThreadSanitizerBuild = __has_feature(thread_sanitizer);
+#else
+constexpr bool ThreadSanitizerBuild = false;
+#endif
+
 }  // namespace trovask::testing

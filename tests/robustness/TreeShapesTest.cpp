@@ -251,7 +251,7 @@ TEST(BigFolder, OneHundredThousandFilesAreEachListedAndOpenedOnce) {
                                              std::to_string(Count + 3) + " pumps, 1 Matching Lines in 1 Files");
   const int peakMiB = std::stoi(child.Output.substr(mib + 2));
   ::testing::Test::RecordProperty("peak_rss_mib", peakMiB);
-  if (!AddressSanitizerBuild) {
+  if (!AddressSanitizerBuild && !ThreadSanitizerBuild) {
     EXPECT_LT(peakMiB, 256) << "the listing is held as names, never as contents";
   }
 }
