@@ -106,10 +106,18 @@ TEST(MaskMatches, WildcardsAndCase) {
       {u"a*b*c", u"aXbYbZc", true},    {u"a*b*c", u"aXbYbZ", false},
       {u"\u00e9*", u"\u00c9t\u00e9", false},  // only a-z are compared without case
       {u"", u"x", false},              {u"NOTES.TXT", u"notes.txt", true},
+      // "?" is one character of the text, whatever its bytes: a two-byte
+      // letter, a byte that is no UTF-8, half of a character above U+FFFF.
+      {u"caf?.txt", u"caf\u00e9.txt", true}, {u"caf??.txt", u"caf\u00e9.txt", false},
+      {u"caf?.txt", u"caf\xdce9.txt", true},  {u"??.txt", u"\U0001F600.txt", true},
+      {u"?.txt", u"\U0001F600.txt", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MaskMatches(c.mask, c.name), c.matches)
         << ToUtf8(c.mask) << " vs " << ToUtf8(c.name);
+    // A name as the bytes it has on disk matches as its text does.
+    EXPECT_EQ(MaskMatches(c.mask, std::string_view(ToUtf8(c.name))), c.matches)
+        << ToUtf8(c.mask) << " vs the bytes of " << ToUtf8(c.name);
   }
 }
 
