@@ -12,6 +12,7 @@
 #include "cli/ConsoleSink.h"
 #include "cli/GrepSink.h"
 #include "cli/JsonSink.h"
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
 #include "TrovaskVersion.h"
@@ -61,12 +62,13 @@ int Search(const ConsoleArguments& args) {
   // (its status text, the only other thing ShowLongest changes, is not printed).
   state.ShowLongest = args.ShowLongest || args.Format == OutputFormat::Json;
   const auto sink = MakeSink(args, state, out, err);
-  PosixFileSystem files;
+  PosixFileSystem posix;
   // Output sent to a file in the searched tree would be read back and listed
   // again: that file is left out of the search.
   struct stat stdoutInfo {};
   if (::fstat(STDOUT_FILENO, &stdoutInfo) == 0 && S_ISREG(stdoutInfo.st_mode))
-    files.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
+    posix.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
+  HintedFileSystem files(posix);
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
   if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());

@@ -172,7 +172,7 @@ bool RunEnded(const SearchState& state) { return state.StopRequested || state.Ou
 Text RunSearch(const SearchRequest& request, SearchState& state, ResultSink& sink,
                FileSystem& fileSystem) {
   ObtainBuffers(state);
-  fileSystem.SearchStarts();
+  if (WalkHints* hints = HintsOf(fileSystem)) hints->SearchStarts();
   state.MatchingLines = 0;
   state.MatchingFiles = 0;
   state.LongestLine = 0;

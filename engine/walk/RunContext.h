@@ -5,6 +5,7 @@
 
 #include "engine/match/FileSearch.h"
 #include "engine/file/FileSystem.h"
+#include "engine/file/WalkHints.h"
 #include "engine/api/ResultSink.h"
 #include "engine/api/SearchRequest.h"
 #include "engine/api/SearchState.h"
@@ -30,6 +31,8 @@ struct RunContext {
   std::vector<Text> CutFiles;
   // The mask as typed, for the error paths of the facts (the listing shows it upper-cased).
   Text TypedMask{};
+  // The hints the file system takes, if any.
+  WalkHints* Hints = HintsOf(Files);
 };
 
 // How standard input is named in the listing and the printers.
