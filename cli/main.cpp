@@ -14,6 +14,7 @@
 #include "cli/GrepPrinter.h"
 #include "cli/Interrupt.h"
 #include "cli/JsonPrinter.h"
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
 #include "TrovaskVersion.h"
@@ -77,12 +78,13 @@ int SearchAsAsked(const ConsoleArguments& args) {
   InstallInterruptHandler();
 
   ConsoleStreams streams(out, err);
-  PosixFileSystem files;
+  PosixFileSystem posix;
   // Output sent to a file in the searched tree would be read back and listed
   // again: that file is left out of the search.
   struct stat stdoutInfo {};
   if (::fstat(STDOUT_FILENO, &stdoutInfo) == 0 && S_ISREG(stdoutInfo.st_mode))
-    files.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
+    posix.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
+  HintedFileSystem files(posix);
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
   if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());

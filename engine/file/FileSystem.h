@@ -1,5 +1,8 @@
-// The engine's view of a file system: a folder's listing and a byte reader. PosixFileSystem is the real one; the tests fill an in-memory
-// one (tests/support/MemoryFileSystem.h).
+// The engine's view of a file system: a folder's listing, a folder's status,
+// a byte reader and standard input. PosixFileSystem is the real one; the
+// tests fill an in-memory one (tests/support/MemoryFileSystem.h). What a file
+// system can do faster when told what the walk does next is not here but in
+// WalkHints, which decorators implement (see HintedFileSystem).
 #pragma once
 
 #include <cerrno>
@@ -69,16 +72,6 @@ class FileReader {
 // known) is read this far at most, so that no such file can hold a run.
 constexpr std::size_t UnsizedReadLimit = 1024 * 1024;
 
-// Opens one thread's files, one after another in the walk's order: an
-// opener may keep what one open found (the folder's handle) for the next.
-// Used on one thread; what it keeps is let go when it is destroyed.
-class FileOpener {
- public:
-  virtual ~FileOpener() = default;
-  // As FileSystem::OpenFile.
-  virtual std::unique_ptr<FileReader> Open(const Text& path, int& error) = 0;
-};
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -104,37 +97,10 @@ class FileSystem {
     error = EBADF;
     return nullptr;
   }
-  // A hint, from the thread that plans the walk: the file will be opened
-  // soon. A file system may start reading it meanwhile; what it reads does
-  // not change.
-  virtual void WillOpen(const Text& path) { static_cast<void>(path); }
-  // A hint as WillOpen: the folder, given with its final separator, will be
-  // listed soon.
-  virtual void WillList(const Text& folder) { static_cast<void>(folder); }
-  // A search begins: what the file system learned of the page cache during
-  // an earlier one no longer holds.
-  virtual void SearchStarts() {}
-  // How many files the walk should announce by WillOpen ahead of those it
-  // hands to the read-ahead: more than 0 while reading them early pays
-  // (a cold page cache), so that many reads can be in flight at once.
-  virtual std::size_t HintsAhead() const { return 0; }
-  // An opener for one thread; by default it opens each file by OpenFile.
-  virtual std::unique_ptr<FileOpener> MakeOpener();
   std::unique_ptr<FileReader> OpenRead(const Text& path) {
     int error = 0;
     return OpenFile(path, error);
   }
 };
-
-class OpenerByPath : public FileOpener {
- public:
-  explicit OpenerByPath(FileSystem& files) : files_(files) {}
-  std::unique_ptr<FileReader> Open(const Text& path, int& error) override { return files_.OpenFile(path, error); }
-
- private:
-  FileSystem& files_;
-};
-
-inline std::unique_ptr<FileOpener> FileSystem::MakeOpener() { return std::make_unique<OpenerByPath>(*this); }
 
 }  // namespace trovask

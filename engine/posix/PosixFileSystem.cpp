@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "engine/posix/CachePrefetch.h"
 #include "engine/posix/KernelMounts.h"
 #include "engine/text/MaskMatch.h"
 #include "engine/posix/PosixPath.h"
@@ -258,10 +259,19 @@ int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut, struct sta
 constexpr int FileOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& error) {
-  return ReaderFor(OpenAnyLength(ToUtf8(path), FileOpenFlags), error);
+  return OpenPath(ToUtf8(path), error, nullptr);
 }
 
-std::unique_ptr<FileReader> PosixFileSystem::ReaderFor(int fd, int& error) {
+std::unique_ptr<FileReader> PosixFileSystem::OpenPath(const std::string& path, int& error, CachePrefetch* cache) {
+  return ReaderFor(OpenAnyLength(path, FileOpenFlags), error, cache);
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenInFolder(int folderFd, const char* name, int& error,
+                                                          CachePrefetch* cache) {
+  return ReaderFor(::openat(folderFd, name, FileOpenFlags), error, cache);
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::ReaderFor(int fd, int& error, CachePrefetch* cache) {
   if (fd < 0) {
     error = errno;
     return nullptr;
@@ -272,58 +282,7 @@ std::unique_ptr<FileReader> PosixFileSystem::ReaderFor(int fd, int& error) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size), prefetch_.get());
-}
-
-namespace {
-
-class FolderHandleOpener : public FileOpener {
- public:
-  explicit FolderHandleOpener(PosixFileSystem& files) : files_(files) {}
-  ~FolderHandleOpener() override { Let(); }
-  std::unique_ptr<FileReader> Open(const Text& path, int& error) override {
-    std::string& bytes = path_;  // its room is kept from file to file
-    bytes.clear();
-    AppendToUtf8(path, bytes);
-    const std::size_t slash = bytes.rfind('/');
-    if (slash != std::string::npos && slash + 1 < bytes.size()) {
-      const std::string_view folder(bytes.data(), slash + 1);
-      if (folderFd_ < 0 || folder != folder_) Keep(folder);
-      if (folderFd_ >= 0)
-        return files_.ReaderFor(::openat(folderFd_, bytes.c_str() + slash + 1, FileOpenFlags), error);
-    }
-    // No folder in the path, or one that cannot be held open: the whole
-    // path, whose open tells why it fails.
-    return files_.ReaderFor(OpenAnyLength(bytes, FileOpenFlags), error);
-  }
-
- private:
-  void Keep(std::string_view folder) {
-    Let();
-    folder_.assign(folder);
-    folderFd_ = OpenAnyLength(folder_, O_PATH | O_DIRECTORY | O_CLOEXEC);  // no read right needed
-  }
-  void Let() {
-    if (folderFd_ >= 0) ::close(folderFd_);
-    folderFd_ = -1;
-  }
-
-  PosixFileSystem& files_;
-  std::string path_;
-  std::string folder_;
-  int folderFd_ = -1;
-};
-
-}  // namespace
-
-std::unique_ptr<FileOpener> PosixFileSystem::MakeOpener() { return std::make_unique<FolderHandleOpener>(*this); }
-
-void PosixFileSystem::WillOpen(const Text& path) {
-  if (prefetch_->Cold()) prefetch_->Hint(ToUtf8(path));
-}
-
-void PosixFileSystem::WillList(const Text& folder) {
-  if (prefetch_->Cold()) prefetch_->HintFolder(ToUtf8(folder));
+  return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size), cache);
 }
 
 int PosixFileSystem::FolderError(const Text& folder) {

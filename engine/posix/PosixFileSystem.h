@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/posix/CachePrefetch.h"
 #include "engine/file/FileSystem.h"
 
 namespace trovask {
+
+class CachePrefetch;
 
 // Names are bytes, decoded as UTF-8 with undecodable bytes kept (see
 // FromUtf8). A name that begins with "." is hidden; nothing is "system".
@@ -26,27 +27,25 @@ namespace trovask {
 // (/proc/<pid>/fd, .../map_files) are not listed. A file whose size is 0 when
 // opened is read up to UnsizedReadLimit. Entries come sorted by name with a-z folded to upper case,
 // ties by the name itself. Paths may be of any length: past the kernel's
-// 4096 bytes they are opened relative to their folders.
+// 4096 bytes they are opened relative to their folders. It takes no hints:
+// the programs search it through HintedFileSystem.
 class PosixFileSystem : public FileSystem {
  public:
   PathStyle Style() const override { return PosixPathStyle; }
   FolderListing ListFolder(const Text& folder) override;
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
-  // Opens each file relative to its folder's handle, kept while the files
-  // come from the same folder: the kernel then looks up one name, not the
-  // whole path. It does not go through OpenFile: a class that overrides
-  // OpenFile to watch the opens returns an OpenerByPath here.
-  std::unique_ptr<FileOpener> MakeOpener() override;
   int FolderError(const Text& folder) override;
-  // Once a read has found the page cache cold, the file is read into it
-  // ahead of its search (see CachePrefetch).
-  void WillOpen(const Text& path) override;
-  void WillList(const Text& folder) override;
-  void SearchStarts() override { prefetch_->Reset(); }
-  std::size_t HintsAhead() const override { return prefetch_->Cold() ? CachePrefetch::MostWaiting : 0; }
   // Standard input is read as it comes, to its end, whatever it is (a pipe,
   // a file, a terminal).
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
+
+  // As OpenFile, for the path's bytes. cache, when given, is told of each
+  // read whether the page cache held what it asked for: while the cache
+  // does not count as cold, each read first asks the page cache alone
+  // (preadv2 with RWF_NOWAIT), then waits for the device if it must.
+  std::unique_ptr<FileReader> OpenPath(const std::string& path, int& error, CachePrefetch* cache);
+  // As OpenPath, for a name in the folder open as folderFd (which O_PATH suffices for).
+  std::unique_ptr<FileReader> OpenInFolder(int folderFd, const char* name, int& error, CachePrefetch* cache);
 
   // Leaves the file with this device and inode number out of every listing
   // and refuses to open it. trovask-cli names its own output file so: lying
@@ -58,15 +57,13 @@ class PosixFileSystem : public FileSystem {
     std::uint64_t Inode = 0;
   };
 
+ private:
   // A reader of the file just opened as fd, if it is one to read; fd < 0: the
   // open failed, and errno says why. Closes fd when no reader is made.
-  std::unique_ptr<FileReader> ReaderFor(int fd, int& error);
-
- private:
+  std::unique_ptr<FileReader> ReaderFor(int fd, int& error, CachePrefetch* cache);
   bool MayHoldDescriptorLinks(int folderFd, dev_t device);
 
   std::optional<FileIdentity> leftOut_;
-  std::unique_ptr<CachePrefetch> prefetch_ = std::make_unique<CachePrefetch>();
   // The device of the last folder listed that is not on procfs, plus 1 (0: none).
   std::atomic<std::uint64_t> notProcDevice_{0};
 };

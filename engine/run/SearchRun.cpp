@@ -78,7 +78,7 @@ void SearchOneFile(RunContext& run, const Text& path, bool standardInput) {
 }  // namespace
 
 RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fileSystem) {
-  fileSystem.SearchStarts();
+  if (WalkHints* hints = HintsOf(fileSystem)) hints->SearchStarts();
   SearchTerms terms = SplitSearchText(request.SearchText);
   const LineSelection selection = SelectionOf(request, sink);
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),

@@ -4,7 +4,7 @@ namespace trovask {
 
 FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
     : files_(run.Files),
-      opener_(files_.MakeOpener()),
+      opener_(run.Hints ? run.Hints->MakeOpener() : std::make_unique<OpenerByPath>(files_)),
       prefilter_(run.Terms, run.Options),
       context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
 

@@ -8,6 +8,7 @@
 
 #include "engine/match/FileSearch.h"
 #include "engine/file/FileFindings.h"
+#include "engine/file/FileOpener.h"
 #include "engine/walk/RunContext.h"
 
 namespace trovask {

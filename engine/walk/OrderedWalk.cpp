@@ -185,6 +185,8 @@ class Walk {
   }
   void List(const std::shared_ptr<FolderNode>& node, Lock& lock);
   void Announce(const std::vector<PlanStep>& steps);
+  // Whether the file system takes hints and reading early pays (a cold page cache).
+  bool ReadingAheadPays() const { return run_.Hints && run_.Hints->HintsAhead() > 0; }
   void Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job);
   bool EmitReady() const { return !emitting_ && !slots_.empty() && slots_.front().Done(); }
   bool DoneBefore(const FileJob& job) const;
@@ -407,7 +409,7 @@ bool Walk::TakeAhead(std::vector<FileJob*>& files) {
 // then, in walk order, so that the device has more reads in flight than
 // there are searching threads.
 void Walk::Push(PlanStep step) {
-  if (step.Job && run_.Files.HintsAhead() > 0) run_.Files.WillOpen(step.Job->Folder->Real + step.Job->Name);
+  if (step.Job && ReadingAheadPays()) run_.Hints->WillOpen(step.Job->Folder->Real + step.Job->Name);
   if (slots_.empty()) first_.store(nextSequence_, std::memory_order_release);
   slots_.emplace_back(std::move(step), nextSequence_++);
 }
@@ -429,7 +431,7 @@ bool Walk::ListAheadTask(std::shared_ptr<FolderNode>& node) {
 void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   lock.unlock();
   std::vector<PlanStep> steps = PlanFolder(run_.Files, rules_, node->Paths);
-  if (run_.Files.HintsAhead() > 0) Announce(steps);
+  if (ReadingAheadPays()) Announce(steps);
   lock.lock();
   node->Steps = std::move(steps);
   node->Listing = FolderNode::State::Listed;
@@ -451,7 +453,7 @@ void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
 // file system which folders the walk will list (see Push for the files).
 void Walk::Announce(const std::vector<PlanStep>& steps) {
   for (const PlanStep& step : steps) {
-    if (step.Kind == StepKind::Subfolder) run_.Files.WillList(step.Child->Paths->Real);
+    if (step.Kind == StepKind::Subfolder) run_.Hints->WillList(step.Child->Paths->Real);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/api/SearchEvents.h"
 #include "engine/api/SearchRequest.h"
 #include "engine/file/FileSystem.h"
+#include "engine/file/WalkHints.h"
 #include "engine/match/FileSearch.h"
 #include "engine/match/SearchTerms.h"
 
@@ -32,6 +33,8 @@ struct RunContext {
   RunTotals Totals{};
   // A sink's Stop, or the user's, ended the run.
   bool Ended = false;
+  // The hints the file system takes, if any.
+  WalkHints* Hints = HintsOf(Files);
 };
 
 // How standard input is named in the listing and the printers.

@@ -15,6 +15,7 @@
 #include "TempTree.h"
 #include "EventRecorder.h"
 #include "cli/ConsolePrinter.h"
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/print/ListingPrinter.h"
 #include "engine/print/ListingTexts.h"
@@ -246,7 +247,8 @@ TEST(Facts, RenderedIndependentlyTheyGiveTheConsoleListingByteForByte) {
 
     SearchState state;
     FactSink sink(state);
-    PosixFileSystem files;
+    PosixFileSystem posix;
+    HintedFileSystem files(posix);
     RunSearch({FromUtf8(tree.Path()), u"*.*", FromUtf8(strings), options}, state, sink, files);
 
     std::vector<std::string> args = CliArguments(options);
@@ -273,7 +275,8 @@ TEST(Facts, ErrorsComeWholeAndWarningsAsBlocks) {
   const std::string missing = tree.Path(std::string(150, 'm') + "/" + std::string(150, 'n') + ".txt");
   SearchState state;
   FactSink sink(state);
-  PosixFileSystem files;
+  PosixFileSystem posix;
+  HintedFileSystem files(posix);
   SearchRequest request{FromUtf8(tree.Path()), u"*.txt", u"needle", {}};
   request.Roots = {{FromUtf8(missing), RootKind::File},
                    {FromUtf8(tree.Path("gone")), RootKind::Folder},

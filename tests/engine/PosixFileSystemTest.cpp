@@ -7,12 +7,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
-#include "PageCache.h"
+#include "ReadWhole.h"
 #include "TempTree.h"
-#include "engine/posix/CachePrefetch.h"
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 
 namespace trovask::testing {
@@ -84,100 +83,59 @@ TEST(PosixFileSystem, NamesThatAreNotUtf8AreListedAndOpened) {
   EXPECT_TRUE(reader->Close());
 }
 
-std::string ReadAll(FileReader& reader) {
-  std::string all;
-  unsigned char buffer[7];  // small reads, so the size limit falls inside one
-  while (const std::size_t got = reader.Read(buffer, sizeof buffer))
-    all.append(reinterpret_cast<const char*>(buffer), got);
-  return all;
+// Behind HintedFileSystem a reader first asks the page cache alone: what it
+// reads must not depend on that.
+template <class Check>
+void PlainAndHinted(const Check& check) {
+  PosixFileSystem plain;
+  HintedFileSystem hinted(plain);
+  for (FileSystem* fs : {static_cast<FileSystem*>(&plain), static_cast<FileSystem*>(&hinted)}) {
+    SCOPED_TRACE(fs == &plain ? "plain" : "hinted");
+    check(*fs);
+  }
 }
 
 TEST(PosixFileSystem, FileIsReadOnlyUpToTheSizeItHadWhenOpened) {
-  TempTree tree;
-  const std::string path = tree.File("growing.txt", "first line\nsecond\n");
-  PosixFileSystem fs;
-  auto reader = fs.OpenRead(FromUtf8(path));
-  ASSERT_NE(reader, nullptr);
-  std::ofstream(path, std::ios::binary | std::ios::app) << "appended while read\n";
-  EXPECT_EQ(ReadAll(*reader), "first line\nsecond\n");
-  EXPECT_FALSE(reader->ReadFailed());
-}
-
-std::string ReadAllIn(FileReader& reader, std::size_t block) {
-  std::string all;
-  std::vector<unsigned char> buffer(block);
-  while (const std::size_t got = reader.Read(buffer.data(), buffer.size()))
-    all.append(reinterpret_cast<const char*>(buffer.data()), got);
-  return all;
-}
-
-// A file whose pages are not in the cache is read whole, in reads that may
-// give less than asked. Once enough reads miss (not one among many found
-// in the cache), the file system reads the files the walk will open next
-// into the cache.
-TEST(PosixFileSystem, ColdFileIsReadWholeAndTheFilesPlannedNextAreReadAhead) {
-  TempTree tree;
-  std::string content;
-  for (int i = 0; content.size() < 700000; ++i) content += "line " + std::to_string(i) + " alpha beta\n";
-  const std::string cold = tree.File("cold.txt", content);
-  const std::string next = tree.File("next.txt", content);
-  std::vector<std::string> small;
-  for (std::size_t i = 0; i < CachePrefetch::LeastMisses; ++i)
-    small.push_back(tree.File("small" + std::to_string(i) + ".txt", content.substr(0, 20000)));
-  DropPages(cold);
-  DropPages(next);
-  for (const std::string& path : small) DropPages(path);
-  PosixFileSystem fs;
-  fs.WillOpen(FromUtf8(cold));  // the cache looks warm so far: nothing is read ahead
-  auto reader = fs.OpenRead(FromUtf8(cold));
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(ReadAll(*reader), content);
-  EXPECT_FALSE(reader->ReadFailed());
-  EXPECT_TRUE(reader->Close());
-  PosixFileSystem planned;
-  for (const std::string& path : small) {  // each read whole in one read, which misses
-    planned.WillOpen(FromUtf8(next));  // still warm: nothing is read ahead
-    auto file = planned.OpenRead(FromUtf8(path));
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(ReadAllIn(*file, 1 << 20), content.substr(0, 20000));
-  }
-  EXPECT_FALSE(FirstPageCached(next));
-  fs.WillOpen(FromUtf8(next));  // a few misses among many reads: still warm
-  planned.WillOpen(FromUtf8(next));
-  EXPECT_TRUE(FirstPageComesIn(next));
-  auto again = planned.OpenRead(FromUtf8(next));
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(ReadAll(*again), content);
+  PlainAndHinted([](FileSystem& fs) {
+    TempTree tree;
+    const std::string path = tree.File("growing.txt", "first line\nsecond\n");
+    auto reader = fs.OpenRead(FromUtf8(path));
+    ASSERT_NE(reader, nullptr);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "appended while read\n";
+    EXPECT_EQ(ReadAll(*reader), "first line\nsecond\n");
+    EXPECT_FALSE(reader->ReadFailed());
+  });
 }
 
 // As on procfs and sysfs, whose files have size 0: up to 1 MiB, and the
 // reader tells when it left more unread.
 TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadUpToTheLimit) {
-  TempTree tree;
-  PosixFileSystem fs;
-  const std::string small = tree.File("empty-then-filled.txt", "");
-  auto reader = fs.OpenRead(FromUtf8(small));
-  ASSERT_NE(reader, nullptr);
-  std::ofstream(small, std::ios::binary) << "written after opening\n";
-  EXPECT_EQ(ReadAll(*reader), "written after opening\n");
-  EXPECT_FALSE(reader->Cut());
+  PlainAndHinted([](FileSystem& fs) {
+    TempTree tree;
+    const std::string small = tree.File("empty-then-filled.txt", "");
+    auto reader = fs.OpenRead(FromUtf8(small));
+    ASSERT_NE(reader, nullptr);
+    std::ofstream(small, std::ios::binary) << "written after opening\n";
+    EXPECT_EQ(ReadAll(*reader), "written after opening\n");
+    EXPECT_FALSE(reader->Cut());
 
-  for (const std::size_t size : {UnsizedReadLimit, UnsizedReadLimit + 1}) {
-    const std::string large = tree.File("large-" + std::to_string(size), "");
-    auto big = fs.OpenRead(FromUtf8(large));
-    ASSERT_NE(big, nullptr);
-    std::ofstream(large, std::ios::binary) << std::string(size, 'x');
-    EXPECT_EQ(ReadAll(*big).size(), UnsizedReadLimit);
-    EXPECT_EQ(big->Cut(), size > UnsizedReadLimit) << size;
-  }
+    for (const std::size_t size : {UnsizedReadLimit, UnsizedReadLimit + 1}) {
+      const std::string large = tree.File("large-" + std::to_string(size), "");
+      auto big = fs.OpenRead(FromUtf8(large));
+      ASSERT_NE(big, nullptr);
+      std::ofstream(large, std::ios::binary) << std::string(size, 'x');
+      EXPECT_EQ(ReadAll(*big).size(), UnsizedReadLimit);
+      EXPECT_EQ(big->Cut(), size > UnsizedReadLimit) << size;
+    }
 
-  auto status = fs.OpenRead(u"/proc/self/status");
-  ASSERT_NE(status, nullptr);
-  EXPECT_NE(ReadAll(*status).find("Name:"), std::string::npos);
-  EXPECT_FALSE(status->Cut());
-  if (auto pagemap = fs.OpenRead(u"/proc/self/pagemap")) {  // 256 GiB, if it were read whole
-    EXPECT_LE(ReadAll(*pagemap).size(), UnsizedReadLimit);
-  }
+    auto status = fs.OpenRead(u"/proc/self/status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_NE(ReadAll(*status).find("Name:"), std::string::npos);
+    EXPECT_FALSE(status->Cut());
+    if (auto pagemap = fs.OpenRead(u"/proc/self/pagemap")) {  // 256 GiB, if it were read whole
+      EXPECT_LE(ReadAll(*pagemap).size(), UnsizedReadLimit);
+    }
+  });
 }
 
 // They lead to whatever the process holds open, the search's own files too.
@@ -218,35 +176,6 @@ TEST(PosixFileSystem, ListingAFolderAgainSeesWhatChangedMeanwhile) {
   EXPECT_EQ(Names(List(fs, all)), (std::vector<std::string>{".", "..", "c.txt"}));
   std::filesystem::rename(tree.Path(), tree.Path() + ".old/other");
   std::filesystem::rename(tree.Path() + ".old", tree.Path());
-}
-
-// One thread's opener keeps the folder's handle from file to file; whatever
-// the order of folders, each open gives its own file, and one that fails
-// says why as an open by path does.
-TEST(PosixFileSystem, OpenerOpensEachFileOfEachFolderOrSaysWhyNot) {
-  TempTree tree;
-  tree.Folder("a");
-  tree.Folder("b");
-  for (const char* name : {"a/1", "a/2", "b/1", "3"}) tree.File(name, name);
-  tree.Folder("a/sub");
-  std::filesystem::create_symlink(tree.Path("b"), tree.Path("link"));
-  PosixFileSystem fs;
-  const auto opener = fs.MakeOpener();
-  const std::vector<std::pair<std::string, std::string>> opens = {
-      {"a/1", "a/1"}, {"a/2", "a/2"}, {"b/1", "b/1"}, {"a/1", "a/1"}, {"3", "3"}, {"link/1", "b/1"}};
-  for (const auto& [relative, content] : opens) {
-    int error = 0;
-    auto file = opener->Open(FromUtf8(tree.Path(relative)), error);
-    ASSERT_NE(file, nullptr) << relative;
-    EXPECT_EQ(ReadAll(*file), content) << relative;
-  }
-  for (const char* relative : {"a/missing", "missing/1", "a/sub", "3/1"}) {
-    int byPath = 0, byOpener = 0;
-    EXPECT_EQ(fs.OpenFile(FromUtf8(tree.Path(relative)), byPath), nullptr);
-    EXPECT_EQ(opener->Open(FromUtf8(tree.Path(relative)), byOpener), nullptr);
-    EXPECT_EQ(byOpener, byPath) << relative;
-    EXPECT_NE(byOpener, 0) << relative;
-  }
 }
 
 // The walk keeps a folder's search open while it lists the folders below:

@@ -22,6 +22,7 @@
 #include "EventRecorder.h"
 #include "RecordingSink.h"
 #include "support/MemoryFileSystem.h"
+#include "engine/file/ForwardingFileSystem.h"
 #include "engine/file/PieceReader.h"
 #include "engine/print/ListingPrinter.h"
 #include "engine/run/SearchRun.h"
@@ -263,16 +264,13 @@ TEST(Threads, SeveralThreadsListAskCountAndWarnAsOneDoes) {
 
 // The file system of a tree whose first file's last read waits until it is
 // let go; every other file is opened as usual, and counted.
-class FirstFileWaits : public FileSystem {
+class FirstFileWaits : public ForwardingFileSystem {
  public:
-  FirstFileWaits(MemoryFileSystem& files, Text held) : files_(files), held_(std::move(held)) {}
+  FirstFileWaits(MemoryFileSystem& files, Text held) : ForwardingFileSystem(files), held_(std::move(held)) {}
 
-  PathStyle Style() const override { return files_.Style(); }
-  FolderListing ListFolder(const Text& folder) override { return files_.ListFolder(folder); }
-  int FolderError(const Text& folder) override { return files_.FolderError(folder); }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     ++opened;
-    auto file = files_.OpenFile(path, error);
+    auto file = ForwardingFileSystem::OpenFile(path, error);
     if (!file || path != held_) return file;
     return std::make_unique<WaitingReader>(std::move(file), *this);
   }
@@ -305,7 +303,6 @@ class FirstFileWaits : public FileSystem {
     int reads_ = 0;
   };
 
-  MemoryFileSystem& files_;
   const Text held_;
   std::mutex mutex_;
   std::condition_variable gate_;

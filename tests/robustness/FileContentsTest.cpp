@@ -135,8 +135,6 @@ TEST(FileContents, AThreeHundredMebibyteLineIsReadAsNumberedPiecesInLittleMemory
 class ChangingFileSystem : public PosixFileSystem {
  public:
   explicit ChangingFileSystem(std::function<void()> afterFirstRead) : hook_(std::move(afterFirstRead)) {}
-  // Every open through OpenFile, not relative to a folder's handle.
-  std::unique_ptr<FileOpener> MakeOpener() override { return std::make_unique<OpenerByPath>(*this); }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     auto file = PosixFileSystem::OpenFile(path, error);
     return file ? std::make_unique<Reader>(std::move(file), *this) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
 
@@ -25,12 +26,13 @@ RealRun SearchFiles(const std::string& path, const std::string& file, const std:
                     SearchOptions options, FileSystem* files, std::function<void()> onPump,
                     bool showLongest) {
   PosixFileSystem posix;
+  HintedFileSystem hinted(posix);  // as the programs search
   SearchState state;
   state.ShowLongest = showLongest;
   RecordingSink sink(state);
   sink.onPump = std::move(onPump);
   const SearchRequest request{FromUtf8(path), FromUtf8(file), FromUtf8(strings), options};
-  const Text status = RunSearch(request, state, sink, files ? *files : posix);
+  const Text status = RunSearch(request, state, sink, files ? *files : hinted);
   return {sink.calls,          sink.lines,          ToUtf8(status), state.MatchingLines,
           state.MatchingFiles, state.LongestLine};
 }

@@ -25,7 +25,8 @@ struct RealRun {
   std::string Transcript() const;
 };
 
-// Runs one search on the given file system (the real one by default);
+// Runs one search on the given file system (by default the real one, as the
+// programs search it, behind HintedFileSystem);
 // onPump runs at every PumpEvents. The longest line is measured exactly
 // only when it is shown (showLongest, as "-data" asks).
 RealRun SearchFiles(const std::string& path, const std::string& file, const std::string& strings,

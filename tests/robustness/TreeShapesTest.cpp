@@ -18,6 +18,7 @@
 #include "DeepTree.h"
 #include "RealSearch.h"
 #include "TempTree.h"
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
 
@@ -276,7 +277,8 @@ TEST(ManyThreads, EveryWalkOfManySmallFoldersEndsWithTheSameListing) {
   const auto listing = [&](unsigned threads) {
     SearchState state;
     RecordingSink sink(state);
-    PosixFileSystem files;
+    PosixFileSystem posix;
+    HintedFileSystem files(posix);
     SearchRequest request{FromUtf8(tree.Path()), u"*.txt", u"needle", {}};
     request.Options.SearchSubs = true;
     request.Threads = threads;

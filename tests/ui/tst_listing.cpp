@@ -56,8 +56,6 @@ class HeldReader : public FileReader {
 
 class HeldAtLastFile : public PosixFileSystem {
  public:
-  // Every open through OpenFile, not relative to a folder's handle.
-  std::unique_ptr<FileOpener> MakeOpener() override { return std::make_unique<OpenerByPath>(*this); }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     std::unique_ptr<FileReader> file = PosixFileSystem::OpenFile(path, error);
     if (file && path.ends_with(u"/last.txt")) return std::make_unique<HeldReader>(std::move(file), gate_);

@@ -42,8 +42,6 @@ namespace {
 // the window has then listed the file's lines and the engine is still in it.
 class HeldInFirstFile : public PosixFileSystem {
  public:
-  // Every open through OpenFile, not relative to a folder's handle.
-  std::unique_ptr<FileOpener> MakeOpener() override { return std::make_unique<OpenerByPath>(*this); }
   std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
     auto file = PosixFileSystem::OpenFile(path, error);
     if (!file || !path.ends_with(u"/a.txt")) return file;

@@ -19,6 +19,7 @@
 
 #include "TrovaskVersion.h"
 
+#include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsStore.h"
 #include "ui/editor/EditorCommand.h"
@@ -71,7 +72,7 @@ TTrovaskForm::TTrovaskForm(QStringList commandLine, QWidget* parent)
       commandLine_(std::move(commandLine)),
       folderPicker_(ShowFolderDialog),
       printDialog_(ShowPrintDialog),
-      fileSystem_(std::make_unique<trovask::PosixFileSystem>()) {
+      fileSystem_(std::make_unique<trovask::HintedFileSystem>(std::make_unique<trovask::PosixFileSystem>())) {
   static const bool installed = (QAccessible::installFactory(MainWindowFactory), true);
   Q_UNUSED(installed);
   CreateControls();
