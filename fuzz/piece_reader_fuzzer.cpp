@@ -12,7 +12,9 @@
 #include "tests/engine/ChunkedReader.h"
 #include "FuzzInput.h"
 #include "Reference.h"
+#include "engine/api/ListingLimit.h"
 #include "engine/file/PieceReader.h"
+#include "engine/print/ListingPrinter.h"
 #include "engine/walk/RunContext.h"
 #include "engine/walk/FolderWalk.h"
 
@@ -48,15 +50,15 @@ class OneFileSystem : public FileSystem {
  public:
   OneFileSystem(const std::string& content, std::size_t chunk) : content_(content), chunk_(chunk) {}
   PathStyle Style() const override { return PosixPathStyle; }
-  FolderListing ListFolder(const Text& folder) override {
+  FolderListing ListFolder(const std::string& folder) override {
     std::vector<DirEntry> entries;
-    if (folder == u"/f/") entries.push_back(DirEntry{u"a.txt"});
+    if (folder == "/f/") entries.push_back(DirEntry{"a.txt"});
     return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
   }
-  std::unique_ptr<FileReader> OpenFile(const Text&, int&) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string&, int&) override {
     return std::make_unique<trovask::testing::ChunkedReader>(content_, ReadSize(chunk_));
   }
-  int FolderError(const Text& folder) override { return folder == u"/f/" ? 0 : ENOENT; }
+  int FolderError(const std::string& folder) override { return folder == "/f/" ? 0 : ENOENT; }
 
  private:
   const std::string& content_;
@@ -141,22 +143,20 @@ Expected ReferenceScan(const std::string& file, const Text& searchText, const Se
 void CompareScan(const std::string& file, std::size_t chunk, const Text& searchText, SearchOptions options) {
   options.SearchSubs = false;
   OneFileSystem files(file, chunk);
-  static SearchState state;
-  state.MatchingLines = state.MatchingFiles = state.LongestLine = 0;
-  state.StopRequested = state.OutputFailed = state.LineCut = false;
-  state.FolderPath = u"/f/";
-  state.FileMask = u"a.txt";
+  SearchState state;
   ListingSink sink(state);
+  ListingPrinter printer(sink, state, options);
   SearchTerms terms = SplitSearchText(searchText);
   // The exact longest line, on one thread.
-  RunContext run{state, sink, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}, {}};
-  ScanFolder(run, FolderPaths{u"/F/", u"/f/"});
+  RunContext run{printer, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}};
+  run.TypedMask = "a.txt";
+  ScanFolder(run, FolderPaths{"/F/", "/f/"});
 
   const Expected expected = ReferenceScan(file, searchText, options);
   if (sink.lines != expected.lines) Fail("listed lines");
-  if (state.MatchingLines != expected.matchingLines) Fail("matching lines");
-  if (state.MatchingFiles != (expected.matchingLines ? 1 : 0)) Fail("matching files");
-  if (state.LongestLine != expected.longest) Fail("longest line");
+  if (run.Totals.MatchingLines != expected.matchingLines) Fail("matching lines");
+  if (run.Totals.MatchingFiles != (expected.matchingLines ? 1 : 0)) Fail("matching files");
+  if (run.Totals.LongestLine != expected.longest) Fail("longest line");
 }
 
 }  // namespace

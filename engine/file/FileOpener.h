@@ -14,7 +14,7 @@ class FileOpener {
  public:
   virtual ~FileOpener() = default;
   // As FileSystem::OpenFile.
-  virtual std::unique_ptr<FileReader> Open(const Text& path, int& error) = 0;
+  virtual std::unique_ptr<FileReader> Open(const std::string& path, int& error) = 0;
 };
 
 // Opens each file by FileSystem::OpenFile: the opener of a file system that
@@ -22,7 +22,7 @@ class FileOpener {
 class OpenerByPath : public FileOpener {
  public:
   explicit OpenerByPath(FileSystem& files) : files_(files) {}
-  std::unique_ptr<FileReader> Open(const Text& path, int& error) override { return files_.OpenFile(path, error); }
+  std::unique_ptr<FileReader> Open(const std::string& path, int& error) override { return files_.OpenFile(path, error); }
 
  private:
   FileSystem& files_;

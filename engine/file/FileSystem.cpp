@@ -25,10 +25,10 @@ class MatchingEntries : public DirectorySearch {
 
 }  // namespace
 
-std::unique_ptr<DirectorySearch> FileSystem::FindEntries(const Text& pattern) {
-  const std::size_t separator = pattern.rfind(Style().Separator);
-  const std::size_t maskStart = separator == Text::npos ? 0 : separator + 1;
-  return std::make_unique<MatchingEntries>(ListFolder(pattern.substr(0, maskStart)), pattern.substr(maskStart));
+std::unique_ptr<DirectorySearch> FileSystem::FindEntries(const std::string& pattern) {
+  const std::size_t separator = pattern.rfind(static_cast<char>(Style().Separator));
+  const std::size_t maskStart = separator == std::string::npos ? 0 : separator + 1;
+  return std::make_unique<MatchingEntries>(ListFolder(pattern.substr(0, maskStart)), FromUtf8(pattern.substr(maskStart)));
 }
 
 }  // namespace trovask

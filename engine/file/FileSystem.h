@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/text/MaskMatch.h"
@@ -28,7 +29,7 @@ constexpr PathStyle PosixPathStyle{u'/', false};
 constexpr PathStyle WindowsPathStyle{u'\\', true};
 
 struct DirEntry {
-  Text Name;
+  std::string Name;  // the name's bytes, as the system lists them
   bool IsDirectory = false;
   bool Hidden = false;
   bool System = false;
@@ -79,25 +80,25 @@ class FileSystem {
   // Every entry of the folder, given with its final separator (empty: the
   // current folder); an empty listing when it cannot be listed. Called on
   // several threads at once.
-  virtual FolderListing ListFolder(const Text& folder) = 0;
+  virtual FolderListing ListFolder(const std::string& folder) = 0;
   // pattern: a folder path with its final separator followed by a wildcard
   // mask (see MaskMatches): the entries of its listing that the mask matches.
-  std::unique_ptr<DirectorySearch> FindEntries(const Text& pattern);
+  std::unique_ptr<DirectorySearch> FindEntries(const std::string& pattern);
   // nullptr when the file cannot be opened; error then holds the system's
   // reason (an errno value). Called on several threads at once, also while
   // folders are listed on others; each reader is used on one thread.
-  virtual std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) = 0;
+  virtual std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) = 0;
   // Why a folder, given with its final separator (empty: the current
   // folder), cannot be searched: an errno value (ENOENT, ENOTDIR, EACCES...),
   // or 0 when it can be listed.
-  virtual int FolderError(const Text& folder) = 0;
+  virtual int FolderError(const std::string& folder) = 0;
   // The program's standard input as a file to search; nullptr (with error
   // set) where there is none.
   virtual std::unique_ptr<FileReader> OpenStandardInput(int& error) {
     error = EBADF;
     return nullptr;
   }
-  std::unique_ptr<FileReader> OpenRead(const Text& path) {
+  std::unique_ptr<FileReader> OpenRead(const std::string& path) {
     int error = 0;
     return OpenFile(path, error);
   }

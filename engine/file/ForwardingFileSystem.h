@@ -16,9 +16,9 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(std::unique_ptr<FileSystem> inner) : owned_(std::move(inner)), inner_(*owned_) {}
 
   PathStyle Style() const override { return inner_.Style(); }
-  FolderListing ListFolder(const Text& folder) override { return inner_.ListFolder(folder); }
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override { return inner_.OpenFile(path, error); }
-  int FolderError(const Text& folder) override { return inner_.FolderError(folder); }
+  FolderListing ListFolder(const std::string& folder) override { return inner_.ListFolder(folder); }
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override { return inner_.OpenFile(path, error); }
+  int FolderError(const std::string& folder) override { return inner_.FolderError(folder); }
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override { return inner_.OpenStandardInput(error); }
 
  protected:

@@ -24,9 +24,9 @@ class WalkHints {
   virtual std::size_t HintsAhead() const = 0;
   // From the thread that plans the walk: the file will be opened soon. The
   // file system may start reading it meanwhile; what it reads does not change.
-  virtual void WillOpen(const Text& path) = 0;
+  virtual void WillOpen(const std::string& path) = 0;
   // As WillOpen: the folder, given with its final separator, will be listed soon.
-  virtual void WillList(const Text& folder) = 0;
+  virtual void WillList(const std::string& folder) = 0;
   // An opener for one searching thread, which opens its files in walk order.
   virtual std::unique_ptr<FileOpener> MakeOpener() = 0;
 };

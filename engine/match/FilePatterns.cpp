@@ -9,7 +9,7 @@ namespace trovask {
 
 namespace {
 
-bool AnyMatches(const std::vector<Text>& masks, std::u16string_view name) {
+bool AnyMatches(const std::vector<Text>& masks, std::string_view name) {
   return std::any_of(masks.begin(), masks.end(), [name](const Text& mask) { return MaskMatches(mask, name); });
 }
 
@@ -66,12 +66,12 @@ Text IgnoredFolderPatternNote(std::u16string_view fileText) {
   return u" -- Folder pattern " + name + u"/ ignored: write !" + name + u"/ to leave such folders out";
 }
 
-bool FilePatterns::Includes(std::u16string_view name) const {
+bool FilePatterns::Includes(std::string_view name) const {
   return Include.empty() || AnyMatches(Include, name);
 }
 
-bool FilePatterns::Excludes(std::u16string_view name) const { return AnyMatches(Exclude, name); }
+bool FilePatterns::Excludes(std::string_view name) const { return AnyMatches(Exclude, name); }
 
-bool FilePatterns::ExcludesFolder(std::u16string_view name) const { return AnyMatches(ExcludeFolders, name); }
+bool FilePatterns::ExcludesFolder(std::string_view name) const { return AnyMatches(ExcludeFolders, name); }
 
 }  // namespace trovask

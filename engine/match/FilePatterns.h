@@ -21,13 +21,13 @@ struct FilePatterns {
   std::vector<Text> IncludeFolders;  // "build/" without "!": not a valid pattern
 
   // A name that an including pattern matches (every name when there is none).
-  bool Includes(std::u16string_view name) const;
+  bool Includes(std::string_view name) const;
   // A name that a "!" file pattern matches.
-  bool Excludes(std::u16string_view name) const;
+  bool Excludes(std::string_view name) const;
   // A file to search: included, and matched by no "!" file pattern.
-  bool Selects(std::u16string_view name) const { return Includes(name) && !Excludes(name); }
+  bool Selects(std::string_view name) const { return Includes(name) && !Excludes(name); }
   // A folder that the walk must not enter.
-  bool ExcludesFolder(std::u16string_view name) const;
+  bool ExcludesFolder(std::string_view name) const;
 };
 
 bool IsPatternList(std::u16string_view fileText);

@@ -7,16 +7,14 @@
 
 namespace trovask {
 
-std::unique_ptr<FileReader> FolderHandleOpener::Open(const Text& path, int& error) {
-  path_.clear();
-  AppendToUtf8(path, path_);
-  const std::size_t slash = path_.rfind('/');
-  if (slash != std::string::npos && slash + 1 < path_.size()) {
-    const std::string_view folder(path_.data(), slash + 1);
+std::unique_ptr<FileReader> FolderHandleOpener::Open(const std::string& path, int& error) {
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    const std::string_view folder(path.data(), slash + 1);
     if (folderFd_ < 0 || folder != folder_) Keep(folder);
-    if (folderFd_ >= 0) return files_.OpenInFolder(folderFd_, path_.c_str() + slash + 1, error, cache_);
+    if (folderFd_ >= 0) return files_.OpenInFolder(folderFd_, path.c_str() + slash + 1, error, cache_);
   }
-  return files_.OpenPath(path_, error, cache_);
+  return files_.OpenPath(path, error, cache_);
 }
 
 void FolderHandleOpener::Keep(std::string_view folder) {

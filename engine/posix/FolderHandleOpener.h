@@ -22,7 +22,7 @@ class FolderHandleOpener : public FileOpener {
   FolderHandleOpener(const FolderHandleOpener&) = delete;
   FolderHandleOpener& operator=(const FolderHandleOpener&) = delete;
 
-  std::unique_ptr<FileReader> Open(const Text& path, int& error) override;
+  std::unique_ptr<FileReader> Open(const std::string& path, int& error) override;
 
  private:
   void Keep(std::string_view folder);
@@ -30,7 +30,6 @@ class FolderHandleOpener : public FileOpener {
 
   PosixFileSystem& files_;
   CachePrefetch* const cache_;
-  std::string path_;  // its room is kept from file to file
   std::string folder_;
   int folderFd_ = -1;
 };

@@ -10,17 +10,17 @@ HintedFileSystem::HintedFileSystem(FileSystem& inner)
 HintedFileSystem::HintedFileSystem(std::unique_ptr<FileSystem> inner)
     : ForwardingFileSystem(std::move(inner)), posix_(dynamic_cast<PosixFileSystem*>(&Inner())) {}
 
-std::unique_ptr<FileReader> HintedFileSystem::OpenFile(const Text& path, int& error) {
+std::unique_ptr<FileReader> HintedFileSystem::OpenFile(const std::string& path, int& error) {
   if (!posix_) return ForwardingFileSystem::OpenFile(path, error);
-  return posix_->OpenPath(ToUtf8(path), error, &prefetch_);
+  return posix_->OpenPath(path, error, &prefetch_);
 }
 
-void HintedFileSystem::WillOpen(const Text& path) {
-  if (prefetch_.Cold()) prefetch_.Hint(ToUtf8(path));
+void HintedFileSystem::WillOpen(const std::string& path) {
+  if (prefetch_.Cold()) prefetch_.Hint(path);
 }
 
-void HintedFileSystem::WillList(const Text& folder) {
-  if (prefetch_.Cold()) prefetch_.HintFolder(ToUtf8(folder));
+void HintedFileSystem::WillList(const std::string& folder) {
+  if (prefetch_.Cold()) prefetch_.HintFolder(folder);
 }
 
 std::unique_ptr<FileOpener> HintedFileSystem::MakeOpener() {

@@ -25,12 +25,12 @@ class HintedFileSystem final : public ForwardingFileSystem, public WalkHints {
   explicit HintedFileSystem(FileSystem& inner);
   explicit HintedFileSystem(std::unique_ptr<FileSystem> inner);
 
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override;
 
   void SearchStarts() override { prefetch_.Reset(); }
   std::size_t HintsAhead() const override { return prefetch_.Cold() ? CachePrefetch::MostWaiting : 0; }
-  void WillOpen(const Text& path) override;
-  void WillList(const Text& folder) override;
+  void WillOpen(const std::string& path) override;
+  void WillList(const std::string& folder) override;
   std::unique_ptr<FileOpener> MakeOpener() override;
 
  private:

@@ -18,15 +18,44 @@
 
 namespace trovask {
 
-bool ComesBefore(const DirEntry& a, const DirEntry& b) {
-  const std::size_t common = std::min(a.Name.size(), b.Name.size());
+namespace {
+
+// The names' texts (see FromUtf8) in 16-bit order, a-z folded to upper
+// case, ties broken by the text itself.
+bool TextComesBefore(const Text& a, const Text& b) {
+  const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    if (a.Name[i] == b.Name[i]) continue;  // names of a folder often share a long start
-    const char16_t x = UpperAZ(a.Name[i]), y = UpperAZ(b.Name[i]);
+    if (a[i] == b[i]) continue;  // names of a folder often share a long start
+    const char16_t x = UpperAZ(a[i]), y = UpperAZ(b[i]);
     if (x != y) return x < y;
   }
-  if (a.Name.size() != b.Name.size()) return a.Name.size() < b.Name.size();
-  return a.Name < b.Name;
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+bool IsAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+}  // namespace
+
+// The order of the names' texts, found on their bytes: up to the first
+// non-ASCII byte that decides it, bytes and characters agree; from there
+// on the texts are compared.
+bool ComesBefore(const DirEntry& a, const DirEntry& b) {
+  const std::string& x = a.Name;
+  const std::string& y = b.Name;
+  const std::size_t common = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (x[i] == y[i]) continue;
+    if (!IsAsciiByte(x[i]) || !IsAsciiByte(y[i])) return TextComesBefore(FromUtf8(x), FromUtf8(y));
+    const char16_t upperX = UpperAZ(char16_t(x[i])), upperY = UpperAZ(char16_t(y[i]));
+    if (upperX != upperY) return upperX < upperY;
+  }
+  if (x.size() != y.size()) {
+    const std::string& shorter = x.size() < y.size() ? x : y;
+    if (!shorter.empty() && !IsAsciiByte(shorter.back())) return TextComesBefore(FromUtf8(x), FromUtf8(y));
+    return x.size() < y.size();
+  }
+  return x < y;
 }
 
 namespace {
@@ -194,8 +223,8 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool desc
   while (const dirent* d = ::readdir(dir)) {
     if (descriptorLinks && d->d_type != DT_DIR) continue;
     DirEntry entry;
-    entry.Name = FromUtf8(d->d_name);
-    entry.Hidden = entry.Name[0] == u'.';
+    entry.Name = d->d_name;
+    entry.Hidden = entry.Name[0] == '.';
     if (IsDotOrDotDot(d->d_name)) {  // folders whatever they lead to, and never entered: no need to look
       entry.IsDirectory = true;
       entries.push_back(std::move(entry));
@@ -215,10 +244,9 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool desc
 
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
-FolderListing PosixFileSystem::ListFolder(const Text& folderText) {
+FolderListing PosixFileSystem::ListFolder(const std::string& folder) {
   static const FolderListing nothing = std::make_shared<const std::vector<DirEntry>>();
-  const std::string folder = folderText.empty() ? std::string(".") : ToUtf8(folderText);
-  const int fd = OpenAnyLength(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenAnyLength(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nothing;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -258,8 +286,8 @@ int RefusalReason(int fd, const std::optional<FileIdentity>& leftOut, struct sta
 // regular files are read.
 constexpr int FileOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const Text& path, int& error) {
-  return OpenPath(ToUtf8(path), error, nullptr);
+std::unique_ptr<FileReader> PosixFileSystem::OpenFile(const std::string& path, int& error) {
+  return OpenPath(path, error, nullptr);
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenPath(const std::string& path, int& error, CachePrefetch* cache) {
@@ -285,8 +313,8 @@ std::unique_ptr<FileReader> PosixFileSystem::ReaderFor(int fd, int& error, Cache
   return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size), cache);
 }
 
-int PosixFileSystem::FolderError(const Text& folder) {
-  const int fd = OpenAnyLength(folder.empty() ? std::string(".") : ToUtf8(folder),
+int PosixFileSystem::FolderError(const std::string& folder) {
+  const int fd = OpenAnyLength(folder.empty() ? std::string(".") : folder,
                                O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   ::close(fd);

@@ -32,9 +32,9 @@ class CachePrefetch;
 class PosixFileSystem : public FileSystem {
  public:
   PathStyle Style() const override { return PosixPathStyle; }
-  FolderListing ListFolder(const Text& folder) override;
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
-  int FolderError(const Text& folder) override;
+  FolderListing ListFolder(const std::string& folder) override;
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override;
+  int FolderError(const std::string& folder) override;
   // Standard input is read as it comes, to its end, whatever it is (a pipe,
   // a file, a terminal).
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;

@@ -34,18 +34,13 @@ void ReleaseBuffers(SearchState& state) {
   state.FileMask = Text();
 }
 
-}  // namespace
-
-namespace {
-
 // Reports a folder that cannot be searched, as file errors are reported.
 void ReportFolderError(RunContext& run, const FolderPaths& folder, int error) {
   // The folder as named, without the separator that composing added.
-  Text named = folder.Real;
-  if (named.size() > 1 && named.back() == run.Style.Separator) named.pop_back();
-  const std::string path = ToUtf8(named);
+  std::string_view named = folder.Real;
+  if (named.size() > 1 && named.back() == static_cast<char>(run.Style.Separator)) named.remove_suffix(1);
   // The walk shows every path upper-cased.
-  GoesOn(run, run.Sink.FolderFailed(EventPath{path, path.size(), run.Options.SearchSubs}, error));
+  GoesOn(run, run.Sink.FolderFailed(EventPath{named, named.size(), run.Options.SearchSubs}, error));
 }
 
 // A folder, with `fileText` as its mask: the window's search, or a PATH operand.
@@ -55,8 +50,9 @@ void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, b
   const bool current = isRoot && pathText.empty();
   ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style);
   if (current) composed.FolderPath.erase(0, 2);
-  run.TypedMask = composed.FileMask;
-  const FolderPaths top{composed.FolderPath, composed.FolderPath};
+  run.TypedMask = ToUtf8(composed.FileMask);
+  const std::string folder = ToUtf8(composed.FolderPath);
+  const FolderPaths top{folder, folder};
   if (const int error = run.Files.FolderError(top.Real)) {
     ReportFolderError(run, top, error);
   } else if (run.Options.SearchSubs) {
@@ -67,13 +63,12 @@ void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, b
 }
 
 // One file, searched alone: its folder as given, then its name.
-void SearchOneFile(RunContext& run, const Text& path, bool standardInput) {
-  const std::size_t nameStart = standardInput ? 0 : path.rfind(run.Style.Separator) + 1;  // npos + 1 is 0
-  const Text folder = path.substr(0, nameStart);
-  run.TypedMask = Text();
+void SearchOneFile(RunContext& run, const std::string& path, bool standardInput) {
+  const std::size_t nameStart = standardInput ? 0 : path.rfind(static_cast<char>(run.Style.Separator)) + 1;  // npos + 1 is 0
+  const std::string folder = path.substr(0, nameStart);
+  run.TypedMask.clear();
   SearchFile(run, FolderPaths{folder, folder}, path.substr(nameStart), standardInput);
 }
-
 
 }  // namespace
 
@@ -90,7 +85,7 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
     if (run.Ended) break;
     switch (root.Kind) {
       case RootKind::Folder: SearchFolder(run, root.Path, request.FileText, true); break;
-      case RootKind::File: SearchOneFile(run, root.Path, false); break;
+      case RootKind::File: SearchOneFile(run, ToUtf8(root.Path), false); break;
       case RootKind::StandardInput: SearchOneFile(run, StandardInputName, true); break;
     }
   }

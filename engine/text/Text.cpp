@@ -249,6 +249,12 @@ void UpperCaseAZ(unsigned char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = UpperAZ(bytes[i]);
 }
 
+std::string UpperCasedAZ(std::string_view bytes) {
+  std::string upper(bytes);
+  UpperCaseAZ(reinterpret_cast<unsigned char*>(upper.data()), upper.size());
+  return upper;
+}
+
 Text Decimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
 
 std::size_t WriteZeroPadded(std::int64_t value, std::size_t width, char* out) {

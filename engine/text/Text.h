@@ -44,6 +44,7 @@ constexpr unsigned char UpperAZ(unsigned char c) { return (c >= 'a' && c <= 'z')
 void UpperCaseAZ(Text& text);
 Text UpperCasedAZ(std::u16string_view text);
 void UpperCaseAZ(unsigned char* bytes, std::size_t size);
+std::string UpperCasedAZ(std::string_view bytes);
 
 // Plain decimal, no grouping (the "%d" of the program's messages).
 Text Decimal(std::int64_t value);

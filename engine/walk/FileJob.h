@@ -16,7 +16,7 @@
 namespace trovask {
 
 struct FileJob {
-  FileJob(std::shared_ptr<const FolderPaths> folder, Text name, bool standardInput)
+  FileJob(std::shared_ptr<const FolderPaths> folder, std::string name, bool standardInput)
       : Folder(std::move(folder)), Name(std::move(name)), StandardInput(standardInput) {}
 
   static constexpr std::uint64_t Unplaced = std::numeric_limits<std::uint64_t>::max();
@@ -32,7 +32,7 @@ struct FileJob {
   void MarkDone() { stage.store(Done, std::memory_order_release); }
 
   const std::shared_ptr<const FolderPaths> Folder;
-  const Text Name;  // the entry's name
+  const std::string Name;  // the entry's name, as its bytes
   const bool StandardInput;  // read from standard input
   // Its place in walk order, once the walk reaches it.
   std::atomic<std::uint64_t> Sequence{Unplaced};

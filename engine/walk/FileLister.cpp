@@ -11,12 +11,9 @@ void FileLister::Begin(const PlanStep& step) {
   begun_ = false;
 }
 
-void FileLister::SetPath(const Text& folder, const Text& name) {
-  pathBytes_.clear();
-  AppendToUtf8(folder, pathBytes_);
-  const std::size_t folderLength = pathBytes_.size();
-  AppendToUtf8(name, pathBytes_);
-  path_ = EventPath{pathBytes_, folderLength, run_.FolderUpper};
+void FileLister::SetPath(const std::string& folder, const std::string& name) {
+  pathBytes_.assign(folder).append(name);
+  path_ = EventPath{pathBytes_, folder.size(), run_.FolderUpper};
   havePath_ = true;
 }
 

@@ -37,14 +37,14 @@ class FileLister {
  private:
   bool Begun();
   const EventPath& Path();
-  void SetPath(const Text& folder, const Text& name);
+  void SetPath(const std::string& folder, const std::string& name);
 
   RunContext& run_;
   const FileJob* job_ = nullptr;
   std::int64_t fileMatches_ = 0;
   bool begun_ = false;  // the file's beginning is reported
-  // The file's true path as bytes, made when an event first needs it; its
-  // room is kept from file to file.
+  // The file's true path, made when an event first needs it; its room is
+  // kept from file to file.
   std::string pathBytes_;
   EventPath path_;
   bool havePath_ = false;

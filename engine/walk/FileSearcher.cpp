@@ -8,7 +8,7 @@ FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
       prefilter_(run.Terms, run.Options),
       context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
 
-std::unique_ptr<FileReader> FileSearcher::Open(const Text& path, FileOutcome& outcome, bool standardInput) {
+std::unique_ptr<FileReader> FileSearcher::Open(const std::string& path, FileOutcome& outcome, bool standardInput) {
   int error = 0;
   auto file = standardInput ? files_.OpenStandardInput(error) : opener_->Open(path, error);
   if (!file) {

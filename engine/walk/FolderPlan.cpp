@@ -14,8 +14,8 @@ bool IsEntryToWalk(const DirEntry& e) { return e.IsDirectory || !(e.Hidden || e.
 // are never entered. Links to folders are not followed, so no link can loop;
 // nor are the kernel's file systems, whose trees describe the running system.
 bool IsFolderToEnter(const DirEntry& e) {
-  return e.IsDirectory && !e.IsLink && !e.KernelMount && !e.Name.empty() && e.Name[0] != u'.' &&
-         e.Name != u"RECYCLED";
+  return e.IsDirectory && !e.IsLink && !e.KernelMount && !e.Name.empty() && e.Name[0] != '.' &&
+         e.Name != "RECYCLED";
 }
 
 PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nullptr) {
@@ -25,7 +25,7 @@ PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nul
   return step;
 }
 
-std::shared_ptr<const FolderPaths> Subfolder(const FolderPaths& parent, const Text& name, char16_t separator) {
+std::shared_ptr<const FolderPaths> Subfolder(const FolderPaths& parent, const std::string& name, char separator) {
   FolderPaths child{parent.Shown + UpperCasedAZ(name), parent.Real + name};
   child.Shown += separator;
   child.Real += separator;
@@ -83,8 +83,8 @@ class FolderPlanner {
   // The order of the scan's rules for one entry of its folder; false ends the scan.
   bool ScanEntry(const DirEntry& entry) {
     // The recycle bin is passed over: neither searched nor entered.
-    if (entry.Name == u"RECYCLED") return true;
-    if (rules_.IgnoreAt && folder_->Shown.find(u'@') != Text::npos) return false;  // ends the scan, silently
+    if (entry.Name == "RECYCLED") return true;
+    if (rules_.IgnoreAt && folder_->Shown.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
     steps_.push_back(MakeStep(StepKind::File));
@@ -112,7 +112,7 @@ class FolderPlanner {
 
 }  // namespace
 
-FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char16_t separator)
+FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator)
     : WalkMask(std::move(walkMask)), FileMask(std::move(fileMask)), Walk(walk), IgnoreAt(ignoreAt),
       Separator(separator) {
   if (IsPatternList(FileMask)) Patterns = SplitFilePatterns(FileMask);
@@ -125,7 +125,7 @@ std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
   return FolderPlanner(rules, folder, std::move(listing)).Plan();
 }
 
-std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool standardInput) {
+std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, bool standardInput) {
   const auto paths = std::make_shared<const FolderPaths>(folder);
   std::vector<PlanStep> steps;
   steps.push_back(MakeStep(StepKind::StartScan, paths));

@@ -50,13 +50,13 @@ struct FolderNode {
 struct FolderRules {
   // walkMask: the walk's test whether a folder has files to scan; fileMask:
   // the scan's mask, upper-cased; walk false: one folder's scan alone.
-  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char16_t separator);
+  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator);
 
   const Text WalkMask;
   const Text FileMask;
   const bool Walk;
   const bool IgnoreAt;
-  const char16_t Separator;
+  const char Separator;
   // A File Name Only text of several patterns; unset for a single mask.
   std::optional<FilePatterns> Patterns;
 };
@@ -69,6 +69,6 @@ std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
 
 // The scan of one named file in `folder` (standardInput: the program's
 // standard input, shown by that name).
-std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, Text name, bool standardInput);
+std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, bool standardInput);
 
 }  // namespace trovask

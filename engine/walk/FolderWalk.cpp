@@ -16,14 +16,14 @@ void CarryOut(RunContext& run, const FolderRules& rules, const FolderPaths& top)
 
 void ScanFolder(RunContext& run, const FolderPaths& folder) {
   run.FolderUpper = false;
-  const FolderRules rules(Text(), UpperCasedAZ(run.TypedMask), false, run.Options.IgnoreAt, run.Style.Separator);
+  const FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt, static_cast<char>(run.Style.Separator));
   CarryOut(run, rules, folder);
 }
 
 // One file is searched on the caller's thread alone.
-void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bool standardInput) {
+void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, bool standardInput) {
   run.FolderUpper = false;
-  const FolderRules rules(Text(), Text(), false, false, run.Style.Separator);
+  const FolderRules rules(Text(), Text(), false, false, static_cast<char>(run.Style.Separator));
   auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(folder));
   node->Steps = PlanOneFile(folder, name, standardInput);
   node->Listing = FolderNode::State::Listed;
@@ -34,7 +34,7 @@ void SearchFile(RunContext& run, const FolderPaths& folder, const Text& name, bo
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
   run.FolderUpper = true;  // the walk shows every path upper-cased
   const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};
-  const FolderRules rules(mask, UpperCasedAZ(run.TypedMask), true, run.Options.IgnoreAt, run.Style.Separator);
+  const FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt, static_cast<char>(run.Style.Separator));
   CarryOut(run, rules, first);
 }
 

@@ -25,8 +25,8 @@ struct RunContext {
   // Threads that read and search files: 0 one per core, 1 the engine's own only.
   unsigned Threads = 1;
   LineSelection Selection;
-  // The mask of the folder being searched, as typed.
-  Text TypedMask{};
+  // The mask of the folder being searched, as typed, as bytes.
+  std::string TypedMask{};
   // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.
   bool FolderUpper = false;
   // Kept by whichever thread reports, one at a time, in walk order.
@@ -38,7 +38,7 @@ struct RunContext {
 };
 
 // How standard input is named in the listing and the printers.
-inline constexpr char16_t StandardInputName[] = u"(standard input)";
+inline constexpr char StandardInputName[] = "(standard input)";
 
 // The event's answer, kept: false once the run is to end.
 inline bool GoesOn(RunContext& run, Verdict verdict) {

@@ -3,9 +3,7 @@
 namespace trovask {
 
 bool StepEmitter::ShowFolder(const FolderPaths& folder) {
-  folderBytes_.clear();
-  AppendToUtf8(folder.Real, folderBytes_);
-  return GoesOn(run_, run_.Sink.FolderShown(EventPath{folderBytes_, folderBytes_.size(), run_.FolderUpper}));
+  return GoesOn(run_, run_.Sink.FolderShown(EventPath{folder.Real, folder.Real.size(), run_.FolderUpper}));
 }
 
 bool StepEmitter::Carry(const PlanStep& step) {

@@ -30,7 +30,6 @@ class StepEmitter {
 
   RunContext& run_;
   FileLister lister_;
-  std::string folderBytes_;
   bool stopAtFile_ = false;  // a scan's start said stop  // the folder shown, its room kept from folder to folder
 };
 

@@ -32,7 +32,7 @@ TEST(FilePatterns, SelectsByIncludingAndExcludingPatterns) {
       {u"a?c;!abc", u"abc", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SplitFilePatterns(c.text).Selects(c.name), c.selected)
+    EXPECT_EQ(SplitFilePatterns(c.text).Selects(ToUtf8(c.name)), c.selected)
         << ToUtf8(c.text) << " with " << ToUtf8(c.name);
   }
 }
@@ -49,8 +49,8 @@ TEST(FilePatterns, FolderPatternsAreSortedOut) {
   EXPECT_EQ(p.Exclude, (std::vector<Text>{u"*.o"}));
   EXPECT_EQ(p.ExcludeFolders, (std::vector<Text>{u"build"}));
   EXPECT_EQ(p.IncludeFolders, (std::vector<Text>{u"node_modules"}));
-  EXPECT_TRUE(p.ExcludesFolder(u"BUILD"));
-  EXPECT_FALSE(p.ExcludesFolder(u"builds"));
+  EXPECT_TRUE(p.ExcludesFolder("BUILD"));
+  EXPECT_FALSE(p.ExcludesFolder("builds"));
 }
 
 class PatternWalkTest : public ::testing::Test {

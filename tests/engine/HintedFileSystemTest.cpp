@@ -33,11 +33,11 @@ void Fill(MemoryFileSystem& fs) {
   fs.SetStandardInput("piped\n");
 }
 
-std::string Listing(FileSystem& fs, const Text& folder) {
+std::string Listing(FileSystem& fs, const std::string& folder) {
   std::string out;
   const FolderListing listing = fs.ListFolder(folder);
   for (const DirEntry& e : *listing)
-    out += ToUtf8(e.Name) + (e.IsDirectory ? "/" : "") + (e.Hidden ? " hidden" : "") + (e.System ? " system" : "") + ";";
+    out += e.Name + (e.IsDirectory ? "/" : "") + (e.Hidden ? " hidden" : "") + (e.System ? " system" : "") + ";";
   return out;
 }
 
@@ -51,7 +51,7 @@ std::string Reading(std::unique_ptr<FileReader> file, int error) {
          (closed ? "" : " close failed") + " error " + std::to_string(file->Error());
 }
 
-std::string Opening(FileSystem& fs, const Text& path) {
+std::string Opening(FileSystem& fs, const std::string& path) {
   int error = 0;
   auto file = fs.OpenFile(path, error);
   return Reading(std::move(file), error);
@@ -65,25 +65,25 @@ struct Call {
 const std::vector<Call>& CoreCalls() {
   static const std::vector<Call> calls = {
       {"style", [](FileSystem& fs) { return ToUtf8(Text(1, fs.Style().Separator)) + (fs.Style().ColonStartsMask ? " colon" : ""); }},
-      {"list a folder", [](FileSystem& fs) { return Listing(fs, u"\\Src\\"); }},
-      {"list a subfolder", [](FileSystem& fs) { return Listing(fs, u"\\Src\\Sub\\"); }},
-      {"list an unlistable folder", [](FileSystem& fs) { return Listing(fs, u"\\Src\\Shut\\"); }},
-      {"list a missing folder", [](FileSystem& fs) { return Listing(fs, u"\\None\\"); }},
+      {"list a folder", [](FileSystem& fs) { return Listing(fs, "\\Src\\"); }},
+      {"list a subfolder", [](FileSystem& fs) { return Listing(fs, "\\Src\\Sub\\"); }},
+      {"list an unlistable folder", [](FileSystem& fs) { return Listing(fs, "\\Src\\Shut\\"); }},
+      {"list a missing folder", [](FileSystem& fs) { return Listing(fs, "\\None\\"); }},
       {"find entries", [](FileSystem& fs) {
          std::string names;
-         for (auto search = fs.FindEntries(u"\\Src\\*.txt"); auto e = search->Next();) names += ToUtf8(e->Name) + ";";
+         for (auto search = fs.FindEntries("\\Src\\*.txt"); auto e = search->Next();) names += e->Name + ";";
          return names;
        }},
-      {"status of a folder", [](FileSystem& fs) { return std::to_string(fs.FolderError(u"\\Src\\")); }},
-      {"status of an unlistable folder", [](FileSystem& fs) { return std::to_string(fs.FolderError(u"\\Src\\Shut\\")); }},
-      {"status of a file", [](FileSystem& fs) { return std::to_string(fs.FolderError(u"\\Src\\a.txt\\")); }},
-      {"status of a missing folder", [](FileSystem& fs) { return std::to_string(fs.FolderError(u"\\None\\")); }},
-      {"open a file", [](FileSystem& fs) { return Opening(fs, u"\\Src\\a.txt"); }},
-      {"open a file that refuses", [](FileSystem& fs) { return Opening(fs, u"\\Src\\locked.txt"); }},
-      {"open a missing file", [](FileSystem& fs) { return Opening(fs, u"\\Src\\none.txt"); }},
-      {"open a folder", [](FileSystem& fs) { return Opening(fs, u"\\Src\\Sub"); }},
-      {"read a failing file", [](FileSystem& fs) { return Opening(fs, u"\\Src\\bad.txt"); }},
-      {"close a failing file", [](FileSystem& fs) { return Opening(fs, u"\\Src\\close.txt"); }},
+      {"status of a folder", [](FileSystem& fs) { return std::to_string(fs.FolderError("\\Src\\")); }},
+      {"status of an unlistable folder", [](FileSystem& fs) { return std::to_string(fs.FolderError("\\Src\\Shut\\")); }},
+      {"status of a file", [](FileSystem& fs) { return std::to_string(fs.FolderError("\\Src\\a.txt\\")); }},
+      {"status of a missing folder", [](FileSystem& fs) { return std::to_string(fs.FolderError("\\None\\")); }},
+      {"open a file", [](FileSystem& fs) { return Opening(fs, "\\Src\\a.txt"); }},
+      {"open a file that refuses", [](FileSystem& fs) { return Opening(fs, "\\Src\\locked.txt"); }},
+      {"open a missing file", [](FileSystem& fs) { return Opening(fs, "\\Src\\none.txt"); }},
+      {"open a folder", [](FileSystem& fs) { return Opening(fs, "\\Src\\Sub"); }},
+      {"read a failing file", [](FileSystem& fs) { return Opening(fs, "\\Src\\bad.txt"); }},
+      {"close a failing file", [](FileSystem& fs) { return Opening(fs, "\\Src\\close.txt"); }},
       {"standard input", [](FileSystem& fs) {
          int error = 0;
          auto file = fs.OpenStandardInput(error);
@@ -106,16 +106,16 @@ TEST(HintedFileSystem, HandsTheCoreOnToAnyFileSystemUnchanged) {
     MemoryFileSystem& under = *inner;
     auto hinted = owned ? std::make_unique<HintedFileSystem>(std::move(inner)) : std::make_unique<HintedFileSystem>(under);
     hinted->SearchStarts();
-    hinted->WillOpen(u"\\Src\\a.txt");
-    hinted->WillList(u"\\Src\\Sub\\");
+    hinted->WillOpen("\\Src\\a.txt");
+    hinted->WillList("\\Src\\Sub\\");
     EXPECT_EQ(hinted->HintsAhead(), 0u);
     const std::size_t listedBefore = bare.Listed().size(), openedBefore = bare.Opened().size();
     for (const Call& call : CoreCalls()) EXPECT_EQ(call.Run(*hinted), call.Run(bare)) << call.What;
     const auto opener = hinted->MakeOpener();
-    for (const Text& path : {Text(u"\\Src\\a.txt"), Text(u"\\Src\\locked.txt"), Text(u"\\Src\\Sub")}) {
+    for (const std::string path : {"\\Src\\a.txt", "\\Src\\locked.txt", "\\Src\\Sub"}) {
       int error = 0;
       auto file = opener->Open(path, error);
-      EXPECT_EQ(Reading(std::move(file), error), Opening(bare, path)) << ToUtf8(path);
+      EXPECT_EQ(Reading(std::move(file), error), Opening(bare, path)) << path;
     }
     const std::vector<Text> listed = bare.Listed(), opened = bare.Opened();
     EXPECT_EQ(under.Listed(), std::vector<Text>(listed.begin() + listedBefore, listed.end()));
@@ -142,26 +142,26 @@ TEST(HintedFileSystem, ColdFileIsReadWholeAndTheFilesPlannedNextAreReadAhead) {
   for (const std::string& path : small) DropPages(path);
   PosixFileSystem posix;
   HintedFileSystem fs(posix);
-  fs.WillOpen(FromUtf8(cold));  // the cache looks warm so far: nothing is read ahead
-  auto reader = fs.OpenRead(FromUtf8(cold));
+  fs.WillOpen((cold));  // the cache looks warm so far: nothing is read ahead
+  auto reader = fs.OpenRead((cold));
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(ReadAll(*reader), content);
   EXPECT_FALSE(reader->ReadFailed());
   EXPECT_TRUE(reader->Close());
   HintedFileSystem planned(posix);
   for (const std::string& path : small) {  // each read whole in one read, which misses
-    planned.WillOpen(FromUtf8(next));  // still warm: nothing is read ahead
-    auto file = planned.OpenRead(FromUtf8(path));
+    planned.WillOpen((next));  // still warm: nothing is read ahead
+    auto file = planned.OpenRead((path));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(ReadAllIn(*file, 1 << 20), content.substr(0, 20000));
   }
   EXPECT_FALSE(FirstPageCached(next));
   EXPECT_EQ(fs.HintsAhead(), 0u) << "a few misses among many reads: still warm";
-  fs.WillOpen(FromUtf8(next));
+  fs.WillOpen((next));
   EXPECT_GT(planned.HintsAhead(), 0u);
-  planned.WillOpen(FromUtf8(next));
+  planned.WillOpen((next));
   EXPECT_TRUE(FirstPageComesIn(next));
-  auto again = planned.OpenRead(FromUtf8(next));
+  auto again = planned.OpenRead((next));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(ReadAll(*again), content);
   planned.SearchStarts();
@@ -187,18 +187,18 @@ TEST(HintedFileSystem, OpenerOpensEachFileOfEachFolderOrSaysWhyNot) {
       {"a/1", "a/1"}, {"a/2", "a/2"}, {"b/1", "b/1"}, {"a/1", "a/1"}, {"3", "3"}, {"link/1", "b/1"}};
   for (const auto& [relative, content] : opens) {
     int error = 0;
-    auto file = opener->Open(FromUtf8(tree.Path(relative)), error);
+    auto file = opener->Open(tree.Path(relative), error);
     ASSERT_NE(file, nullptr) << relative;
     EXPECT_EQ(ReadAll(*file), content) << relative;
-    auto byPath = fs.OpenRead(FromUtf8(tree.Path(relative)));
+    auto byPath = fs.OpenRead((tree.Path(relative)));
     ASSERT_NE(byPath, nullptr) << relative;
     EXPECT_EQ(ReadAll(*byPath), content) << relative;
   }
   for (const char* relative : {"a/missing", "missing/1", "a/sub", "3/1", "a/dangling", "a/fifo"}) {
     int plain = 0, hinted = 0, byOpener = 0;
-    EXPECT_EQ(posix.OpenFile(FromUtf8(tree.Path(relative)), plain), nullptr);
-    EXPECT_EQ(fs.OpenFile(FromUtf8(tree.Path(relative)), hinted), nullptr);
-    EXPECT_EQ(opener->Open(FromUtf8(tree.Path(relative)), byOpener), nullptr);
+    EXPECT_EQ(posix.OpenFile((tree.Path(relative)), plain), nullptr);
+    EXPECT_EQ(fs.OpenFile((tree.Path(relative)), hinted), nullptr);
+    EXPECT_EQ(opener->Open(tree.Path(relative), byOpener), nullptr);
     EXPECT_EQ(hinted, plain) << relative;
     EXPECT_EQ(byOpener, plain) << relative;
     EXPECT_NE(plain, 0) << relative;

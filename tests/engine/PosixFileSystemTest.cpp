@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "ReadWhole.h"
 #include "TempTree.h"
+#include "engine/file/SortedEntries.h"
 #include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 
@@ -19,14 +21,14 @@ namespace {
 
 std::vector<DirEntry> List(PosixFileSystem& fs, const std::string& pattern) {
   std::vector<DirEntry> out;
-  auto search = fs.FindEntries(FromUtf8(pattern));
+  auto search = fs.FindEntries((pattern));
   while (auto e = search->Next()) out.push_back(*e);
   return out;
 }
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(ToUtf8(e.Name));
+  for (const auto& e : entries) names.push_back(e.Name);
   return names;
 }
 
@@ -56,17 +58,43 @@ TEST(PosixFileSystem, DescribesHiddenFoldersLinksAndLeavesOutSpecialFiles) {
   const auto entries = List(fs, tree.Path() + "/*");
   EXPECT_EQ(Names(entries), (std::vector<std::string>{".", "..", ".hidden", "dangling", "dir", "file", "linkdir"}));
   const auto find = [&](const char* name) {
-    for (const auto& e : entries) if (ToUtf8(e.Name) == name) return e;
+    for (const auto& e : entries) if (e.Name == name) return e;
     return DirEntry{};
   };
   EXPECT_TRUE(find(".hidden").Hidden);
   EXPECT_TRUE(find("linkdir").IsDirectory);
   EXPECT_TRUE(find("linkdir").IsLink);
   EXPECT_FALSE(find("dangling").IsDirectory);
-  EXPECT_EQ(fs.OpenRead(FromUtf8(tree.Path("dangling"))), nullptr);
-  EXPECT_EQ(fs.OpenRead(FromUtf8(tree.Path("fifo"))), nullptr) << "never blocks, never reads a FIFO";
-  EXPECT_EQ(fs.OpenRead(FromUtf8(tree.Path("zero"))), nullptr);
-  EXPECT_EQ(fs.OpenRead(FromUtf8(tree.Path("dir"))), nullptr);
+  EXPECT_EQ(fs.OpenRead((tree.Path("dangling"))), nullptr);
+  EXPECT_EQ(fs.OpenRead((tree.Path("fifo"))), nullptr) << "never blocks, never reads a FIFO";
+  EXPECT_EQ(fs.OpenRead((tree.Path("zero"))), nullptr);
+  EXPECT_EQ(fs.OpenRead((tree.Path("dir"))), nullptr);
+}
+
+// Names are kept as their bytes, but listed in their texts' order (16-bit,
+// a-z folded), which differs from the bytes' order past ASCII: a stray byte
+// reads as U+DC80..U+DCFF, a character above U+FFFF as two units from U+D800.
+TEST(PosixFileSystem, NamesAsBytesSortInTheOrderOfTheirTexts) {
+  const std::vector<std::string> pieces = {"a", "B", "b", "_", "\xC3\xA9", "\xC3", "\xFF", "\xEE\x80\x80",
+                                           "\xF0\x9F\x98\x80", "\xE6\x97\xA5", "~", "0"};
+  std::mt19937 random(7);
+  std::vector<DirEntry> entries;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name;
+    for (int length = 1 + int(random() % 4); length > 0; --length) name += pieces[random() % pieces.size()];
+    entries.push_back(DirEntry{name});
+  }
+  const auto byText = [](const DirEntry& a, const DirEntry& b) {
+    const Text x = FromUtf8(a.Name), y = FromUtf8(b.Name);
+    const Text upperX = UpperCasedAZ(x), upperY = UpperCasedAZ(y);
+    return upperX != upperY ? upperX < upperY : x < y;
+  };
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+    const DirEntry& a = entries[i];
+    const DirEntry& b = entries[i + 1];
+    EXPECT_EQ(ComesBefore(a, b), byText(a, b)) << a.Name << " / " << b.Name;
+    EXPECT_EQ(ComesBefore(b, a), byText(b, a)) << b.Name << " / " << a.Name;
+  }
 }
 
 TEST(PosixFileSystem, NamesThatAreNotUtf8AreListedAndOpened) {
@@ -76,7 +104,7 @@ TEST(PosixFileSystem, NamesThatAreNotUtf8AreListedAndOpened) {
   PosixFileSystem fs;
   const auto entries = List(fs, tree.Path() + "/*.txt");
   ASSERT_EQ(entries.size(), 1u);
-  auto reader = fs.OpenRead(FromUtf8(tree.Path()) + u"/" + entries[0].Name);
+  auto reader = fs.OpenRead(tree.Path() + "/" + entries[0].Name);
   ASSERT_NE(reader, nullptr);
   unsigned char buffer[16];
   EXPECT_EQ(reader->Read(buffer, sizeof buffer), 8u);
@@ -99,7 +127,7 @@ TEST(PosixFileSystem, FileIsReadOnlyUpToTheSizeItHadWhenOpened) {
   PlainAndHinted([](FileSystem& fs) {
     TempTree tree;
     const std::string path = tree.File("growing.txt", "first line\nsecond\n");
-    auto reader = fs.OpenRead(FromUtf8(path));
+    auto reader = fs.OpenRead((path));
     ASSERT_NE(reader, nullptr);
     std::ofstream(path, std::ios::binary | std::ios::app) << "appended while read\n";
     EXPECT_EQ(ReadAll(*reader), "first line\nsecond\n");
@@ -113,7 +141,7 @@ TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadUpToTheLimit) {
   PlainAndHinted([](FileSystem& fs) {
     TempTree tree;
     const std::string small = tree.File("empty-then-filled.txt", "");
-    auto reader = fs.OpenRead(FromUtf8(small));
+    auto reader = fs.OpenRead((small));
     ASSERT_NE(reader, nullptr);
     std::ofstream(small, std::ios::binary) << "written after opening\n";
     EXPECT_EQ(ReadAll(*reader), "written after opening\n");
@@ -121,18 +149,18 @@ TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadUpToTheLimit) {
 
     for (const std::size_t size : {UnsizedReadLimit, UnsizedReadLimit + 1}) {
       const std::string large = tree.File("large-" + std::to_string(size), "");
-      auto big = fs.OpenRead(FromUtf8(large));
+      auto big = fs.OpenRead((large));
       ASSERT_NE(big, nullptr);
       std::ofstream(large, std::ios::binary) << std::string(size, 'x');
       EXPECT_EQ(ReadAll(*big).size(), UnsizedReadLimit);
       EXPECT_EQ(big->Cut(), size > UnsizedReadLimit) << size;
     }
 
-    auto status = fs.OpenRead(u"/proc/self/status");
+    auto status = fs.OpenRead("/proc/self/status");
     ASSERT_NE(status, nullptr);
     EXPECT_NE(ReadAll(*status).find("Name:"), std::string::npos);
     EXPECT_FALSE(status->Cut());
-    if (auto pagemap = fs.OpenRead(u"/proc/self/pagemap")) {  // 256 GiB, if it were read whole
+    if (auto pagemap = fs.OpenRead("/proc/self/pagemap")) {  // 256 GiB, if it were read whole
       EXPECT_LE(ReadAll(*pagemap).size(), UnsizedReadLimit);
     }
   });
@@ -142,7 +170,7 @@ TEST(PosixFileSystem, FileOfSizeZeroWhenOpenedIsReadUpToTheLimit) {
 TEST(PosixFileSystem, LinksToOpenDescriptorsAndMappedFilesAreNotListed) {
   TempTree tree;
   PosixFileSystem fs;
-  auto held = fs.OpenRead(FromUtf8(tree.File("held.txt", "x\n")));
+  auto held = fs.OpenRead((tree.File("held.txt", "x\n")));
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(List(fs, tree.Path() + "/*.*").size(), 3u) << "a plain folder first: its device is known not procfs";
   const std::string task = "/proc/self/task/" + std::to_string(::gettid());
@@ -184,15 +212,15 @@ TEST(PosixFileSystem, SearchGoesOnOverItsFolderWhileOthersAreListed) {
   TempTree tree;
   for (const char* name : {"a/1.txt", "a/2.txt", "a/3.c", "b/4.txt"}) tree.File(name, "x");
   PosixFileSystem fs;
-  auto outer = fs.FindEntries(FromUtf8(tree.Path("a") + "/*.txt"));
-  std::vector<std::string> seen{ToUtf8(outer->Next()->Name)};
+  auto outer = fs.FindEntries((tree.Path("a") + "/*.txt"));
+  std::vector<std::string> seen{outer->Next()->Name};
   EXPECT_EQ(Names(List(fs, tree.Path("b") + "/*.txt")), (std::vector<std::string>{"4.txt"}));
-  auto again = fs.FindEntries(FromUtf8(tree.Path("a") + "/*"));  // the same folder, the other mask
+  auto again = fs.FindEntries((tree.Path("a") + "/*"));  // the same folder, the other mask
   EXPECT_EQ(Names(List(fs, tree.Path("b") + "/*.*")), (std::vector<std::string>{".", "..", "4.txt"}));
-  while (auto entry = outer->Next()) seen.push_back(ToUtf8(entry->Name));
+  while (auto entry = outer->Next()) seen.push_back(entry->Name);
   EXPECT_EQ(seen, (std::vector<std::string>{"1.txt", "2.txt"}));
   std::vector<std::string> all;
-  while (auto entry = again->Next()) all.push_back(ToUtf8(entry->Name));
+  while (auto entry = again->Next()) all.push_back(entry->Name);
   EXPECT_EQ(all, (std::vector<std::string>{".", "..", "1.txt", "2.txt", "3.c"}));
 }
 

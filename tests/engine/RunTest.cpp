@@ -92,7 +92,7 @@ TEST_F(RunTest, StopWithoutSubfoldersEndsTheScanAtTheNextFile) {
 // files of unknown size.
 class CuttingFileSystem : public MemoryFileSystem {
  public:
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
     auto inner = MemoryFileSystem::OpenFile(path, error);
     if (!inner) return nullptr;
     return std::make_unique<CutReader>(std::move(inner));

@@ -67,21 +67,21 @@ class StoppingFileSystem : public FileSystem {
   StoppingFileSystem(bool manyFiles, std::atomic<bool>& stop) : manyFiles_(manyFiles), stop_(stop) {}
 
   PathStyle Style() const override { return PosixPathStyle; }
-  FolderListing ListFolder(const Text& folder) override {
+  FolderListing ListFolder(const std::string& folder) override {
     std::vector<DirEntry> entries;
-    if (folder == u"/w/") {
-      if (!manyFiles_) entries.push_back({u"big.txt"});
+    if (folder == "/w/") {
+      if (!manyFiles_) entries.push_back({"big.txt"});
       for (int i = 0; manyFiles_ && i < FolderFiles; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "f%06d.txt", i);
-        entries.push_back({FromUtf8(name)});
+        entries.push_back({name});
       }
     }
     return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
   }
-  int FolderError(const Text& folder) override { return folder == u"/w/" ? 0 : ENOENT; }
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int&) override {
-    if (path == u"/w/big.txt") return std::make_unique<BigFileReader>(reads, stop_);
+  int FolderError(const std::string& folder) override { return folder == "/w/" ? 0 : ENOENT; }
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int&) override {
+    if (path == "/w/big.txt") return std::make_unique<BigFileReader>(reads, stop_);
     if (++opened == StopAtFile) stop_ = true;
     return std::make_unique<SmallFileReader>();
   }

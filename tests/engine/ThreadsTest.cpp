@@ -268,10 +268,10 @@ class FirstFileWaits : public ForwardingFileSystem {
  public:
   FirstFileWaits(MemoryFileSystem& files, Text held) : ForwardingFileSystem(files), held_(std::move(held)) {}
 
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
     ++opened;
     auto file = ForwardingFileSystem::OpenFile(path, error);
-    if (!file || path != held_) return file;
+    if (!file || FromUtf8(path) != held_) return file;
     return std::make_unique<WaitingReader>(std::move(file), *this);
   }
 

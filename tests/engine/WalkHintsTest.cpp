@@ -24,14 +24,14 @@ class RecordingHints final : public ForwardingFileSystem, public WalkHints {
  public:
   RecordingHints(FileSystem& inner, std::size_t ahead) : ForwardingFileSystem(inner), ahead_(ahead) {}
 
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
     ++openedByPath;
     return ForwardingFileSystem::OpenFile(path, error);
   }
   void SearchStarts() override { ++starts; }
   std::size_t HintsAhead() const override { return ahead_; }
-  void WillOpen(const Text& path) override { Note(files, path); }
-  void WillList(const Text& folder) override { Note(folders, folder); }
+  void WillOpen(const std::string& path) override { Note(files, path); }
+  void WillList(const std::string& folder) override { Note(folders, folder); }
   std::unique_ptr<FileOpener> MakeOpener() override {
     ++openers;
     return std::make_unique<OpenerByPath>(Inner());
@@ -41,9 +41,9 @@ class RecordingHints final : public ForwardingFileSystem, public WalkHints {
   std::vector<Text> files, folders;  // guarded by mutex_
 
  private:
-  void Note(std::vector<Text>& hints, const Text& path) {
+  void Note(std::vector<Text>& hints, const std::string& path) {
     const std::lock_guard lock(mutex_);
-    hints.push_back(path);
+    hints.push_back(FromUtf8(path));
   }
 
   const std::size_t ahead_;

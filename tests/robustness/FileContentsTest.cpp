@@ -135,7 +135,7 @@ TEST(FileContents, AThreeHundredMebibyteLineIsReadAsNumberedPiecesInLittleMemory
 class ChangingFileSystem : public PosixFileSystem {
  public:
   explicit ChangingFileSystem(std::function<void()> afterFirstRead) : hook_(std::move(afterFirstRead)) {}
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
     auto file = PosixFileSystem::OpenFile(path, error);
     return file ? std::make_unique<Reader>(std::move(file), *this) : nullptr;
   }

@@ -38,14 +38,14 @@ bool MakeSocket(const std::string& path) {
 std::vector<DirEntry> List(const std::string& pattern) {
   PosixFileSystem files;
   std::vector<DirEntry> out;
-  auto search = files.FindEntries(FromUtf8(pattern));
+  auto search = files.FindEntries(pattern);
   while (auto e = search->Next()) out.push_back(*e);
   return out;
 }
 
 const DirEntry* Named(const std::vector<DirEntry>& entries, const std::string& name) {
   for (const auto& e : entries) {
-    if (ToUtf8(e.Name) == name) return &e;
+    if (e.Name == name) return &e;
   }
   return nullptr;
 }
@@ -98,7 +98,7 @@ TEST(SpecialFiles, OpeningASpecialFileNeitherBlocksNorReadsIt) {
     PosixFileSystem files;
     std::string opened;
     for (const std::string& path : {tree.Path("fifo"), std::string("/dev/zero"), std::string("/dev/tty")})
-      if (files.OpenRead(FromUtf8(path))) opened += path + " ";
+      if (files.OpenRead(path)) opened += path + " ";
     return opened;
   }, 30);
   ASSERT_TRUE(child.Finished);

@@ -103,7 +103,7 @@ MemoryFileSystem::Node* MemoryFileSystem::Find(const Text& folder, const Text& n
   return nullptr;
 }
 
-FolderListing MemoryFileSystem::ListFolder(const Text& folder) {
+FolderListing MemoryFileSystem::ListFolderText(const Text& folder) {
   {
     std::lock_guard lock(openedMutex_);
     listed_.push_back(folder);
@@ -113,9 +113,9 @@ FolderListing MemoryFileSystem::ListFolder(const Text& folder) {
   const auto [parent, name] = SplitAtLastSeparator(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), style_.Separator);
   const Node* self = Find(parent, name);
   if (found != folders_.end() && !(self && self->Flags.Unlistable)) {
-    for (const char16_t* dot : {u".", u".."}) entries.push_back(DirEntry{dot, true, false, false, false});
+    for (const char* dot : {".", ".."}) entries.push_back(DirEntry{dot, true, false, false, false});
     for (const auto& node : found->second)
-      entries.push_back(DirEntry{node.Name, node.IsFolder, node.Flags.Hidden, node.Flags.System, false});
+      entries.push_back(DirEntry{ToUtf8(node.Name), node.IsFolder, node.Flags.Hidden, node.Flags.System, false});
   }
   return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
 }
@@ -125,7 +125,7 @@ std::vector<Text> MemoryFileSystem::Listed() const {
   return listed_;
 }
 
-int MemoryFileSystem::FolderError(const Text& folder) {
+int MemoryFileSystem::FolderErrorText(const Text& folder) {
   const auto [parent, name] =
       SplitAtLastSeparator(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), style_.Separator);
   const Node* self = Find(parent, name);
@@ -138,7 +138,7 @@ std::unique_ptr<FileReader> MemoryFileSystem::OpenStandardInput(int& error) {
   return std::make_unique<MemoryFileReader>(openFiles_, *standardInput_, MemoryEntryFlags{});
 }
 
-std::unique_ptr<FileReader> MemoryFileSystem::OpenFile(const Text& path, int& error) {
+std::unique_ptr<FileReader> MemoryFileSystem::OpenFileText(const Text& path, int& error) {
   std::atomic<std::uint64_t>* bytesRead = nullptr;
   {
     std::lock_guard lock(openedMutex_);

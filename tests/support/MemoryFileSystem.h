@@ -41,9 +41,12 @@ class MemoryFileSystem : public FileSystem {
   MemoryFileSystem& AddFolder(const Text& path, MemoryEntryFlags flags = {});
 
   PathStyle Style() const override { return style_; }
-  FolderListing ListFolder(const Text& folder) override;
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override;
-  int FolderError(const Text& folder) override;
+  // Paths come as bytes, and are kept and compared as their text.
+  FolderListing ListFolder(const std::string& folder) override { return ListFolderText(FromUtf8(folder)); }
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
+    return OpenFileText(FromUtf8(path), error);
+  }
+  int FolderError(const std::string& folder) override { return FolderErrorText(FromUtf8(folder)); }
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
   // What standard input holds; without it, there is none to open.
   void SetStandardInput(std::string content) { standardInput_ = std::move(content); }
@@ -66,6 +69,9 @@ class MemoryFileSystem : public FileSystem {
     std::string Content;
     MemoryEntryFlags Flags;
   };
+  FolderListing ListFolderText(const Text& folder);
+  std::unique_ptr<FileReader> OpenFileText(const Text& path, int& error);
+  int FolderErrorText(const Text& folder);
   Node* Find(const Text& folder, const Text& name);
   std::vector<Node>& EnsureFolder(const Text& path);  // path without final separator
 

@@ -56,9 +56,9 @@ class HeldReader : public FileReader {
 
 class HeldAtLastFile : public PosixFileSystem {
  public:
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
     std::unique_ptr<FileReader> file = PosixFileSystem::OpenFile(path, error);
-    if (file && path.ends_with(u"/last.txt")) return std::make_unique<HeldReader>(std::move(file), gate_);
+    if (file && path.ends_with("/last.txt")) return std::make_unique<HeldReader>(std::move(file), gate_);
     return file;
   }
   void LetGo() { gate_.Open(); }

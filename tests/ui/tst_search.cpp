@@ -42,9 +42,9 @@ namespace {
 // the window has then listed the file's lines and the engine is still in it.
 class HeldInFirstFile : public PosixFileSystem {
  public:
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
     auto file = PosixFileSystem::OpenFile(path, error);
-    if (!file || !path.ends_with(u"/a.txt")) return file;
+    if (!file || !path.ends_with("/a.txt")) return file;
     return std::make_unique<HeldReader>(std::move(file), gate_);
   }
 
@@ -441,8 +441,8 @@ namespace {
 class ExhaustedFileSystem : public MemoryFileSystem {
  public:
   ExhaustedFileSystem() : MemoryFileSystem(PosixPathStyle) {}
-  FolderListing ListFolder(const Text&) override { throw std::bad_alloc(); }
-  int FolderError(const Text&) override { return 0; }
+  FolderListing ListFolder(const std::string&) override { throw std::bad_alloc(); }
+  int FolderError(const std::string&) override { return 0; }
 };
 
 }  // namespace

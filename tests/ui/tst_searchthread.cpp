@@ -54,10 +54,10 @@ class GatedFileSystem : public FileSystem {
     files_.AddFile(u"/t/a.txt", "").AddFile(u"/t/s/b.txt", "needle in b\n");
   }
   PathStyle Style() const override { return PosixPathStyle; }
-  FolderListing ListFolder(const Text& folder) override { return files_.ListFolder(folder); }
-  int FolderError(const Text& folder) override { return files_.FolderError(folder); }
-  std::unique_ptr<FileReader> OpenFile(const Text& path, int& error) override {
-    if (path == u"/t/a.txt")
+  FolderListing ListFolder(const std::string& folder) override { return files_.ListFolder(folder); }
+  int FolderError(const std::string& folder) override { return files_.FolderError(folder); }
+  std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override {
+    if (path == "/t/a.txt")
       return std::make_unique<GatedReader>(gate_, "needle one\nhay\n", "needle two\n", gaveUp_);
     return files_.OpenFile(path, error);
   }
