@@ -745,6 +745,7 @@ void TestResultsPane::shouldListABatchAsItsLinesWhereverBatchesEnd() {
       {"", {}, {}},
       {"/T/B.TXT:\n", {ListedKind::Heading, 2, b, 0}, {}},
       {"needle", {ListedKind::Line, 2, b, 1}, {}, "00001: "},
+      {QString::fromUtf8("00002: \xc3\xbc needle needle"), {ListedKind::Line, 2, b, 2}, {{9, 6}, {16, 6}}},
       {"Cannot open file /T/C.TXT", {ListedKind::Error, 3, c, 0}, {}},
       {"3 Matching Lines in 2 Files", {}, {}},
   };
@@ -760,6 +761,7 @@ void TestResultsPane::shouldListABatchAsItsLinesWhereverBatchesEnd() {
       {"/T/B.TXT:", ListedKind::Heading, b, -1, {}},
       {"", ListedKind::Other, "", -1, {}},
       {"00001: needle", ListedKind::Line, b, 1, {{7, 6}}},
+      {QString::fromUtf8("00002: \xc3\xbc needle needle"), ListedKind::Line, b, 2, {{9, 6}, {16, 6}}},
       {"Cannot open file /T/C.TXT", ListedKind::Error, c, -1, {}},
       {"3 Matching Lines in 2 Files", ListedKind::Other, "", -1, {}},
   };

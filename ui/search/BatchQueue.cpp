@@ -113,6 +113,7 @@ void TBatchQueue::Close() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
+    question_.reset();
     dropped.swap(queued_);
     queuedBytes_ = 0;
   }
