@@ -94,7 +94,7 @@ void TListingRelay::AddListedLine(const Fact& fact, std::string_view prefix) {
   Counted();
 }
 
-// The hits of a matching line that is not plain (ListPlain) are found here,
+// The hits of a matching line that is not plain (AddListedLine) are found here,
 // where the line's bytes are at hand; only those in the shown text cross to
 // the window.
 void TListingRelay::ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength,
