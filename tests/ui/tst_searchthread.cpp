@@ -184,6 +184,7 @@ class TestSearchThread : public QObject {
 
   void shouldKeepTheOrderAndWaitWhileTheQueueIsFull();
   void shouldAskOnlyAfterTheBatchesBeforeTheQuestion();
+  void shouldJoinBatchesTheWindowHasNotTakenButKeepEachStatus();
   void shouldLetTheEngineGoWhenTheQueueCloses_data();
   void shouldLetTheEngineGoWhenTheQueueCloses();
 
@@ -336,6 +337,40 @@ void TestSearchThread::shouldAskOnlyAfterTheBatchesBeforeTheQuestion() {
   queue.Push(more);
   QCOMPARE(wakes.load(), 2);
   QVERIFY(!queue.SleepIfEmpty());
+}
+
+// A walk hands over at every file's end: batches that the window has not
+// taken yet go into one, in order, but a batch with a status text of its
+// own, or one that starts over, stays a batch, so every status shows and
+// the pane is emptied where the run said.
+void TestSearchThread::shouldJoinBatchesTheWindowHasNotTakenButKeepEachStatus() {
+  TBatchQueue queue([] {});
+  TListingBatch batch;
+  const auto push = [&](const char16_t* line, const char16_t* status = nullptr, bool startsOver = false) {
+    if (startsOver) batch.StartOver();
+    if (status) batch.SetStatus(status);
+    batch.Lines().Add(line);
+    queue.Push(batch);
+  };
+  push(u"one", u"/T/");
+  push(u"two");
+  push(u"three");
+  push(u"four", u"/T/S/");
+  push(u"five");
+  push(u"six", nullptr, true);
+  batch.SetProgress(ProgressState::None);
+  push(u"seven");
+  std::vector<TListingBatch> taken;
+  QVERIFY(!queue.Take(taken));
+  QStringList batches;
+  for (const TListingBatch& one : taken) {
+    TListingModel model;
+    model.Take(one.Lines());
+    const QString status = one.Status() ? QString::fromStdU16String(*one.Status()) : QStringLiteral("-");
+    batches << status + (one.StartsOver() ? " over " : " ") + LinesOf(model).join(u',') +
+                   (one.Progress() ? " progress" : "");
+  }
+  QCOMPARE(batches, (QStringList{"/T/ one,two,three", "/T/S/ four,five", "- over six,seven progress"}));
 }
 
 void TestSearchThread::shouldLetTheEngineGoWhenTheQueueCloses_data() {

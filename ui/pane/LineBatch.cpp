@@ -36,6 +36,13 @@ void TLineBatch::AddPlain(std::string_view prefix, std::string_view bytes, const
   lines_.Append(prefix, bytes);
 }
 
+// The records first: they name lines from Count() on.
+void TLineBatch::Append(const TLineBatch& more) {
+  sources_.Append(more.sources_, Count());
+  hits_.Append(more.hits_, Count());
+  lines_.Append(more.lines_);
+}
+
 void TLineBatch::Clear() {
   lines_.Clear();
   sources_.Clear();

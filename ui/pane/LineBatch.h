@@ -24,6 +24,8 @@ class TLineBatch {
   // byte a character; its hits are found with the run's strings when asked for.
   void AddPlain(std::string_view prefix, std::string_view bytes, const LineSource& source,
                 const std::shared_ptr<const trovask::SubmatchFinder>& finder);
+  // Every line of `more`, after these.
+  void Append(const TLineBatch& more);
   // Forgets the lines and keeps the memory, to be filled again.
   void Clear();
 

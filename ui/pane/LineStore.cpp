@@ -243,6 +243,15 @@ void TPackedLines::Append(std::string_view prefix, std::string_view bytes) {
   std::memcpy(room + prefix.size(), bytes.data(), bytes.size());
 }
 
+void TPackedLines::Append(const TPackedLines& more) {
+  if (more.used_ == 0) return;
+  if (used_ + more.used_ > capacity_) Grow(used_ + more.used_);
+  std::memcpy(data_ + used_, more.data_, more.used_);
+  used_ += more.used_;
+  count_ += more.count_;
+  characters_ += more.characters_;
+}
+
 void TPackedLines::Clear() { used_ = 0, count_ = 0, characters_ = 0; }
 
 void TLineStore::Clear() { *this = TLineStore(); }

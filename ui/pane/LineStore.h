@@ -26,6 +26,8 @@ class TPackedLines {
   void Append(QStringView line);
   // Latin-1 characters, one byte each: the prefix, then the bytes.
   void Append(std::string_view prefix, std::string_view bytes);
+  // Every line of `more`, after these.
+  void Append(const TPackedLines& more);
   // Forgets the lines and keeps the memory.
   void Clear();
 

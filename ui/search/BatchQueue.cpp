@@ -9,6 +9,10 @@ namespace {
 // Emptied batches kept for the engine's side at most: the memory of a few
 // milliseconds of listing.
 constexpr std::size_t MostSpare = 16;
+// A batch that the window has not taken yet takes the lines of the next
+// while it holds less than this: a walk that hands over at every file's end
+// then queues a few batches a drain, not one a file.
+constexpr std::size_t JoinedBytes = 64 * 1024;
 
 std::size_t Weight(const TListingBatch& batch) { return TBatchQueue::BytesPerBatch + batch.BytesUsed(); }
 
@@ -35,6 +39,7 @@ void TBatchQueue::Push(TListingBatch& batch) {
       batch.Clear();
       return;
     }
+    if (JoinLast(batch)) return;
     queuedBytes_ += Weight(batch);
     queued_.push_back(std::move(batch));
     if (!spare_.empty()) {
@@ -45,6 +50,15 @@ void TBatchQueue::Push(TListingBatch& batch) {
   }
   batch = std::move(next);
   if (wake) wake_();
+}
+
+// With mutex_ held. A queue that holds a batch is awake: nothing to wake.
+bool TBatchQueue::JoinLast(TListingBatch& batch) {
+  if (queued_.empty() || queued_.back().BytesUsed() >= JoinedBytes) return false;
+  if (!queued_.back().TakeLinesOf(batch)) return false;
+  queuedBytes_ += batch.BytesUsed();
+  batch.Clear();
+  return true;
 }
 
 DialogAnswer TBatchQueue::Ask(const trovask::Text& message, const trovask::Text& caption) {

@@ -30,14 +30,16 @@ class TBatchQueue {
   // So much may wait (each batch counts a little besides its lines) before
   // the engine's thread waits; the window holds at most as much more, taken
   // and not yet shown.
-  static constexpr std::size_t DefaultBytes = std::size_t(8) << 20;
+  static constexpr std::size_t DefaultBytes = std::size_t(2) << 20;
   static constexpr std::size_t BytesPerBatch = 256;
 
   explicit TBatchQueue(Wake wake, std::size_t mostBytes = DefaultBytes);
 
   // The engine's side. Queues what the batch holds, waiting while the queue
-  // is full; the batch is left empty, with the memory of one that the window
-  // has shown where there is one. Once closed, nothing is queued.
+  // is full: as a batch of its own, or added to the last one queued when the
+  // window has not taken that yet and it is small. The batch is left empty,
+  // with the memory of one that the window has shown where there is one.
+  // Once closed, nothing is queued.
   void Push(TListingBatch& batch);
   // Waits for the window's answer; Cancel once closed.
   trovask::DialogAnswer Ask(const trovask::Text& message, const trovask::Text& caption);
@@ -58,6 +60,8 @@ class TBatchQueue {
  private:
   bool Full() const;  // with mutex_ held, as below
   bool WakeUp();      // true when the window slept
+  // The batch's lines go into the last batch queued, where it may take them.
+  bool JoinLast(TListingBatch& batch);
   void KeepForReuse(std::vector<TListingBatch>& spent, std::vector<TListingBatch>& dropped);
 
   const Wake wake_;

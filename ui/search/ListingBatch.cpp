@@ -17,3 +17,10 @@ void TListingBatch::Clear() {
   startsOver_ = false;
   progress_.reset();
 }
+
+bool TListingBatch::TakeLinesOf(const TListingBatch& next) {
+  if (next.hasStatus_ || next.startsOver_) return false;
+  lines_.Append(next.lines_);
+  if (next.progress_) progress_ = next.progress_;
+  return true;
+}

@@ -26,6 +26,11 @@ class TListingBatch {
   void SetProgress(trovask::ProgressState progress) { progress_ = progress; }
   std::optional<trovask::ProgressState> Progress() const { return progress_; }
 
+  // Takes the lines and progress of a batch that follows this one into it,
+  // when that batch has no status text of its own and does not start over
+  // (every status text is shown); false, and nothing taken, otherwise.
+  bool TakeLinesOf(const TListingBatch& next);
+
   bool Empty() const { return lines_.Empty() && !startsOver_ && !hasStatus_ && !progress_; }
   // Forgets everything and keeps the memory, to be filled again.
   void Clear();
