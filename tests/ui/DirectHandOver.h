@@ -1,9 +1,9 @@
 // Hands what the listing relay decided straight to the window's sink, on the
-// calling thread, as a run's thread does through the GUI thread's queue.
+// calling thread, as a run's thread does through the queue to the GUI thread.
 #pragma once
 
 #include "engine/api/ResultSink.h"
-#include "ui/search/CallBatch.h"
+#include "ui/search/ListingBatch.h"
 #include "ui/search/ListingRelay.h"
 #include "ui/search/WindowSink.h"
 
@@ -11,16 +11,16 @@ class DirectHandOver : public THandOver {
  public:
   explicit DirectHandOver(TWindowSink& window) : window_(window) {}
 
-  void Post(TCallBatch batch) override { Replay(batch); }
-  trovask::DialogAnswer Ask(TCallBatch batch) override { return Replay(batch); }
+  void Post(TListingBatch& batch) override {
+    window_.Take(batch);
+    window_.ShowTaken();
+    batch.Clear();
+  }
+  trovask::DialogAnswer Ask(const trovask::Text& message, const trovask::Text& caption) override {
+    return window_.AskOkCancel(QStringView(message), QStringView(caption));
+  }
   bool StopAsked() const override { return false; }
 
  private:
-  trovask::DialogAnswer Replay(const TCallBatch& batch) {
-    trovask::DialogAnswer answer = trovask::DialogAnswer::Ok;
-    for (std::size_t i = 0; i < batch.Size(); ++i) answer = batch.Replay(i, window_);
-    return answer;
-  }
-
   TWindowSink& window_;
 };

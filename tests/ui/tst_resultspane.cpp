@@ -1,6 +1,7 @@
-// The results pane, the listing relay and the window's sink: the listing
-// limit, line feeds, the pane's capacity and its failure notice, paced
-// painting, the OK/Cancel box and printing.
+// The results pane, its model of the lines, the listing relay and the
+// window's sink: the listing limit, line feeds, batches taken whole, the
+// pane's capacity and its failure notice, paced painting, the OK/Cancel box
+// and printing.
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
@@ -12,10 +13,15 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <numeric>
 
 #include "DirectHandOver.h"
+#include "engine/match/SearchTerms.h"
+#include "ui/search/ListingBatch.h"
+#include "ui/pane/LineBatch.h"
 #include "ui/pane/LineStore.h"
 #include "ui/pane/ListingBudget.h"
+#include "ui/pane/ListingModel.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ShownLine.h"
 #include "ui/main/Taskbar1.h"
@@ -131,7 +137,9 @@ class TestResultsPane : public QObject {
   void shouldPaintWaitingLinesWithTheWindowsNextPaint();
   void shouldPaintLinesLeftWaitingOnceTheEventLoopRuns();
   void shouldShowTextAndProgressThroughTheSink();
-  void shouldListFromAnEmptiedBatchAsFromANewOne();
+  void shouldShowEachBatchsStatusProgressAndLines();
+  void shouldListABatchAsItsLinesWhereverBatchesEnd_data();
+  void shouldListABatchAsItsLinesWhereverBatchesEnd();
 
   void shouldAnswerFromTheOkCancelBox_data();
   void shouldAnswerFromTheOkCancelBox();
@@ -213,11 +221,16 @@ void TestResultsPane::shouldStartAFurtherLineAtEachLineBreak() {
   QCOMPARE(f.state.LineCut, lineCut);
   if (lineCut) return;
   QCOMPARE(qsizetype(SplitIntoLines(text).size()), lines.size());
-  if (!IsNarrow(text)) return;
-  SinkFixture latin1;  // as a plain line's text crosses: one byte per character
-  const QByteArray bytes = text.toLatin1();
-  latin1.pane->AppendLine(QLatin1StringView(bytes), {}, ListedHits());
-  QCOMPARE(latin1.Lines(), lines);
+  // As a search hands texts over, in a batch; and a plain line's, one byte per character.
+  TLineBatch batch;
+  batch.Add(text);
+  if (IsNarrow(text)) {
+    const QByteArray bytes = text.toLatin1();
+    batch.AddPlain("", std::string_view(bytes.constData(), std::size_t(bytes.size())), {}, nullptr);
+  }
+  SinkFixture batched;
+  batched.pane->AppendLines(batch);
+  QCOMPARE(batched.Lines(), IsNarrow(text) ? lines + lines : lines);
 }
 
 // A File Names Only run without a match begins with an empty line.
@@ -638,30 +651,142 @@ void TestResultsPane::shouldShowTextAndProgressThroughTheSink() {
   QVERIFY(pumped);
 }
 
-// ---- The OK/Cancel box ----
+// Each batch's status text reaches the status bar, which paints the last
+// with the window's next paint, not each at once; a batch's progress
+// reaches the taskbar; a batch that starts over empties the pane for its
+// notice before its own lines.
+void TestResultsPane::shouldShowEachBatchsStatusProgressAndLines() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  f.Add(QStringLiteral("an earlier line"));
+  QStringList shown;
+  QObject::connect(f.statusBar, &QStatusBar::messageChanged, [&](const QString& text) { shown << text; });
+  PaintCounter statusPaints(f.statusBar);
+  TListingBatch first, second;
+  first.SetStatus(u"/SRV/A/");
+  first.Lines().Add(u"listed");
+  first.SetProgress(ProgressState::Indeterminate);
+  second.SetStatus(u"/SRV/B/");
+  second.StartOver();
+  second.Lines().Add(u"0 Matching Lines in 0 Files");
+  f.sink.Take(first);
+  QCOMPARE(f.Lines(), (QStringList{"an earlier line", "listed"}));
+  QCOMPARE(f.taskbar.ProgressState(), ProgressState::Indeterminate);
+  f.sink.Take(second);
+  f.sink.ShowTaken();
+  QCOMPARE(shown, (QStringList{"/SRV/A/", "/SRV/B/"}));
+  QCOMPARE(statusPaints.Count, 0);
+  QTRY_COMPARE(statusPaints.Count, 1);
+  QCOMPARE(f.Lines(), ListingFailureNotice() + QStringList{"0 Matching Lines in 0 Files"});
+  first.Clear();
+  QVERIFY(first.Empty());
+  f.sink.Take(first);  // an emptied batch changes nothing
+  QCOMPARE(f.statusBar->currentMessage(), QStringLiteral("/SRV/B/"));
+  QCOMPARE(f.taskbar.ProgressState(), ProgressState::Indeterminate);
+}
 
-// A batch that was replayed is emptied and recorded into again while the
-// same file's lines go on: replayed into another window, its lines lead to
-// that file, as from a new batch.
-void TestResultsPane::shouldListFromAnEmptiedBatchAsFromANewOne() {
-  const auto replay = [](const TCallBatch& batch, SinkFixture& f) {
-    for (std::size_t i = 0; i < batch.Size(); ++i) batch.Replay(i, f.sink);
+namespace {
+
+// One text as a run lists it: through Add, or as a plain line's prefix and bytes.
+struct ListedText {
+  QString Text;
+  LineSource Source;
+  std::vector<HitRange> Hits;
+  const char* Prefix = nullptr;  // set: a plain line, Text its bytes
+};
+
+// What the model answers for one line.
+struct ModelLine {
+  QString Text;
+  ListedKind Kind;
+  QString Path;
+  qint64 Number;
+  std::vector<HitRange> Hits;
+  friend bool operator==(const ModelLine&, const ModelLine&) = default;
+};
+
+char* toString(const ModelLine& line) {
+  QString hits;
+  for (const HitRange& hit : line.Hits) hits += QStringLiteral(" %1+%2").arg(hit.Start).arg(hit.Length);
+  return qstrdup(qPrintable(QStringLiteral("\"%1\" kind %2 %3:%4 hits%5")
+                                .arg(line.Text).arg(int(line.Kind)).arg(line.Path).arg(line.Number).arg(hits)));
+}
+
+ModelLine LineOf(const TListingModel& model, qsizetype line) {
+  const ListedFile file = model.Source(line);
+  return {model.Line(line), file.Kind, file.Path, file.Number, model.Hits(line)};
+}
+
+}  // namespace
+
+void TestResultsPane::shouldListABatchAsItsLinesWhereverBatchesEnd_data() {
+  QTest::addColumn<int>("perBatch");
+  QTest::newRow("one text a batch") << 1;
+  QTest::newRow("two") << 2;
+  QTest::newRow("three") << 3;
+  QTest::newRow("all in one") << 100;
+}
+
+// The texts of two files, a file error and closing lines, handed over in
+// batches of so many texts, one batch emptied and filled again: the model
+// holds the same lines, files, numbers and hits wherever the batches end,
+// also where one file's lines or plain lines go on from one batch to the next.
+void TestResultsPane::shouldListABatchAsItsLinesWhereverBatchesEnd() {
+  QFETCH(int, perBatch);
+  trovask::SearchOptions options;
+  const auto finder = std::make_shared<const SubmatchFinder>(SplitSearchText(u"needle"), options);
+  const QString a = QStringLiteral("/t/a.txt"), b = QStringLiteral("/t/b.txt"), c = QStringLiteral("/t/c.txt");
+  const std::vector<ListedText> texts = {
+      {"/T/A.TXT:\n", {ListedKind::Heading, 1, a, 0}, {}},
+      {"a needle", {ListedKind::Line, 1, a, 3}, {}, "00003: "},
+      {"needle b", {ListedKind::Line, 1, a, 4}, {}, "00004: "},
+      {"00005- near", {ListedKind::Context, 1, a, 5}, {}},
+      {QString::fromUtf8("00007: caf\xc3\xa9 needle"), {ListedKind::Line, 1, a, 7}, {{12, 6}}},
+      {"", {}, {}},
+      {"/T/B.TXT:\n", {ListedKind::Heading, 2, b, 0}, {}},
+      {"needle", {ListedKind::Line, 2, b, 1}, {}, "00001: "},
+      {QString::fromUtf8("00002: \xc3\xbc needle needle"), {ListedKind::Line, 2, b, 2}, {{9, 6}, {16, 6}}},
+      {"Cannot open file /T/C.TXT", {ListedKind::Error, 3, c, 0}, {}},
+      {"3 Matching Lines in 2 Files", {}, {}},
   };
-  TCallBatch batch;
-  SinkFixture first, second;
-  batch.AddListed(u"00003: one", {ListedKind::Line, 1, u"/t/a.txt", 3});
-  replay(batch, first);
-  batch.Clear();
-  QVERIFY(batch.Empty());
-  batch.AddStatus(u"/T/S/");  // kept where the path was
-  batch.AddListed(u"00007: two", {ListedKind::Line, 1, u"/t/a.txt", 7});
-  QCOMPARE(batch.Size(), std::size_t(2));
-  replay(batch, second);
-  QCOMPARE(second.Lines(), QStringList{"00007: two"});
-  QCOMPARE(second.statusBar->currentMessage(), QStringLiteral("/T/S/"));
-  const ListedFile listed = second.pane->ListedFileAt(0);
-  QCOMPARE(listed.Path, QStringLiteral("/t/a.txt"));
-  QCOMPARE(listed.Number, qint64(7));
+  const std::vector<ModelLine> expected = {
+      {"an earlier run", ListedKind::Other, "", -1, {}},
+      {"/T/A.TXT:", ListedKind::Heading, a, -1, {}},
+      {"", ListedKind::Other, "", -1, {}},  // the line below a heading leads nowhere
+      {"00003: a needle", ListedKind::Line, a, 3, {{9, 6}}},
+      {"00004: needle b", ListedKind::Line, a, 4, {{7, 6}}},
+      {"00005- near", ListedKind::Context, a, 5, {}},
+      {QString::fromUtf8("00007: caf\xc3\xa9 needle"), ListedKind::Line, a, 7, {{12, 6}}},
+      {"", ListedKind::Other, "", -1, {}},
+      {"/T/B.TXT:", ListedKind::Heading, b, -1, {}},
+      {"", ListedKind::Other, "", -1, {}},
+      {"00001: needle", ListedKind::Line, b, 1, {{7, 6}}},
+      {QString::fromUtf8("00002: \xc3\xbc needle needle"), ListedKind::Line, b, 2, {{9, 6}, {16, 6}}},
+      {"Cannot open file /T/C.TXT", ListedKind::Error, c, -1, {}},
+      {"3 Matching Lines in 2 Files", ListedKind::Other, "", -1, {}},
+  };
+  TListingModel model;
+  model.Append(u"an earlier run");
+  TLineBatch batch;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const ListedText& text = texts[i];
+    if (text.Prefix) {
+      const QByteArray bytes = text.Text.toLatin1();
+      batch.AddPlain(text.Prefix, std::string_view(bytes.constData(), std::size_t(bytes.size())), text.Source, finder);
+    } else {
+      batch.Add(text.Text, text.Source, text.Hits);
+    }
+    if ((i + 1) % std::size_t(perBatch) != 0 && i + 1 != texts.size()) continue;
+    model.Take(batch);
+    batch.Clear();
+  }
+  QCOMPARE(model.Count(), qsizetype(expected.size()));
+  for (qsizetype line = 0; line < model.Count(); ++line) QCOMPARE(LineOf(model, line), expected[std::size_t(line)]);
+  QCOMPARE(model.Characters(), std::accumulate(expected.begin(), expected.end(), qsizetype(0),
+                                               [](qsizetype sum, const ModelLine& l) { return sum + l.Text.size(); }));
+  model.Clear();
+  QVERIFY(model.Empty());
+  QCOMPARE(model.Source(0).Kind, ListedKind::Other);
 }
 
 void TestResultsPane::shouldAnswerFromTheOkCancelBox_data() {

@@ -116,6 +116,7 @@ class TestSearch : public QObject {
   void shouldReportAFolderThatCannotBeSearched_data();
   void shouldReportAFolderThatCannotBeSearched();
   void shouldTakeSeveralPatternsAndLeaveFoldersOut();
+  void shouldLeadEachRunsLinesToTheirOwnFile();
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
   void shouldCloseOnlyOnceTheRunHasStopped();
@@ -427,6 +428,19 @@ void TestSearch::shouldTakeSeveralPatternsAndLeaveFoldersOut() {
   Search(QStringLiteral("needle"), QStringLiteral("*.log;s1/"));
   QCOMPARE(Status(), QStringLiteral("1 Matching Lines in 1 Files -- Folder pattern s1/ ignored: "
                                     "write !s1/ to leave such folders out"));
+}
+
+// Two runs of one file each, listed one below the other: each run's lines
+// lead to its own file, though each run's first file is its first.
+void TestSearch::shouldLeadEachRunsLinesToTheirOwnFile() {
+  for (const char* folder : {"s1", "s2"}) Search(QStringLiteral("needle"), QStringLiteral("*.txt"), tree_->filePath(folder));
+  QCOMPARE(PaneLines().mid(0, 3), (QStringList{Shown("s1/b.txt") + ":", "", "00001: needle in s1"}));
+  const qsizetype second = PaneLines().indexOf(Shown("s2/c.txt") + ":");
+  QVERIFY(second > 0);
+  for (const qsizetype line : {qsizetype(0), qsizetype(2)})
+    QCOMPARE(Pane()->ListedFileAt(line).Path, tree_->filePath("s1/b.txt"));
+  for (const qsizetype line : {second, second + 2}) QCOMPARE(Pane()->ListedFileAt(line).Path, tree_->filePath("s2/c.txt"));
+  QCOMPARE(Pane()->ListedFileAt(second + 2).Number, qint64(1));
 }
 
 void TestSearch::shouldEndWithTheLongestLineWithTheDataOption() {

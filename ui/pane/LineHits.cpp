@@ -122,24 +122,35 @@ qsizetype PlainLinePrefix(std::string_view bytes, qsizetype listedLength, qsizet
   return listedLength - size;
 }
 
-void TLineHits::Add(qsizetype line, const ListedHits& hits) {
-  if (hits.Finder) AddPlain(line, *hits.Finder, hits.Prefix);
-  else Add(line, hits.Ranges);
-}
-
 void TLineHits::AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder,
                          qsizetype prefix) {
+  AddPlainRun({std::uint32_t(line), 1, 0, std::uint32_t(prefix)}, finder);
+}
+
+// A run that goes on from the last one (the next line, the same strings and
+// prefix) lengthens it.
+void TLineHits::AddPlainRun(const PlainRun& run, const std::shared_ptr<const trovask::SubmatchFinder>& finder) {
   if (finders_.empty() || finders_.back() != finder) finders_.push_back(finder);
   const auto index = std::uint32_t(finders_.size() - 1);
   if (!plain_.empty()) {
     PlainRun& last = plain_.back();
-    const bool next = last.First + last.Count == std::uint32_t(line);
-    if (next && last.Finder == index && last.Prefix == std::uint32_t(prefix)) {
-      ++last.Count;
+    const bool next = last.First + last.Count == run.First;
+    if (next && last.Finder == index && last.Prefix == run.Prefix) {
+      last.Count += run.Count;
       return;
     }
   }
-  plain_.push_back({std::uint32_t(line), 1, index, std::uint32_t(prefix)});
+  plain_.push_back({run.First, run.Count, index, run.Prefix});
+}
+
+void TLineHits::Append(const TLineHits& more, qsizetype first) {
+  const auto offset = std::uint32_t(first);
+  const auto rangeBase = std::uint32_t(ranges_.size());
+  for (std::uint32_t line : more.lines_) lines_.push_back(offset + line);
+  for (std::uint32_t at : more.firsts_) firsts_.push_back(rangeBase + at);
+  ranges_.insert(ranges_.end(), more.ranges_.begin(), more.ranges_.end());
+  for (const PlainRun& run : more.plain_)
+    AddPlainRun({offset + run.First, run.Count, 0, run.Prefix}, more.finders_[run.Finder]);
 }
 
 const TLineHits::PlainRun* TLineHits::PlainRunOf(qsizetype line) const {
@@ -157,7 +168,13 @@ void TLineHits::Add(qsizetype line, std::span<const HitRange> hits) {
   ranges_.insert(ranges_.end(), hits.begin(), hits.end());
 }
 
-void TLineHits::Clear() { *this = TLineHits(); }
+void TLineHits::Clear() {
+  lines_.clear();
+  firsts_.clear();
+  ranges_.clear();
+  plain_.clear();
+  finders_.clear();
+}
 
 // A plain line's hits are found as a run's relay would find them in its
 // bytes, which are the text after the prefix.

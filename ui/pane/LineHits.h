@@ -57,21 +57,19 @@ std::vector<HitRange> HitsInListedLine(std::string_view bytes, const trovask::Su
 // HitSourceOf takes; returns the prefix's length, or -1 for any other line.
 qsizetype PlainLinePrefix(std::string_view bytes, qsizetype listedLength, qsizetype shownLength);
 
-// What the pane is told of a listed line's hits: the ranges found, or, for a
-// plain line, the run's strings and the prefix, to find them with later.
-struct ListedHits {
-  std::span<const HitRange> Ranges;
-  const std::shared_ptr<const trovask::SubmatchFinder>* Finder = nullptr;  // set for a plain line
-  qsizetype Prefix = 0;
-};
-
 // The hits of every pane line that has any, a few bytes per range, and the
 // plain lines whose hits are found when asked for, a few bytes per run of them.
 class TLineHits {
  public:
   // Lines are added in increasing order.
   void Add(qsizetype line, std::span<const HitRange> hits);
-  void Add(qsizetype line, const ListedHits& hits);
+  // A plain line, whose hits are found with the run's strings after the
+  // prefix when they are asked for.
+  void AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder, qsizetype prefix);
+  // Records the hits of lines recorded elsewhere from line 0 on (a batch's),
+  // for lines from `first` on.
+  void Append(const TLineHits& more, qsizetype first);
+  // Forgets every line and keeps the memory.
   void Clear();
   // text: the line's text as the pane holds it, one byte per character
   // (every plain line is held so).
@@ -86,7 +84,7 @@ class TLineHits {
     std::uint32_t Finder = 0;  // in finders_
     std::uint32_t Prefix = 0;
   };
-  void AddPlain(qsizetype line, const std::shared_ptr<const trovask::SubmatchFinder>& finder, qsizetype prefix);
+  void AddPlainRun(const PlainRun& run, const std::shared_ptr<const trovask::SubmatchFinder>& finder);
   const PlainRun* PlainRunOf(qsizetype line) const;
 
   std::vector<std::uint32_t> lines_;   // the lines that have hits, in order

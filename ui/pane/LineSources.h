@@ -19,7 +19,7 @@ enum class ListedKind : std::uint8_t {
 };
 
 // What one appended text is, as the engine reports it. File is a number that
-// changes with every file.
+// changes with every file, and that no other file listed in the pane has.
 struct LineSource {
   ListedKind Kind = ListedKind::Other;
   std::uint32_t File = 0;
@@ -38,9 +38,13 @@ struct ListedFile {
 
 class TLineSources {
  public:
-  // Records that lines first .. first+count-1 came from source; a listed
-  // line's text is one line.
-  void Add(qsizetype first, const LineSource& source);
+  // Records that line `line`, and those after it until the next Add, came
+  // from source; a listed or context line is added once for each line.
+  void Add(qsizetype line, const LineSource& source);
+  // Records the sources of lines recorded elsewhere from line 0 on (a
+  // batch's), for lines from `first` on.
+  void Append(const TLineSources& more, qsizetype first);
+  // Forgets every line and keeps the memory.
   void Clear();
   // The source of a line; an empty line leads nowhere.
   ListedFile At(qsizetype line, bool lineIsEmpty) const;
@@ -60,5 +64,6 @@ class TLineSources {
   std::vector<Run> runs_;
   std::vector<QString> paths_;
   std::vector<qint64> numbers_;
-  std::uint32_t lastFile_ = 0;  // the source's number of paths_.back()
+  std::uint32_t firstFile_ = 0;  // the source's number of paths_.front()
+  std::uint32_t lastFile_ = 0;   // and of paths_.back()
 };

@@ -1,8 +1,10 @@
 #include "ui/pane/LineStore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 
 #if defined(__SSE2__)
@@ -34,6 +36,22 @@ bool NoBreakByStep(qsizetype size, qsizetype step, const BreaksAt& breaksAt) {
   return i == size || !breaksAt(size - step);
 }
 #endif
+
+// A line as held: its length and its characters; and the same rounded up to
+// keep the next line's length aligned.
+qsizetype PackedBytes(std::uint32_t length) {
+  return 4 + qsizetype(length & ~WideFlag) * ((length & WideFlag) ? 2 : 1);
+}
+constexpr qsizetype Aligned(qsizetype bytes) { return (bytes + 3) & ~qsizetype(3); }
+
+// The line's characters as held: one byte each when narrow, else two.
+void CopyCharacters(QStringView line, bool narrow, unsigned char* room) {
+  if (narrow) {
+    for (qsizetype i = 0; i < line.size(); ++i) room[i] = static_cast<unsigned char>(line[i].unicode());
+  } else {
+    std::memcpy(room, line.utf16(), std::size_t(line.size()) * 2);
+  }
+}
 
 }  // namespace
 
@@ -134,7 +152,7 @@ unsigned char* TLineStore::Room(qsizetype bytes) {
     used_ = 0;
   }
   unsigned char* room = blocks_.back().get() + used_;
-  used_ += (bytes + 3) & ~qsizetype(3);  // the next length stays aligned
+  used_ += Aligned(bytes);  // the next length stays aligned
   return room;
 }
 
@@ -151,17 +169,90 @@ unsigned char* TLineStore::NewLine(qsizetype characters, bool narrow) {
 
 void TLineStore::Append(QStringView line) {
   const bool narrow = IsNarrow(line);
-  unsigned char* room = NewLine(line.size(), narrow);
-  if (narrow) {
-    for (qsizetype i = 0; i < line.size(); ++i) room[i] = static_cast<unsigned char>(line[i].unicode());
-  } else {
-    std::memcpy(room, line.utf16(), std::size_t(line.size()) * 2);
-  }
+  CopyCharacters(line, narrow, NewLine(line.size(), narrow));
 }
 
 void TLineStore::Append(QLatin1StringView line) {
   std::memcpy(NewLine(line.size(), true), line.data(), std::size_t(line.size()));
 }
+
+// Each line is copied with its length as it is packed: nothing is looked at again.
+void TLineStore::Append(const TPackedLines& lines) {
+  if (starts_.capacity() < starts_.size() + std::size_t(lines.Count()))
+    starts_.reserve(std::max(starts_.size() + std::size_t(lines.Count()), starts_.capacity() * 2));
+  const unsigned char* at = lines.data_;
+  const unsigned char* const end = at + lines.used_;
+  while (at < end) {
+    std::uint32_t length;
+    std::memcpy(&length, at, 4);
+    const qsizetype bytes = PackedBytes(length);
+    unsigned char* room = Room(bytes);
+    std::memcpy(room, at, std::size_t(bytes));
+    starts_.push_back(std::uint64_t(blocks_.size() - 1) << 32 | std::uint64_t(room - blocks_.back().get()));
+    characters_ += qsizetype(length & ~WideFlag);
+    at += Aligned(bytes);
+  }
+}
+
+TPackedLines::TPackedLines(TPackedLines&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), used_(std::exchange(other.used_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)), count_(std::exchange(other.count_, 0)),
+      characters_(std::exchange(other.characters_, 0)) {}
+
+TPackedLines& TPackedLines::operator=(TPackedLines&& other) noexcept {
+  if (this == &other) return *this;
+  std::free(data_);
+  data_ = std::exchange(other.data_, nullptr);
+  used_ = std::exchange(other.used_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  count_ = std::exchange(other.count_, 0);
+  characters_ = std::exchange(other.characters_, 0);
+  return *this;
+}
+
+TPackedLines::~TPackedLines() { std::free(data_); }
+
+void TPackedLines::Grow(std::size_t needed) {
+  const std::size_t capacity = std::max({needed, capacity_ * 2, std::size_t(4096)});
+  void* grown = std::realloc(data_, capacity);
+  if (!grown) throw std::bad_alloc();
+  data_ = static_cast<unsigned char*>(grown);
+  capacity_ = capacity;
+}
+
+unsigned char* TPackedLines::NewLine(qsizetype characters, bool narrow) {
+  const std::uint32_t length = std::uint32_t(characters) | (narrow ? 0 : WideFlag);
+  const auto bytes = std::size_t(Aligned(PackedBytes(length)));
+  if (used_ + bytes > capacity_) Grow(used_ + bytes);
+  unsigned char* room = data_ + used_;
+  std::memcpy(room, &length, 4);
+  used_ += bytes;
+  ++count_;
+  characters_ += characters;
+  return room + 4;
+}
+
+void TPackedLines::Append(QStringView line) {
+  const bool narrow = IsNarrow(line);
+  CopyCharacters(line, narrow, NewLine(line.size(), narrow));
+}
+
+void TPackedLines::Append(std::string_view prefix, std::string_view bytes) {
+  unsigned char* room = NewLine(qsizetype(prefix.size() + bytes.size()), true);
+  std::memcpy(room, prefix.data(), prefix.size());
+  std::memcpy(room + prefix.size(), bytes.data(), bytes.size());
+}
+
+void TPackedLines::Append(const TPackedLines& more) {
+  if (more.used_ == 0) return;
+  if (used_ + more.used_ > capacity_) Grow(used_ + more.used_);
+  std::memcpy(data_ + used_, more.data_, more.used_);
+  used_ += more.used_;
+  count_ += more.count_;
+  characters_ += more.characters_;
+}
+
+void TPackedLines::Clear() { used_ = 0, count_ = 0, characters_ = 0; }
 
 void TLineStore::Clear() { *this = TLineStore(); }
 

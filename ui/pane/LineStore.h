@@ -12,12 +12,52 @@
 #include <string_view>
 #include <vector>
 
+// Lines in the store's own form (a four-byte length, then the characters,
+// each line starting four-aligned), back to back in one buffer: made away
+// from the store, on a search's thread, and copied into it whole.
+class TPackedLines {
+ public:
+  TPackedLines() = default;
+  TPackedLines(TPackedLines&& other) noexcept;
+  TPackedLines& operator=(TPackedLines&& other) noexcept;
+  ~TPackedLines();
+
+  // One line each, without a line break.
+  void Append(QStringView line);
+  // Latin-1 characters, one byte each: the prefix, then the bytes.
+  void Append(std::string_view prefix, std::string_view bytes);
+  // Every line of `more`, after these.
+  void Append(const TPackedLines& more);
+  // Forgets the lines and keeps the memory.
+  void Clear();
+
+  qsizetype Count() const { return count_; }
+  qsizetype Characters() const { return characters_; }
+  std::size_t BytesUsed() const { return used_; }
+  std::size_t BytesHeld() const { return capacity_; }
+
+ private:
+  friend class TLineStore;
+  // Room for a line of so many characters, its length written; returns where its characters go.
+  unsigned char* NewLine(qsizetype characters, bool narrow);
+  void Grow(std::size_t needed);
+
+  unsigned char* data_ = nullptr;  // not a vector: growing it need not fill it with zeros
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  qsizetype count_ = 0;
+  qsizetype characters_ = 0;
+};
+
 class TLineStore {
  public:
   // Leaves the store as it was when memory runs out (std::bad_alloc).
   void Append(QStringView line);
   // A line of Latin-1 characters, one byte each, as they are held.
   void Append(QLatin1StringView line);
+  // Every line of `lines`, in their order. When memory runs out, the lines
+  // before the one that did not fit are kept.
+  void Append(const TPackedLines& lines);
   void Clear();
 
   qsizetype Count() const { return qsizetype(starts_.size()); }

@@ -44,41 +44,25 @@ TResultsPane::~TResultsPane() = default;
 
 // ---- Lines ----
 
-qsizetype TResultsPane::CharacterCount() const { return lines_.Characters() + lines_.Count(); }
+qsizetype TResultsPane::CharacterCount() const { return model_.Characters() + model_.Count(); }
 
 void TResultsPane::AppendLine(QStringView text, const LineSource& source, std::span<const HitRange> hits) {
-  AppendLine(text, source, ListedHits{hits});
-}
-
-void TResultsPane::AppendLine(QStringView text, const LineSource& source, const ListedHits& hits) {
-  const bool oneLine = IsOneLine(text);
-  Insert(text, source, oneLine ? hits : ListedHits(), oneLine);
-  if (pacer_.DueAfterChange()) PaintNow();
-}
-
-void TResultsPane::AppendLine(QLatin1StringView text, const LineSource& source, const ListedHits& hits) {
-  if (!IsOneLine(text)) return AppendLine(QString(text), source, hits);  // split as any text
-  RecordLine(source, hits);
-  lines_.Append(text);
+  model_.Append(text, source, hits);
   LinesAdded();
   if (pacer_.DueAfterChange()) PaintNow();
 }
 
-void TResultsPane::AppendNoticeLine(QStringView text) { Insert(text, {}, {}, IsOneLine(text)); }
-
-void TResultsPane::Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine) {
-  RecordLine(source, hits);
-  if (oneLine) {
-    lines_.Append(text);
-  } else {
-    ForEachLine(text, [this](QStringView line) { lines_.Append(line); });  // no vector per text
-  }
+// A batch is one change: the clock is read once for it.
+void TResultsPane::AppendLines(const TLineBatch& batch) {
+  if (batch.Empty()) return;
+  model_.Take(batch);
   LinesAdded();
+  if (pacer_.Due()) PaintNow();
 }
 
-void TResultsPane::RecordLine(const LineSource& source, const ListedHits& hits) {
-  sources_.Add(lines_.Count(), source);
-  hits_.Add(lines_.Count(), hits);
+void TResultsPane::AppendNoticeLine(QStringView text) {
+  model_.Append(text);
+  LinesAdded();
 }
 
 // The sync timer runs while a change waits (a paint stops it), so it is
@@ -97,9 +81,8 @@ void TResultsPane::ShowFailureNotice() {
 void TResultsPane::ClearLines() {
   const bool hadSelection = HasSelection();
   const bool announce = TResultsPaneAccessible::Listening() && announcedLines_ > 0;
-  const QString removed = announce ? lines_.Joined(0, announcedLines_ - 1) : QString();
-  lines_.Clear();
-  hits_.Clear();
+  const QString removed = announce ? model_.Joined(0, announcedLines_ - 1) : QString();
+  model_.Clear();
   laidOut_.Forget();
   ++clearCount_;
   announcedLines_ = announcedLength_ = 0;
@@ -107,7 +90,6 @@ void TResultsPane::ClearLines() {
     QAccessibleTextRemoveEvent event(this, 0, removed);
     TResultsPaneAccessible::Notify(event);
   }
-  sources_.Clear();
   anchor_ = caret_ = {};
   selecting_ = false;
   pacer_.ChangeMade();
@@ -117,15 +99,10 @@ void TResultsPane::ClearLines() {
   if (hadSelection) emit SelectionChanged();
 }
 
-ListedFile TResultsPane::ListedFileAt(qsizetype line) const {
-  if (line < 0 || line >= lines_.Count()) return {};
-  return sources_.At(line, lines_.LineLength(line) == 0);
-}
-
 QByteArray TResultsPane::ListingBytes() const {
   QByteArray bytes;
   bytes.reserve(CharacterCount());
-  for (qsizetype i = 0; i < lines_.Count(); ++i) {
+  for (qsizetype i = 0; i < model_.Count(); ++i) {
     const QString line = Line(i);
     bytes += trovask::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()),
                                                  std::size_t(line.size())));
@@ -166,15 +143,15 @@ void TResultsPane::PaintNow(bool atOnce) {
 
 // One notice for all the lines of a paint, not one per line.
 void TResultsPane::AnnounceNewLines() {
-  if (announcedLines_ == lines_.Count()) return;
+  if (announcedLines_ == model_.Count()) return;
   if (TResultsPaneAccessible::Listening()) {
     QString added;
     if (announcedLines_ > 0) added += u'\n';  // after the line last announced
-    lines_.AppendJoined(announcedLines_, lines_.Count() - 1, added);
+    model_.AppendJoined(announcedLines_, model_.Count() - 1, added);
     QAccessibleTextInsertEvent event(this, int(announcedLength_), added);
     TResultsPaneAccessible::Notify(event);
   }
-  announcedLines_ = lines_.Count();
+  announcedLines_ = model_.Count();
   announcedLength_ = TextLength();
 }
 
@@ -186,7 +163,7 @@ void TResultsPane::ScheduleSync() {
 
 void TResultsPane::SyncScrollRange() {
   QScrollBar* bar = verticalScrollBar();
-  bar->setRange(0, IsEmpty() ? 0 : int(TopForBottomLine(lines_.Count() - 1)));
+  bar->setRange(0, IsEmpty() ? 0 : int(TopForBottomLine(model_.Count() - 1)));
   bar->setSingleStep(1);
   bar->setPageStep(int(LinesPerPage()));
 }
@@ -203,7 +180,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   QTextLayout::FormatRange hit;
   hit.format.setBackground(QColor::fromRgb(HitBackground));
   qreal y = Margin;
-  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+  for (qsizetype i = TopLine(); i < model_.Count() && y < viewport()->height(); ++i) {
     const TLaidOutLines::Line& laidOut = LaidOut(i);
     const auto& shown = laidOut.Shown;  // not a structured binding: clang 14 cannot capture one
     const auto& layout = laidOut.Layout;
@@ -287,7 +264,7 @@ qsizetype TResultsPane::TopForBottomLine(qsizetype line) const {
 }
 
 qsizetype TResultsPane::TopLine() const {
-  return std::clamp<qsizetype>(verticalScrollBar()->value(), 0, std::max<qsizetype>(0, lines_.Count() - 1));
+  return std::clamp<qsizetype>(verticalScrollBar()->value(), 0, std::max<qsizetype>(0, model_.Count() - 1));
 }
 
 qsizetype TResultsPane::FirstVisibleLine() const { return TopLine(); }
@@ -299,12 +276,12 @@ qsizetype TResultsPane::LinesPerPage() const {
 TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
   if (IsEmpty()) return {};
   qreal y = Margin;
-  for (qsizetype i = TopLine(); i < lines_.Count(); ++i) {
+  for (qsizetype i = TopLine(); i < model_.Count(); ++i) {
     const TLaidOutLines::Line& laidOut = LaidOut(i);
     const auto& shown = laidOut.Shown;  // not a structured binding: clang 14 cannot capture one
     const auto& layout = laidOut.Layout;
     const qreal height = layout->boundingRect().height();
-    if (point.y() < y + height || i == lines_.Count() - 1) {
+    if (point.y() < y + height || i == model_.Count() - 1) {
       for (int r = 0; r < layout->lineCount(); ++r) {
         const QTextLine row = layout->lineAt(r);
         if (point.y() < y + row.y() + row.height() || r == layout->lineCount() - 1)
@@ -313,12 +290,12 @@ TResultsPane::Position TResultsPane::PositionAt(QPoint point) const {
     }
     y += height;
   }
-  return {lines_.Count() - 1, LineLength(lines_.Count() - 1)};
+  return {model_.Count() - 1, LineLength(model_.Count() - 1)};
 }
 
 QRect TResultsPane::CharacterRect(Position position) const {
   qreal y = Margin;
-  for (qsizetype i = TopLine(); i < lines_.Count() && y < viewport()->height(); ++i) {
+  for (qsizetype i = TopLine(); i < model_.Count() && y < viewport()->height(); ++i) {
     const TLaidOutLines::Line& laidOut = LaidOut(i);
     const auto& shown = laidOut.Shown;  // not a structured binding: clang 14 cannot capture one
     const auto& layout = laidOut.Layout;
@@ -339,7 +316,7 @@ QRect TResultsPane::CharacterRect(Position position) const {
 
 qsizetype TResultsPane::LineAt(QPoint point) const {
   qreal y = Margin;
-  for (qsizetype i = TopLine(); i < lines_.Count() && y <= viewport()->height(); ++i) {
+  for (qsizetype i = TopLine(); i < model_.Count() && y <= viewport()->height(); ++i) {
     y += LineHeight(i);
     if (point.y() < y) return i;
   }

@@ -1,9 +1,10 @@
 // The results pane: a read-only view of plain lines to which a search
-// appends one line at a time. The lines are kept in a compact store and only
-// the lines on screen are laid out and drawn, so appending is cheap however
-// long the listing grows; paints are paced to the display. Long lines wrap at
-// the pane's edge; text can be selected with the mouse and the keyboard and
-// copied. Beside the text the pane keeps which file each line came from.
+// appends its lines a batch at a time. The lines are kept in one model
+// (TListingModel: a compact store, and which file each line came from and
+// where its hits are), and only the lines on screen are laid out and drawn,
+// so appending is cheap however long the listing grows; paints are paced to
+// the display. Long lines wrap at the pane's edge; text can be selected with
+// the mouse and the keyboard and copied.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -13,10 +14,9 @@
 #include <utility>
 
 #include "ui/pane/LaidOutLines.h"
-#include "ui/pane/LineHits.h"
-#include "ui/pane/LineSources.h"
-#include "ui/pane/LineStore.h"
+#include "ui/pane/LineBatch.h"
 #include "ui/pane/ListingBudget.h"
+#include "ui/pane/ListingModel.h"
 #include "ui/pane/PaintPacer.h"
 
 class QTimer;
@@ -44,39 +44,40 @@ class TResultsPane : public QAbstractScrollArea {
   // starts a further line. hits: where the search strings occur in it,
   // drawn highlighted.
   void AppendLine(QStringView text, const LineSource& source = {}, std::span<const HitRange> hits = {});
-  // The same, with hits as a run hands them over (plain lines' found when asked for).
-  void AppendLine(QStringView text, const LineSource& source, const ListedHits& hits);
-  // The same for a text of Latin-1 characters, one byte each.
-  void AppendLine(QLatin1StringView text, const LineSource& source, const ListedHits& hits);
+  // Appends the batch's lines, as a search hands them over.
+  void AppendLines(const TLineBatch& batch);
   // Appends a line, painted with the next paint.
   void AppendNoticeLine(QStringView text);
   void ClearLines();
   // Empties the pane and writes its failure notice (ListingFailureNotice).
   void ShowFailureNotice();
 
-  bool IsEmpty() const { return lines_.Count() == 0; }
-  qsizetype LineCount() const { return lines_.Count(); }
+  // The lines, with their files and hits: what the pane shows, and what its
+  // accessibility and the window's actions read.
+  const TListingModel& Model() const { return model_; }
+  bool IsEmpty() const { return model_.Empty(); }
+  qsizetype LineCount() const { return model_.Count(); }
   qsizetype CharacterCount() const;  // line ends included, as for the capacity
   // The length of the text as its lines joined by line feeds.
   qsizetype TextLength() const { return IsEmpty() ? 0 : CharacterCount() - 1; }
   // How often the pane was emptied: a change tells that offsets start anew.
   quint64 ClearCount() const { return clearCount_; }
-  QString Line(qsizetype index) const { return lines_.Line(index); }
-  qsizetype LineLength(qsizetype index) const { return lines_.LineLength(index); }
-  QString PlainText() const { return lines_.Joined(0, lines_.Count() - 1); }
+  QString Line(qsizetype index) const { return model_.Line(index); }
+  qsizetype LineLength(qsizetype index) const { return model_.LineLength(index); }
+  QString PlainText() const { return model_.Joined(0, model_.Count() - 1); }
   // The listing as a file holds it: UTF-8, each line ended by a line feed,
   // names that are not UTF-8 kept as their own bytes.
   QByteArray ListingBytes() const;
-  qsizetype BytesHeld() const { return lines_.BytesHeld(); }
+  qsizetype BytesHeld() const { return model_.BytesHeld(); }
 
   // The file a line leads to, if any.
-  ListedFile ListedFileAt(qsizetype line) const;
-  qsizetype SourceBytesHeld() const { return sources_.BytesHeld(); }
+  ListedFile ListedFileAt(qsizetype line) const { return model_.Source(line); }
+  qsizetype SourceBytesHeld() const { return model_.SourceBytesHeld(); }
   // Whether a line is listed around a matching one (drawn muted).
-  bool IsContextLine(qsizetype line) const { return sources_.KindAt(line) == ListedKind::Context; }
+  bool IsContextLine(qsizetype line) const { return model_.Kind(line) == ListedKind::Context; }
   // Where a line's hits are; none for most lines.
-  std::vector<HitRange> HitsAt(qsizetype line) const { return hits_.At(line, lines_.NarrowLine(line)); }
-  qsizetype HitBytesHeld() const { return hits_.BytesHeld(); }
+  std::vector<HitRange> HitsAt(qsizetype line) const { return model_.Hits(line); }
+  qsizetype HitBytesHeld() const { return model_.HitBytesHeld(); }
 
   void SetCapacity(Capacity capacity) { capacity_ = capacity; }
   Capacity GetCapacity() const { return capacity_; }
@@ -135,9 +136,6 @@ class TResultsPane : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  void Insert(QStringView text, const LineSource& source, const ListedHits& hits, bool oneLine);
-  // What a new line is, recorded before its text is stored; and what follows.
-  void RecordLine(const LineSource& source, const ListedHits& hits);
   void LinesAdded();
   // at once: painted before it returns; otherwise with the window's next paint.
   void PaintNow(bool atOnce = true);
@@ -159,9 +157,7 @@ class TResultsPane : public QAbstractScrollArea {
   bool HandleMoveKey(QKeyEvent* event);
   qsizetype LinesPerPage() const;
 
-  TLineStore lines_;
-  TLineSources sources_;
-  TLineHits hits_;
+  TListingModel model_;
   mutable TLaidOutLines laidOut_;  // forgotten when the width, the font or the lines change
   Capacity capacity_ = DefaultCapacity;
   TPaintPacer pacer_;

@@ -38,6 +38,8 @@ void TResultsPaneAccessible::SetNoticeObserver(std::function<void(QAccessibleEve
 
 TResultsPane* TResultsPaneAccessible::Pane() const { return static_cast<TResultsPane*>(widget()); }
 
+const TListingModel& TResultsPaneAccessible::Lines() const { return Pane()->Model(); }
+
 void* TResultsPaneAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
   return QAccessibleWidget::interface_cast(type);
@@ -55,14 +57,14 @@ QAccessible::State TResultsPaneAccessible::state() const {
 // ---- Offsets and lines ----
 
 const std::vector<qsizetype>& TResultsPaneAccessible::LineStarts() const {
-  const TResultsPane* pane = Pane();
-  if (generation_ != pane->ClearCount() || qsizetype(starts_.size()) > pane->LineCount()) {
+  const TListingModel& lines = Lines();
+  if (generation_ != Pane()->ClearCount() || qsizetype(starts_.size()) > lines.Count()) {
     starts_.clear();
-    generation_ = pane->ClearCount();
+    generation_ = Pane()->ClearCount();
   }
-  starts_.reserve(std::size_t(pane->LineCount()));
-  for (qsizetype i = qsizetype(starts_.size()); i < pane->LineCount(); ++i)
-    starts_.push_back(i == 0 ? 0 : starts_.back() + pane->LineLength(i - 1) + 1);
+  starts_.reserve(std::size_t(lines.Count()));
+  for (qsizetype i = qsizetype(starts_.size()); i < lines.Count(); ++i)
+    starts_.push_back(i == 0 ? 0 : starts_.back() + lines.LineLength(i - 1) + 1);
   return starts_;
 }
 
@@ -78,10 +80,14 @@ qsizetype TResultsPaneAccessible::OffsetOf(qsizetype line, qsizetype column) con
   return starts.empty() ? 0 : starts[std::size_t(line)] + column;
 }
 
-int TResultsPaneAccessible::characterCount() const { return int(Pane()->TextLength()); }
+// The lines joined by line feeds.
+int TResultsPaneAccessible::characterCount() const {
+  const TListingModel& lines = Lines();
+  return lines.Empty() ? 0 : int(lines.Characters() + lines.Count() - 1);
+}
 
 QString TResultsPaneAccessible::text(int startOffset, int endOffset) const {
-  const TResultsPane* pane = Pane();
+  const TListingModel& lines = Lines();
   startOffset = std::clamp(startOffset, 0, characterCount());
   endOffset = std::clamp(endOffset, startOffset, characterCount());
   if (startOffset == endOffset) return QString();
@@ -90,23 +96,23 @@ QString TResultsPaneAccessible::text(int startOffset, int endOffset) const {
   QString joined;
   for (qsizetype i = first; i <= last; ++i) {
     if (i > first) joined += u'\n';
-    joined += pane->Line(i);
+    joined += lines.Line(i);
   }
-  if (last + 1 < pane->LineCount() && OffsetOf(last + 1, 0) <= endOffset) joined += u'\n';
+  if (last + 1 < lines.Count() && OffsetOf(last + 1, 0) <= endOffset) joined += u'\n';
   const qsizetype from = startOffset - OffsetOf(first, 0);
   return joined.mid(from, endOffset - startOffset);
 }
 
 QString TResultsPaneAccessible::WholeLine(qsizetype line, int* startOffset, int* endOffset) const {
-  const TResultsPane* pane = Pane();
-  if (line < 0 || line >= pane->LineCount()) {
+  const TListingModel& lines = Lines();
+  if (line < 0 || line >= lines.Count()) {
     *startOffset = *endOffset = -1;
     return QString();
   }
-  const bool hasBreak = line + 1 < pane->LineCount();
+  const bool hasBreak = line + 1 < lines.Count();
   *startOffset = int(OffsetOf(line, 0));
-  *endOffset = int(*startOffset + pane->LineLength(line) + (hasBreak ? 1 : 0));
-  return hasBreak ? pane->Line(line) + u'\n' : pane->Line(line);
+  *endOffset = int(*startOffset + lines.LineLength(line) + (hasBreak ? 1 : 0));
+  return hasBreak ? lines.Line(line) + u'\n' : lines.Line(line);
 }
 
 // Lines (and paragraphs, which are the same here) and characters are found
@@ -114,7 +120,7 @@ QString TResultsPaneAccessible::WholeLine(qsizetype line, int* startOffset, int*
 QString TResultsPaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                                              int* endOffset) const {
   const int count = characterCount();
-  if (offset < 0 || offset > count || Pane()->IsEmpty()) {
+  if (offset < 0 || offset > count || Lines().Empty()) {
     *startOffset = *endOffset = -1;
     return QString();
   }
@@ -194,7 +200,7 @@ void TResultsPaneAccessible::removeSelection(int selectionIndex) {
 }
 
 void TResultsPaneAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-  if (selectionIndex != 0 || Pane()->IsEmpty()) return;
+  if (selectionIndex != 0 || Lines().Empty()) return;
   const auto at = [this](int offset) {
     const qsizetype line = LineOfOffset(std::clamp(offset, 0, characterCount()));
     return TResultsPane::Position{line, offset - OffsetOf(line, 0)};
@@ -215,7 +221,7 @@ QRect TResultsPaneAccessible::characterRect(int offset) const {
 
 int TResultsPaneAccessible::offsetAtPoint(const QPoint& point) const {
   const QPoint inViewport = Pane()->viewport()->mapFromGlobal(point);
-  if (!Pane()->viewport()->rect().contains(inViewport) || Pane()->IsEmpty()) return -1;
+  if (!Pane()->viewport()->rect().contains(inViewport) || Lines().Empty()) return -1;
   const TResultsPane::Position at = Pane()->PositionAt(inViewport);
   return int(OffsetOf(at.Line, at.Column));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class TListingModel;
 class TResultsPane;
 
 class TResultsPaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -55,6 +56,8 @@ class TResultsPaneAccessible : public QAccessibleWidget, public QAccessibleTextI
 
  private:
   TResultsPane* Pane() const;
+  // What is read: the pane's lines.
+  const TListingModel& Lines() const;
   // Where each line starts in the joined text, kept from the first query on
   // and extended as lines are appended.
   const std::vector<qsizetype>& LineStarts() const;

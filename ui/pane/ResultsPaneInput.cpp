@@ -17,7 +17,7 @@ QString TResultsPane::SelectedText() const {
   const Position to = std::max(anchor_, caret_);
   if (from.Line == to.Line) return Line(from.Line).mid(from.Column, to.Column - from.Column);
   QString text = Line(from.Line).mid(from.Column);
-  if (to.Line > from.Line + 1) text += u'\n' + lines_.Joined(from.Line + 1, to.Line - 1);
+  if (to.Line > from.Line + 1) text += u'\n' + model_.Joined(from.Line + 1, to.Line - 1);
   text += u'\n';
   text += Line(to.Line).left(to.Column);
   return text;
@@ -27,7 +27,7 @@ void TResultsPane::SetCaret(Position caret, bool extendSelection) {
   if (IsEmpty()) {
     caret = {};
   } else {
-    caret.Line = std::clamp<qsizetype>(caret.Line, 0, lines_.Count() - 1);
+    caret.Line = std::clamp<qsizetype>(caret.Line, 0, model_.Count() - 1);
     caret.Column = std::clamp<qsizetype>(caret.Column, 0, LineLength(caret.Line));
   }
   const bool hadSelection = HasSelection();
@@ -64,7 +64,7 @@ void TResultsPane::ScrollToLine(qsizetype line) {
 void TResultsPane::SelectAll() {
   if (IsEmpty()) return;
   anchor_ = {};
-  SetCaret({lines_.Count() - 1, LineLength(lines_.Count() - 1)}, true);
+  SetCaret({model_.Count() - 1, LineLength(model_.Count() - 1)}, true);
 }
 
 void TResultsPane::Copy() const {
@@ -172,11 +172,11 @@ bool TResultsPane::HandleMoveKey(QKeyEvent* event) {
       break;
     case Qt::Key_Right:
       if (to.Column < LineLength(to.Line)) ++to.Column;
-      else if (to.Line + 1 < lines_.Count()) to = {to.Line + 1, 0};
+      else if (to.Line + 1 < model_.Count()) to = {to.Line + 1, 0};
       break;
     case Qt::Key_Home: to = control ? Position{} : Position{to.Line, 0}; break;
     case Qt::Key_End:
-      to = control ? Position{lines_.Count() - 1, LineLength(lines_.Count() - 1)}
+      to = control ? Position{model_.Count() - 1, LineLength(model_.Count() - 1)}
                    : Position{to.Line, LineLength(to.Line)};
       break;
     default: break;

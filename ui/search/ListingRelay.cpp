@@ -1,6 +1,6 @@
 #include "ui/search/ListingRelay.h"
 
-#include <utility>
+#include <atomic>
 
 #include "engine/text/Text.h"
 #include "ui/pane/LineStore.h"
@@ -12,9 +12,14 @@ using trovask::Text;
 
 namespace {
 
-// The relay hands its calls over so many at a time, and at every read, event
+// The relay hands its lines over so many at a time, and at every read, event
 // pump, question and file's end, so that a line waits no longer than that.
-constexpr std::size_t HandOverCalls = 256;
+constexpr qsizetype HandOverLines = 512;
+constexpr std::size_t HandOverBytes = 64 * 1024;
+
+// Files are numbered across runs: the pane tells the files of two runs
+// apart by their numbers alone.
+std::atomic<std::uint32_t> filesListed{0};
 
 ListedKind KindOf(FactKind kind) {
   switch (kind) {
@@ -41,7 +46,7 @@ LineSource TListingRelay::SourceOf(const Fact& fact) {
   if (fact.Path != filePath_) {
     filePath_ = fact.Path;
     fileText_ = QString::fromStdU16String(trovask::FromUtf8(fact.Path));
-    ++file_;
+    file_ = filesListed.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   source.File = file_;
   source.Path = fileText_;
@@ -55,16 +60,15 @@ void TListingRelay::List(const Fact* fact, Text& text) {
   if (!Fits(budget_.Take(QStringView(text.data(), qsizetype(text.size()))))) return;
   const LineSource source = fact ? SourceOf(*fact) : LineSource{};
   if (fact && fact->Kind == FactKind::Match) ListMatch(fact->Bytes, text, listed, source);
-  else held_.AddListed(text, source);
+  else held_.Lines().Add(text, source);
   Counted();
 }
 
 bool TListingRelay::Fits(bool taken) {
   if (taken) return true;
-  held_.AddListingFailed();
+  held_.StartOver();
   budget_.StartOverWithNotice();
   state_.OutputFailed = true;
-  Counted();
   return false;
 }
 
@@ -86,28 +90,18 @@ void TListingRelay::AddListedLine(const Fact& fact, std::string_view prefix) {
   // The prefix and a byte a character: the line's bytes hold no line break (CRs are dropped).
   Q_ASSERT(IsOneLine(QLatin1StringView(fact.Bytes.data(), qsizetype(fact.Bytes.size()))));
   if (!Fits(budget_.TakeLine(qsizetype(length)))) return;
-  held_.AddPlainLine(prefix, fact.Bytes, SourceOf(fact), hits_);
+  held_.Lines().AddPlain(prefix, fact.Bytes, SourceOf(fact), hits_);
   Counted();
 }
 
-// The hits of a matching line that is not plain (ListPlain) are found here,
+// The hits of a matching line that is not plain (AddListedLine) are found here,
 // where the line's bytes are at hand; only those in the shown text cross to
 // the window.
 void TListingRelay::ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength,
                               const LineSource& source) {
   lineHits_.clear();
   AppendHitsIn(HitSourceOf(bytes, *hits_, listedLength, qsizetype(shown.size())), *hits_, lineHits_, found_);
-  held_.AddListed(shown, source, lineHits_);
-}
-
-void TListingRelay::SetStatusText(const Text& text) {
-  held_.AddStatus(text);
-  Counted();
-}
-
-void TListingRelay::SetProgressState(trovask::ProgressState progress) {
-  held_.AddProgress(progress);
-  Counted();
+  held_.Lines().Add(shown, source, lineHits_);
 }
 
 void TListingRelay::PumpEvents() {
@@ -115,21 +109,16 @@ void TListingRelay::PumpEvents() {
   if (handOver_.StopAsked()) state_.StopRequested = true;
 }
 
+// The line that the box speaks of is in the pane before the box shows.
 DialogAnswer TListingRelay::AskOkCancel(const Text& message, const Text& caption) {
-  held_.AddQuestion(message, caption);
-  return handOver_.Ask(TakeHeld());
+  HandOver();
+  return handOver_.Ask(message, caption);
 }
 
 void TListingRelay::HandOver() {
-  if (!held_.Empty()) handOver_.Post(TakeHeld());
-}
-
-TCallBatch TListingRelay::TakeHeld() {
-  TCallBatch batch = std::exchange(held_, handOver_.EmptyBatch());
-  held_.ReserveLike(batch);  // grown once, not line by line
-  return batch;
+  if (!held_.Empty()) handOver_.Post(held_);
 }
 
 void TListingRelay::Counted() {
-  if (held_.Size() >= HandOverCalls) HandOver();
+  if (held_.Lines().Count() >= HandOverLines || held_.BytesUsed() >= HandOverBytes) HandOver();
 }

@@ -4,8 +4,9 @@
 // to, whether the pane can take it (TListingBudget), and where the line's
 // hits are in the shown text (HitsIn, found in the part of the line's bytes
 // that can show). When the pane cannot take a text, the engine learns of the
-// failure at once, as it would from a window on its own thread. The window
-// gets only what it shows: texts of at most 308 characters and their hits.
+// failure at once, as it would from a window on its own thread. What it
+// decided goes to the window in batches (TListingBatch) that the pane takes
+// whole: texts of at most 308 characters, their files and their hits.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@
 #include "engine/api/SearchState.h"
 #include "engine/match/Submatches.h"
 #include "ui/pane/ListingBudget.h"
-#include "ui/search/CallBatch.h"
+#include "ui/search/ListingBatch.h"
 
 // What one thread writes often is kept this far from what others read.
 inline constexpr std::size_t CacheLineBytes = 64;
@@ -27,12 +28,10 @@ inline constexpr std::size_t CacheLineBytes = 64;
 class THandOver {
  public:
   virtual ~THandOver() = default;
-  virtual void Post(TCallBatch batch) = 0;
-  // Hands over the batch, whose last call is a question, and waits for the answer.
-  virtual trovask::DialogAnswer Ask(TCallBatch batch) = 0;
-  // An empty batch to record the next calls into: one already handed over
-  // and replayed, with its memory, where there is one.
-  virtual TCallBatch EmptyBatch() { return TCallBatch(); }
+  // Hands over what the batch holds; the batch is left empty, to be filled again.
+  virtual void Post(TListingBatch& batch) = 0;
+  // Asks the window, once what was posted before is in the pane, and waits for the answer.
+  virtual trovask::DialogAnswer Ask(const trovask::Text& message, const trovask::Text& caption) = 0;
   // Whether the user asked to stop; any of the engine's threads may ask.
   virtual bool StopAsked() const = 0;
 };
@@ -50,8 +49,8 @@ class TListingRelay : public trovask::ResultSink {
   void AddListed(const trovask::Fact& fact, trovask::Text& text) override;
   // A matching line of ASCII bytes crosses as those bytes: its text is not made.
   void AddListedLine(const trovask::Fact& fact, std::string_view prefix) override;
-  void SetStatusText(const trovask::Text& text) override;
-  void SetProgressState(trovask::ProgressState progress) override;
+  void SetStatusText(const trovask::Text& text) override { held_.SetStatus(text); }
+  void SetProgressState(trovask::ProgressState progress) override { held_.SetProgress(progress); }
   // The pane keeps every listed line's number, to open a file at that line.
   bool NeedsLineNumbers() const override { return true; }
   // The window paints and takes input on its own thread meanwhile.
@@ -65,13 +64,12 @@ class TListingRelay : public trovask::ResultSink {
 
  private:
   void List(const trovask::Fact* fact, trovask::Text& text);
-  // taken: whether the pane's budget took the line; when not, the failure is held.
+  // taken: whether the pane's budget took the line; when not, the pane starts over with its notice.
   bool Fits(bool taken);
-  // What is held, to be handed over; an empty batch is held in its place.
-  TCallBatch TakeHeld();
   LineSource SourceOf(const trovask::Fact& fact);
   // A matching line that is not plain: its hits found here.
   void ListMatch(std::string_view bytes, std::u16string_view shown, qsizetype listedLength, const LineSource& source);
+  // A batch goes once it holds so many lines or bytes.
   void Counted();
 
   trovask::SearchState& state_;
@@ -82,7 +80,7 @@ class TListingRelay : public trovask::ResultSink {
   // What the engine's thread writes at every line starts a cache line of its
   // own: every engine thread asks StopAsked through this object's first one.
   alignas(CacheLineBytes) TListingBudget budget_;
-  TCallBatch held_;  // not yet handed over
+  TListingBatch held_;  // not yet handed over
   std::vector<HitRange> lineHits_;  // the hits of the line being listed, its memory kept
   std::vector<trovask::Submatch> found_;  // the occurrences behind them, likewise
   trovask::Text lineText_;  // the text of a line that is not plain, its room kept

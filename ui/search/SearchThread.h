@@ -1,34 +1,35 @@
 // Runs one search on a thread of its own while the window's event loop goes
 // on, so that the window paints, takes Stop and stays responsive even while
 // one huge file is read. Start returns at once; Finished tells that the run
-// has ended and its calls have all reached the window.
+// has ended and all it listed is in the pane.
 //
-// The engine's calls reach the window's sink on the GUI thread in their
-// order, as batches that the relay (TListingRelay) made on the engine's
-// thread; the GUI thread hands them over a slice of a few milliseconds at a
-// time, so that the window never stops painting. A question blocks the
-// engine's thread while the GUI thread shows the box. Stop is a flag the
-// engine's threads read before each file, between reads and before each
-// listed line (StopAsked), so it ends the run within one read; it never
-// waits there for the window.
+// What the relay (TListingRelay) decided to list on the engine's thread
+// reaches the window through one bounded queue (TBatchQueue), as batches
+// that the pane takes whole, in their order; the GUI thread takes them a
+// slice of a few milliseconds at a time, so that the window never stops
+// painting. A question blocks the engine's thread until the GUI thread has
+// shown the box and answered. Stop is a flag the engine's threads read
+// before each file, between reads and before each listed line (StopAsked),
+// so it ends the run within one read; the window never waits for the
+// engine's thread, but when it is destroyed during a run.
 #pragma once
 
 #include <QObject>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
-#include "engine/file/FileSystem.h"
 #include "engine/api/SearchRequest.h"
 #include "engine/api/SearchState.h"
+#include "engine/file/FileSystem.h"
 #include "engine/match/Submatches.h"
 #include "ui/pane/ListingBudget.h"
-#include "ui/search/CallBatch.h"
+#include "ui/search/BatchQueue.h"
+#include "ui/search/ListingBatch.h"
 #include "ui/search/ListingRelay.h"
 
 class QTimer;
@@ -38,8 +39,10 @@ class TSearchThread : public QObject, private THandOver {
   Q_OBJECT
 
  public:
-  // The window's sink and state; both live on the GUI thread.
-  TSearchThread(TWindowSink& window, trovask::SearchState& state, QObject* parent = nullptr);
+  // The window's sink and state; both live on the GUI thread. queueBytes:
+  // how much the queue to the window holds before the engine's thread waits.
+  TSearchThread(TWindowSink& window, trovask::SearchState& state, QObject* parent = nullptr,
+                std::size_t queueBytes = TBatchQueue::DefaultBytes);
   // A run still going is stopped, and its thread joined.
   ~TSearchThread() override;
 
@@ -50,6 +53,8 @@ class TSearchThread : public QObject, private THandOver {
              trovask::SubmatchFinder hits);
   // The GUI thread: passes the window's Stop on to the engine's thread at once.
   void TakeStopFromWindow();
+  // Whether the engine's thread waits for the window: for room in the queue, or for an answer.
+  bool EngineWaits() const { return queue_.EngineWaits(); }
 
   // After Finished: the final status text, and what the run threw, if anything.
   const trovask::Text& StatusText() const { return status_; }
@@ -60,19 +65,21 @@ class TSearchThread : public QObject, private THandOver {
   void Finished();
 
  private:
-  // The engine's thread: queues calls, or queues a question and waits for the window's answer.
-  void Post(TCallBatch batch) override;
-  trovask::DialogAnswer Ask(TCallBatch question) override;
-  TCallBatch EmptyBatch() override;
+  // The engine's thread.
+  void Post(TListingBatch& batch) override { queue_.Push(batch); }
+  trovask::DialogAnswer Ask(const trovask::Text& message, const trovask::Text& caption) override {
+    return queue_.Ask(message, caption);
+  }
   bool StopAsked() const override { return stopAsked_; }
   void RunOnEngineThread(const trovask::SearchRequest& request, trovask::FileSystem& files);
   // The GUI thread.
+  void Wake();
   void Drain();
-  void DrainAll();
+  // Shows what was taken until nothing is left (true) or the time is up (false).
   bool DrainFor(qint64 nanoseconds);
-  void Spend(TCallBatch batch);
-  void HandBackSpent();  // with mutex_ held: spent_ to spare_, as much as is kept
-  void Answer(trovask::DialogAnswer answer);
+  // Takes what the queue holds; false when nothing was there.
+  bool TakeQueued();
+  void AnswerQuestion();
   void Finish();
 
   TWindowSink& window_;
@@ -85,30 +92,16 @@ class TSearchThread : public QObject, private THandOver {
   std::thread engine_;
   trovask::Text status_;
   std::exception_ptr failure_;
+  TBatchQueue queue_;
 
-  // Every hand-over between the two threads goes through this mutex (none
-  // through Qt's own), so that a race checker sees each one.
-  std::mutex mutex_;
-  std::condition_variable drained_;
-  std::condition_variable answered_;
-  std::deque<TCallBatch> queue_;  // guarded by mutex_
-  std::size_t queuedCalls_ = 0;   // guarded by mutex_
-  std::size_t queuedBytes_ = 0;   // guarded by mutex_
-  // Batches replayed, emptied and kept with their memory for the engine's
-  // thread to record into again, so that neither thread allocates or frees
-  // the batches' memory batch by batch.
-  std::vector<TCallBatch> spare_;  // guarded by mutex_
-  std::size_t spareBytes_ = 0;     // guarded by mutex_: what spare_ holds
-  bool replied_ = false;          // guarded by mutex_
-  bool abandoned_ = false;        // guarded by mutex_: the window is gone, nobody drains or answers
-  trovask::DialogAnswer answer_ = trovask::DialogAnswer::Ok;  // guarded by mutex_
-  std::atomic<bool> drainPosted_{false};  // a drain is posted, running or gathering
-  QTimer* gatherTimer_;                  // the next drain after one that handed calls over
-  std::size_t handedCalls_ = 0;          // GUI thread: calls handed to the window so far
+  QTimer* gatherTimer_;  // the next drain after one that showed something
+  // GUI thread: taken from the queue and not yet shown from next_ on, then
+  // the question asked after them; those before next_ are shown and emptied.
+  std::vector<TListingBatch> taken_;
+  std::size_t next_ = 0;
+  std::optional<TQuestion> question_;
+  std::size_t shown_ = 0;  // batches shown so far
   // The engine's threads read this before every listed line: it has a cache
-  // line of its own, which the GUI thread's writes at every call never touch.
+  // line of its own, which the GUI thread's writes never touch.
   alignas(CacheLineBytes) std::atomic<bool> stopAsked_{false};
-  alignas(CacheLineBytes) std::deque<TCallBatch> taken_;  // GUI thread: taken from the queue, not yet handled
-  std::size_t nextCall_ = 0;      // GUI thread: the next call of taken_'s first batch
-  std::vector<TCallBatch> spent_;  // GUI thread: replayed and emptied, not yet handed back
 };

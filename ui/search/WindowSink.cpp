@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QStatusBar>
+#include <new>
 
 #include "ui/pane/ResultsPane.h"
+#include "ui/search/ListingBatch.h"
 
 using trovask::DialogAnswer;
 
@@ -12,25 +14,25 @@ void ShowStatusText(QStatusBar& statusBar, const QString& text) {
   statusBar.repaint();
 }
 
-template <typename View>
-void TWindowSink::Append(View text, const LineSource& source, const ListedHits& hits) {
+// The status bar paints a message with the window's next paint: a search
+// that shows a folder in every batch paints it once a frame, not once a
+// folder (ShowStatusText paints at once).
+void TWindowSink::Take(const TListingBatch& batch) {
   try {
-    parts_.Pane.AppendLine(text, source, hits);
-  } catch (...) {
+    if (batch.StartsOver()) ListingFailed();
+    parts_.Pane.AppendLines(batch.Lines());
+  } catch (const std::bad_alloc&) {
     // Running out of memory while appending ends in the notice too; nothing
     // reaches the engine, which learns of it when the run ends.
     ListingFailed();
     parts_.State.OutputFailed = true;
   }
+  if (const trovask::Text* status = batch.Status(); status && !closing_)
+    parts_.StatusBar.showMessage(QString::fromStdU16String(*status));
+  if (batch.Progress()) SetProgressState(*batch.Progress());
 }
 
-void TWindowSink::List(QStringView text, const LineSource& source, const ListedHits& hits) {
-  Append(text, source, hits);
-}
-
-void TWindowSink::List(QLatin1StringView text, const LineSource& source, const ListedHits& hits) {
-  Append(text, source, hits);
-}
+void TWindowSink::ShowTaken() { parts_.Pane.PaintIfDue(); }
 
 void TWindowSink::ListingFailed() { parts_.Pane.ShowFailureNotice(); }
 

@@ -1,8 +1,9 @@
-// The window's side of a search, on the GUI thread: lines that the engine's
-// side decided to list go to the results pane, a failed listing empties it
-// for its notice, progress goes to the status bar and the taskbar button,
-// questions to modal boxes. What is listed, and whether it fits, is decided
-// before it gets here (TListingRelay).
+// The window's side of a search, on the GUI thread: the batches that the
+// engine's side made go into the results pane whole (a batch that starts
+// over empties it for its notice first), their status texts to the status
+// bar, progress to the taskbar button, questions to modal boxes. What is
+// listed, and whether it fits, is decided before it gets here
+// (TListingRelay).
 #pragma once
 
 #include <QString>
@@ -12,11 +13,10 @@
 #include <utility>
 
 #include "engine/api/ResultSink.h"
-#include "ui/pane/LineHits.h"
-#include "ui/pane/LineSources.h"
 
 class QStatusBar;
 class QWidget;
+class TListingBatch;
 class TResultsPane;
 
 class TWindowSink {
@@ -37,9 +37,11 @@ class TWindowSink {
 
   TWindowSink(Parts parts, OkCancelBox box) : parts_(std::move(parts)), box_(std::move(box)) {}
 
-  // A line as listed: already cut, already known to fit, its hits found.
-  void List(QStringView text, const LineSource& source, const ListedHits& hits);
-  void List(QLatin1StringView text, const LineSource& source, const ListedHits& hits);
+  // The batch's lines go into the pane, its status text to the status bar,
+  // its progress to the taskbar.
+  void Take(const TListingBatch& batch);
+  // After the batches taken in one go: the pane is painted when due.
+  void ShowTaken();
   // The pane could not take a line: it is emptied and shows its notice.
   void ListingFailed();
   void SetStatusText(QStringView text);
@@ -57,9 +59,6 @@ class TWindowSink {
   bool Closing() const { return closing_; }
 
  private:
-  template <typename View>
-  void Append(View text, const LineSource& source, const ListedHits& hits);
-
   Parts parts_;
   OkCancelBox box_;
   bool closing_ = false;
