@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/api/ResultSink.h"
+#include "engine/run/SearchRun.h"
 
 namespace trovask::testing {
 
@@ -58,5 +59,13 @@ class RecordingSink : public ResultSink {
  private:
   SearchState& state_;
 };
+
+// The lines a search lists.
+inline std::vector<std::string> ListedLines(const SearchRequest& request, FileSystem& files) {
+  SearchState state;
+  RecordingSink sink(state);
+  RunSearch(request, state, sink, files);
+  return sink.lines;
+}
 
 }  // namespace trovask::testing

@@ -323,10 +323,7 @@ TEST(Threads, WorkAheadOfAFileThatWaitsIsBounded) {
     SearchRequest request{u"/t", u"*.txt", u"needle", {}};
     request.Options.SearchSubs = true;
     request.Threads = threads;
-    SearchState state;
-    RecordingSink sink(state);
-    RunSearch(request, state, sink, files);
-    return sink.lines;
+    return ListedLines(request, files);
   };
   const std::vector<std::string> alone = search(tree, 1);
 

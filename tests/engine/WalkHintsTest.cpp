@@ -63,10 +63,7 @@ std::vector<std::string> Search(FileSystem& fs, unsigned threads) {
   SearchRequest request{u"/t", u"*.txt", u"needle", {}};
   request.Options.SearchSubs = true;
   request.Threads = threads;
-  SearchState state;
-  RecordingSink sink(state);
-  RunSearch(request, state, sink, fs);
-  return sink.lines;
+  return ListedLines(request, fs);
 }
 
 std::vector<Text> Sorted(std::vector<Text> paths) {
