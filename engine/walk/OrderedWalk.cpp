@@ -297,6 +297,9 @@ void Walk::WorkOn(FileSearcher& searcher, std::int64_t& longest) {
 
     switch (task) {
       case Task::Finished:
+        // The last wake-up may have gone to one waiting thread only, while
+        // the walk still held its top folder; the others would wait for ever.
+        if (waiting_ > 0) wake_.notify_all();
         return;
       case Task::Files:  // in walk order, or ahead of it
         lock.unlock();
