@@ -68,7 +68,11 @@ bool PieceReader::Refill() {
   zeroEnd_ = zeroEnd_ > begin_ ? zeroEnd_ - begin_ + start : 0;
   begin_ = start;
   end_ = start + kept;
-  if (readBefore_ && betweenReads_) betweenReads_();
+  // A file read to the size it had when opened gives nothing more: the read
+  // to its end is not one to act before.
+  const std::uint64_t size = file_.SizeAtOpen();
+  const bool readWhole = size > 0 && fileOffset_ >= size;
+  if (readBefore_ && betweenReads_ && !readWhole) betweenReads_();
   readBefore_ = true;
   const std::size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
   fileOffset_ += got;

@@ -26,7 +26,7 @@ class PieceReader {
  public:
   // The block buffer is the caller's so that one allocation serves a whole run.
   // betweenReads, when set, runs before every read of the file but the
-  // first: every piece the earlier reads gave but a partial line has then
+  // first and one past the size the file had when opened: every piece the earlier reads gave but a partial line has then
   // been handed out, so a caller can act on them before a read that may be slow.
   PieceReader(FileReader& file, std::vector<unsigned char>& block,
               std::function<void()> betweenReads = {});

@@ -110,5 +110,48 @@ TEST(PieceReader, EveryReadLandsAtItsFileOffsetsPlaceInACacheLine) {
   }
 }
 
+// A file whose size is known when opened: the call between reads comes
+// before each read that may still find bytes, not before the one past the
+// size; a file of unknown size gets it before its final, empty read too.
+class SizedReader : public ChunkedReader {
+ public:
+  SizedReader(std::string content, std::size_t chunk, std::uint64_t size)
+      : ChunkedReader(std::move(content), chunk), size_(size) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    ++reads;
+    return ChunkedReader::Read(buffer, size);
+  }
+  std::uint64_t SizeAtOpen() const override { return size_; }
+  int reads = 0;
+
+ private:
+  std::uint64_t size_;
+};
+
+TEST(PieceReader, BetweenReadsComesBeforeEachReadThatMayFindBytes) {
+  const struct {
+    std::size_t Chunk;
+    std::uint64_t Size;  // 0: not known
+    int Calls;
+  } cases[] = {
+      {1000, 2500, 2},  // reads of 1000, 1000, 500, then the empty one: known to be empty
+      {1000, 0, 3},     // the same file of unknown size: the empty read may find more
+      {5000, 2500, 0},  // read whole at once
+      {5000, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SizedReader file(std::string(2499, 'x') + "\n", c.Chunk, c.Size);
+    std::vector<unsigned char> block;
+    int calls = 0;
+    PieceReader reader(file, block, [&calls] { ++calls; });
+    std::string read;
+    Piece p;
+    while (reader.Next(p)) read.append(reinterpret_cast<const char*>(p.Data), p.Size);
+    EXPECT_EQ(read.size(), 2500u);
+    EXPECT_EQ(calls, c.Calls) << "reads of " << c.Chunk << ", size " << c.Size;
+    EXPECT_EQ(file.reads, calls + 1 + (c.Size > 0 ? 1 : 0)) << "every read but the first follows a call, or is past the size";
+  }
+}
+
 }  // namespace
 }  // namespace trovask::testing
