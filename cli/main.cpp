@@ -62,19 +62,17 @@ Ended Print(const ConsoleArguments& args, const SearchRequest& request, ConsoleS
   return {totals.MatchingLines, totals.Interrupted || printer->Cancelled(), printer->ErrorShown()};
 }
 
-// A pipe or a file on standard input is there to be searched; a terminal is not.
+// A pipe, a socket (as other programs' child processes get) or a file on
+// standard input is there to be searched; a terminal is not.
 bool StandardInputIsReadable() {
   struct stat info {};
-  return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode));
+  return ::fstat(STDIN_FILENO, &info) == 0 &&
+         (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode));
 }
 
 int SearchAsAsked(const ConsoleArguments& args) {
   Output out(STDOUT_FILENO, 1 << 16, ::isatty(STDOUT_FILENO));
   Output err(STDERR_FILENO, 1 << 12);
-  if (args.StringsCut) {
-    err.Write("trovask-cli: the search strings were cut to 500 characters\n");
-    err.Flush();
-  }
   InstallInterruptHandler();
 
   ConsoleStreams streams(out, err);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <limits>
 
 #include "engine/posix/CachePrefetch.h"
 #include "engine/posix/KernelMounts.h"
@@ -64,13 +65,15 @@ namespace {
 // a file that grows while it is read (the output of this very search, fed
 // back through tee) cannot keep a search running. A file whose size was 0
 // then, as on procfs and sysfs, is read up to UnsizedReadLimit: some such
-// files are endless or huge (/proc/self/pagemap reads as 256 GiB).
+// files are endless or huge (/proc/self/pagemap reads as 256 GiB). A stream
+// (a pipe, a socket, a device on standard input) is read to its end.
 class PosixFileReader : public FileReader {
  public:
+  enum class Stream : bool { No, Yes };
   // cache, when given, learns of each read that asks the page cache alone.
-  PosixFileReader(int fd, std::uint64_t sizeAtOpen, CachePrefetch* cache = nullptr)
-      : fd_(fd), sizeAtOpen_(sizeAtOpen), left_(sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit),
-        unsized_(sizeAtOpen == 0), cache_(cache) {}
+  PosixFileReader(int fd, std::uint64_t sizeAtOpen, CachePrefetch* cache = nullptr, Stream stream = Stream::No)
+      : fd_(fd), sizeAtOpen_(sizeAtOpen), left_(LimitOf(sizeAtOpen, stream)),
+        unsized_(sizeAtOpen == 0 && stream == Stream::No), cache_(cache) {}
   ~PosixFileReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -128,6 +131,10 @@ class PosixFileReader : public FileReader {
       cache_ = nullptr;
     }
     return 0;
+  }
+  static std::uint64_t LimitOf(std::uint64_t sizeAtOpen, Stream stream) {
+    if (stream == Stream::Yes) return std::numeric_limits<std::uint64_t>::max();
+    return sizeAtOpen > 0 ? sizeAtOpen : UnsizedReadLimit;
   }
   // Whether an unsized file goes on past the limit; an error there does not count.
   bool HasMore() {
@@ -327,7 +334,13 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenStandardInput(int& error) {
     error = errno;
     return nullptr;
   }
-  return std::make_unique<PosixFileReader>(fd, 0);  // size 0: read to its end
+  // A regular file is read as any file (up to its size at open, or as a
+  // file of unknown size); anything else on standard input (a pipe, a
+  // socket, a device) to its end.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size));
+  return std::make_unique<PosixFileReader>(fd, 0, nullptr, PosixFileReader::Stream::Yes);
 }
 
 }  // namespace trovask

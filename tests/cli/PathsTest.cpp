@@ -54,6 +54,20 @@ TEST_F(PathsTest, NoOperandSearchesAPipeOrElseTheCurrentFolderWithoutADotPrefix)
   EXPECT_EQ(here.out, "include/b.h:needle b\nsrc/a.h:needle here\n");
 }
 
+// Standard input is read to its end, far past the 1 MiB that files of
+// unknown size get: a pipe whole, a regular file up to its size.
+TEST_F(PathsTest, StandardInputIsReadWholeFromAPipeOrAFile) {
+  const std::string last = "(standard input):299999\n";
+  const auto piped = Shell(tree, "seq 1 300000 | " + Cli({"--format=grep", "-e", "299999"}));
+  EXPECT_EQ(piped.out, last);
+  EXPECT_EQ(piped.status, 0);
+  const auto redirected = Shell(tree, "seq 1 300000 >.numbers && " + Cli({"--format=grep", "-e", "299999"}) + " <.numbers");
+  EXPECT_EQ(redirected.out, last);
+  const auto listed = Shell(tree, "seq 1 300000 | " + Cli({"-e", "299999", "-"}));
+  EXPECT_EQ(listed.out.find("FILES OF UNKNOWN SIZE"), std::string::npos) << "nothing was cut";
+  EXPECT_NE(listed.out.find("1 Matching Lines in 1 Files"), std::string::npos) << listed.out;
+}
+
 TEST_F(PathsTest, TheListingAndJsonFormatsNameEachPlace) {
   const auto listing = Shell(tree, "echo needle | " + Cli({"-e", "needle", "notes.txt", "-"}));
   EXPECT_EQ(listing.out,
