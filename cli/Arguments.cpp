@@ -73,7 +73,7 @@ const char* const ConsoleUsage =
     "  --                      ends the flags: what follows is PATH FILE STRINGS\n"
     "                          (or the PATHs), even when it begins with '-'\n"
     "\n"
-    "STRINGS is cut to its first 500 characters.\n"
+    "STRINGS may hold at most 500 characters.\n"
     "\n"
     "Exit status: 0 when a line matched, 1 when none did, 2 on a usage error, a\n"
     "write error or when any error was reported, 130 when interrupted (Ctrl-C;\n"
@@ -274,12 +274,12 @@ bool WantsColor(ColorChoice choice, bool stdoutIsTerminal, const char* noColor) 
   return stdoutIsTerminal && !(noColor && *noColor);
 }
 
-bool CutSearchText(Text& text) {
-  if (text.size() <= static_cast<std::size_t>(SearchTextLimit)) return false;
-  std::size_t keep = SearchTextLimit;
-  if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;  // keeps a pair whole
-  text.resize(keep);
-  return true;
+// The window cuts a longer text as it is typed; here a search of other
+// strings than those given would pass for an answer.
+std::string CheckSearchTextLength(const Text& text) {
+  if (text.size() <= static_cast<std::size_t>(SearchTextLimit)) return {};
+  return "STRINGS holds " + std::to_string(text.size()) + " characters; at most " +
+         std::to_string(SearchTextLimit) + " are allowed";
 }
 
 ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
@@ -344,7 +344,7 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
   }
   a.Error = CheckPathsAndPatterns(a.Paths, a.Request.FileText);
   if (!a.Error.empty()) return a;
-  a.StringsCut = CutSearchText(a.Request.SearchText);
+  a.Error = CheckSearchTextLength(a.Request.SearchText);
   return a;
 }
 

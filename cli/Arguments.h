@@ -27,7 +27,6 @@ struct ConsoleArguments {
   bool Verbose = false;
   bool Help = false;
   bool Version = false;
-  bool StringsCut = false;  // STRINGS was longer than SearchTextLimit and was cut
   // With -e: the PATH operands as given, in order ("-" is standard input);
   // none given: standard input when it is a pipe or a file, else the
   // current folder (see ResolveRoots). Without -e: unused.
@@ -45,9 +44,9 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args);
 // a "./" before its names (a root with an empty path).
 std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool stdinReadable);
 
-// Cuts the text to its first SearchTextLimit characters, never between the
-// two halves of a surrogate pair; true when it cut.
-bool CutSearchText(Text& text);
+// A usage error for STRINGS longer than SearchTextLimit characters (16-bit
+// units, as the window's box counts them); empty when it is not.
+std::string CheckSearchTextLength(const Text& text);
 
 // Whether to colour: always, never, or with auto only on a terminal and while
 // NO_COLOR is unset or empty (noColor: its value, or nullptr).

@@ -32,7 +32,7 @@ TEST(ConsoleArguments, AllOptionsAreOffByDefault) {
   EXPECT_EQ(a.Request.Options, SearchOptions{});
   EXPECT_EQ(a.Format, OutputFormat::Listing);
   EXPECT_EQ(a.Color, ColorChoice::Auto);
-  EXPECT_FALSE(a.NullAfterPath || a.ShowLongest || a.CancelOnError || a.Verbose || a.StringsCut);
+  EXPECT_FALSE(a.NullAfterPath || a.ShowLongest || a.CancelOnError || a.Verbose);
   EXPECT_EQ(a.Threads, 0u);
 }
 
@@ -252,19 +252,29 @@ TEST(ConsoleArguments, HelpAndManualStateTheThreadLimit) {
   EXPECT_FALSE(ParseArguments({"-j", std::to_string(MostSearchThreads + 1), ".", "*", "x"}).Error.empty());
 }
 
-TEST(ConsoleArguments, StringsAreCutToTheirFirst500Characters) {
-  const std::string long501(501, 'a');
-  const auto cut = ParseArguments({".", "*", long501});
-  EXPECT_TRUE(cut.StringsCut);
-  EXPECT_EQ(cut.Request.SearchText, Text(500, u'a'));
-  const auto exact = ParseArguments({".", "*", std::string(500, 'b')});
-  EXPECT_FALSE(exact.StringsCut);
-  EXPECT_EQ(exact.Request.SearchText.size(), 500u);
-
-  Text pairAcross(499, u'x');
-  pairAcross += u"\U0001F600yz";  // the 500th character is the first half of a pair
-  EXPECT_TRUE(CutSearchText(pairAcross));
-  EXPECT_EQ(pairAcross, Text(499, u'x')) << "a pair is never split";
+// Characters as the window's box counts them: 16-bit units, a character
+// above U+FFFF two of them.
+TEST(ConsoleArguments, StringsOfMoreThan500CharactersAreAUsageError) {
+  const struct {
+    std::string Strings;
+    bool Refused;
+  } cases[] = {
+      {std::string(500, 'b'), false},
+      {std::string(501, 'a'), true},
+      {std::string(498, 'x') + "\xC3\xA9", false},             // 499 characters of 500 bytes
+      {std::string(499, 'x') + "\xF0\x9F\x98\x80", true},     // the last one needs two units
+      {"-e", false},
+  };
+  for (const auto& c : cases) {
+    const auto a = c.Strings == "-e" ? ParseArguments({"-e", std::string(250, 'y'), "-e", std::string(249, 'z'), "."})
+                                     : ParseArguments({".", "*", c.Strings});
+    EXPECT_EQ(!a.Error.empty(), c.Refused) << c.Strings.size() << " bytes: " << a.Error;
+    if (c.Refused) {
+      EXPECT_NE(a.Error.find("at most 500"), std::string::npos) << a.Error;
+    }
+  }
+  EXPECT_FALSE(ParseArguments({"-e", std::string(250, 'y'), "-e", std::string(250, 'z'), "."}).Error.empty())
+      << "strings given with -e count together, with the space that joins them";
 }
 
 TEST(ConsoleArguments, ColourIsAutomaticOnlyOnATerminalWithoutNoColor) {

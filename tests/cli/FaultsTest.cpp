@@ -73,15 +73,18 @@ TEST(TrovaskCliFaults, UsageErrorIsOneLineAndAPointerToHelp) {
   EXPECT_EQ(missing.err, "trovask-cli: expected PATH FILE STRINGS, got 1 argument\nTry 'trovask-cli --help'.\n");
 }
 
-TEST(TrovaskCliFaults, StringsLongerThan500CharactersAreCutAndTheSearchGoesOn) {
+// A cut text would be another search, whose answer would pass for this one's.
+TEST(TrovaskCliFaults, StringsLongerThan500CharactersAreAUsageError) {
   TempTree tree;
   tree.File("a.txt", "alpha\n");
-  // Cut after 500 characters, "omega" is gone, and "alpha" alone matches.
   const std::string strings = "alpha" + std::string(495, ' ') + "omega";
   const Outcome r = RunCli(tree.Path(), {"--format=grep", tree.Path(), "a.txt", strings});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "trovask-cli: the search strings were cut to 500 characters\n");
-  EXPECT_EQ(RunCli(tree.Path(), {"--format=grep", tree.Path(), "a.txt", strings.substr(0, 500)}).err, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "trovask-cli: STRINGS holds 505 characters; at most 500 are allowed\nTry 'trovask-cli --help'.\n");
+  const Outcome fits = RunCli(tree.Path(), {"--format=grep", tree.Path(), "a.txt", strings.substr(0, 500)});
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_EQ(fits.err, "");
 }
 
 // A tree of 40 folders with 300 matching lines each: far more than a pipe
