@@ -163,6 +163,25 @@ bool ParseNumber(const char* text, Number least, Number most, Number& number) {
   return true;
 }
 
+// A pattern of a -g value that names a place outside the folder searched:
+// an absolute one, or one with a ".." part; empty when there is none.
+std::string PatternOutsideTheFolder(const std::string& value) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const std::size_t end = std::min(value.find(';', start), value.size());
+    std::string_view pattern(value.data() + start, end - start);
+    while (!pattern.empty() && (pattern.front() == ' ' || pattern.front() == '\t')) pattern.remove_prefix(1);
+    while (!pattern.empty() && (pattern.back() == ' ' || pattern.back() == '\t')) pattern.remove_suffix(1);
+    const std::string whole(pattern);
+    if (pattern.starts_with('!')) pattern.remove_prefix(1);
+    const bool dotDot = pattern == ".." || pattern.starts_with("../") || pattern.ends_with("/..") ||
+                        pattern.find("/../") != std::string_view::npos;
+    if (pattern.starts_with('/') || dotDot) return whole;
+    start = end + 1;
+  }
+  return {};
+}
+
 // Several -e give one list of strings; several -g one list of patterns.
 void AddTo(Text& list, char16_t separator, const std::string& value) {
   if (!list.empty()) list += separator;
@@ -189,7 +208,11 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
       a.PathsGiven = true;
       AddTo(a.Request.SearchText, u' ', text);
       break;
-    case 'g': AddTo(a.Request.FileText, u';', text); break;
+    case 'g':
+      if (std::string outside = PatternOutsideTheFolder(text); !outside.empty())
+        return "pattern " + Quoted(outside) + " reaches outside the searched folder";
+      AddTo(a.Request.FileText, u';', text);
+      break;
     case '0': a.NullAfterPath = true; break;
     case 'j':
       if (!ParseNumber(value, 1u, MostSearchThreads, a.Threads))

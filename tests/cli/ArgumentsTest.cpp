@@ -277,6 +277,31 @@ TEST(ConsoleArguments, StringsOfMoreThan500CharactersAreAUsageError) {
       << "strings given with -e count together, with the space that joins them";
 }
 
+// A -g pattern selects names in the folders searched; none reaches out.
+TEST(ConsoleArguments, GlobsThatReachOutsideTheFolderAreAUsageError) {
+  const struct {
+    const char* Glob;
+    const char* Refused;  // the pattern named, or none
+  } cases[] = {
+      {"*.c", nullptr},
+      {"*.c;!build/", nullptr},
+      {"..hidden*", nullptr},
+      {"../../../../../etc/passwd", "../../../../../etc/passwd"},
+      {"*.c; ../*", "../*"},
+      {"!..", "!.."},
+      {"/etc/*", "/etc/*"},
+      {"src/../../x", "src/../../x"},
+  };
+  for (const auto& c : cases) {
+    const auto a = ParseArguments({"-e", "x", "-g", c.Glob, "."});
+    if (!c.Refused) {
+      EXPECT_EQ(a.Error, "") << c.Glob;
+      continue;
+    }
+    EXPECT_EQ(a.Error, std::string("pattern '") + c.Refused + "' reaches outside the searched folder") << c.Glob;
+  }
+}
+
 TEST(ConsoleArguments, ColourIsAutomaticOnlyOnATerminalWithoutNoColor) {
   const struct {
     ColorChoice Choice;
