@@ -68,11 +68,17 @@ std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path) {
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) return std::nullopt;
+  // No more than the limit is read: a huge file (or a link to a sparse one)
+  // in its place cannot hold the start.
+  std::string bytes(SettingsFileReadLimit, '\0');
   try {
-    return ParseSettingsLines(*file.rdbuf());
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   } catch (const std::ios_base::failure&) {  // the file buffer throws on a read error
     return std::nullopt;
   }
+  if (file.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return ParseSettings(bytes);
 }
 
 std::filesystem::path SettingsPathFor(const char* xdgConfigHome, const char* home) {

@@ -15,6 +15,7 @@ namespace trovask {
 
 constexpr int OptionCount = 9;
 constexpr std::size_t SettingsLineLimit = 100000;  // characters of one line, line feed included
+constexpr std::size_t SettingsFileReadLimit = 1 << 20;  // bytes of the file read at most
 
 // The option flags by position, in the order of SearchOptions and of the file.
 bool& OptionAt(SearchOptions& options, int index);

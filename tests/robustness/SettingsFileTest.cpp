@@ -96,5 +96,20 @@ TEST(SettingsReader, AFolderOrAFifoInThePlaceOfTheFileGivesNothing) {
   EXPECT_EQ(child.Output, "nothing nothing ");
 }
 
+// A link to a sparse file of 1 TiB in the file's place, one endless line
+// of zero bytes: the start reads what a settings file can hold and goes on.
+TEST(SettingsReader, AHugeFileInThePlaceOfTheFileIsReadOnlyAsFarAsTheLimit) {
+  TempTree tree;
+  const fs::path sparse = tree.Path("sparse");
+  std::ofstream(sparse, std::ios::binary).close();
+  fs::resize_file(sparse, std::uintmax_t{1} << 40);
+  const fs::path link = tree.Path("trovask/Trovask.ini");
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(sparse, link);
+  const ChildResult child = RunInChild([&] { return std::string(ReadSettings(link) ? "read" : "nothing"); }, 30);
+  EXPECT_TRUE(child.Finished) << "the reader went on past the limit";
+  EXPECT_EQ(child.Output, "read");
+}
+
 }  // namespace
 }  // namespace trovask::testing

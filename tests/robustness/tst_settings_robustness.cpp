@@ -112,6 +112,7 @@ void TestSettingsRobustness::shouldStartWhateverTheFileHolds_data() {
   for (int i = 0; i < 1024; ++i) binary += static_cast<char>((i * 37) & 0xFF);
   QByteArray eleven = Twelve("\n");
   eleven.chop(QByteArray("IGNORE '@': NO\n").size());
+  const QByteArray long900k = "PATH: " + QByteArray(900 << 10, 'p') + "\n" + Twelve("\n").mid(11);
   const QByteArray huge = "PATH: " + QByteArray(1 << 20, 'p') + "\n" + Twelve("\n").mid(11);
 
   QTest::newRow("absent") << QByteArray("(none)") << start;
@@ -124,8 +125,10 @@ void TestSettingsRobustness::shouldStartWhateverTheFileHolds_data() {
   QTest::newRow("CRs only") << Twelve("\r") << QString::fromLatin1(Twelve("").mid(6)) + start;
   QTest::newRow("eleven lines") << eleven << QStringLiteral("/srv|*.txt|alpha|UUUCUCUCC");
   // The reader keeps 99,993 characters of the value; the box may keep fewer.
-  QTest::newRow("a line of 1 MiB") << huge
-      << QString(std::min(99993, QLineEdit().maxLength()), u'p') + QStringLiteral("|*.txt|alpha|UUUCUCUCU");
+  const QString longValue(std::min(99993, QLineEdit().maxLength()), u'p');
+  QTest::newRow("a line of 900 KiB") << long900k << longValue + QStringLiteral("|*.txt|alpha|UUUCUCUCU");
+  // No more than 1 MiB of the file is read: the lines after it keep their defaults.
+  QTest::newRow("a line past 1 MiB") << huge << longValue + start;
   QTest::newRow("0x1A after two lines") << GoodFile.left(30) + "\x1A" + GoodFile.mid(30)
       << QStringLiteral("/srv|*.txt||CCCUUUUUC");
   QTest::newRow("binary") << binary << QString();  // no crash; whatever it reads
