@@ -28,10 +28,21 @@ std::u16string_view WithoutFinalLineFeed(std::u16string_view text) {
   return text;
 }
 
+// C0 controls but TAB (and the line feeds that end a listed text), DEL and
+// the C1 controls.
+bool IsMarkedControl(char16_t c) {
+  return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+}
+
+bool HasMarkedControl(std::string_view ascii) {
+  return std::any_of(ascii.begin(), ascii.end(), [](char c) { return IsMarkedControl(char16_t(c)); });
+}
+
 }  // namespace
 
 void ConsoleSink::AddResultLine(Text& text) {
   CutToListingLimit(text, state_);
+  if (choices_.MarkControls) std::replace_if(text.begin(), text.end(), IsMarkedControl, u'?');
   line_.clear();
   AppendToUtf8(text, line_);
   WriteLine();
@@ -49,7 +60,7 @@ void ConsoleSink::AddListed(const Fact& fact, Text& text) {
 void ConsoleSink::AddListedLine(const Fact& fact, std::string_view prefix) {
   if (choices_.Count) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(fact.Bytes.data());
-  if (!IsAscii(bytes, fact.Bytes.size())) {
+  if (!IsAscii(bytes, fact.Bytes.size()) || (choices_.MarkControls && HasMarkedControl(fact.Bytes))) {
     ResultSink::AddListedLine(fact, prefix);
     return;
   }

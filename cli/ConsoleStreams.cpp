@@ -6,6 +6,22 @@ namespace trovask {
 
 std::string_view Reason(int error) { return std::strerror(error); }
 
+// A name's control bytes as \xHH, so that an error line on a terminal
+// neither breaks nor drives it.
+void AppendEscaped(std::string_view bytes, std::string& out) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += Hex[byte >> 4];
+    out += Hex[byte & 0xF];
+  }
+}
+
 std::string WriteErrorText(int error) { return "trovask-cli: write error: " + std::string(Reason(error)) + "\n"; }
 
 void ConsoleStreams::Emit(std::string_view bytes) {
@@ -28,7 +44,7 @@ void ConsoleStreams::WriteErrorLine(std::string_view line) {
 void ConsoleStreams::ReportError(std::string_view path, int error, std::string_view message) {
   std::string line = "trovask-cli: ";
   if (error != 0) {
-    line += path;
+    AppendEscaped(path, line);
     line += ": ";
     line += Reason(error);
   } else {

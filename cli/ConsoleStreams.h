@@ -40,8 +40,13 @@ struct ConsoleChoices {
   bool CancelOnError = false;
   bool Verbose = false;
   bool Count = false;  // -c
+  // The listing goes to a terminal: control characters in its lines are
+  // shown as "?", as its headings show them, so that no file can drive it.
+  bool MarkControls = false;
 };
 
+// The bytes, with each control byte (below 0x20, and 0x7F) written as \xHH.
+void AppendEscaped(std::string_view bytes, std::string& out);
 // The system's message for an errno value.
 std::string_view Reason(int error);
 // "trovask-cli: write error: REASON" and a line feed, for a failed write to stdout.

@@ -47,7 +47,8 @@ Ended List(const ConsoleArguments& args, const SearchRequest& request, ConsoleSt
            FileSystem& files) {
   SearchState state;
   state.ShowLongest = args.ShowLongest;
-  ConsoleSink sink(state, streams, ConsoleChoices{args.CancelOnError, args.Verbose, args.Count});
+  ConsoleSink sink(state, streams,
+                   ConsoleChoices{args.CancelOnError, args.Verbose, args.Count, ::isatty(STDOUT_FILENO) == 1});
   const Text status = RunSearch(request, state, sink, files);
   streams.Finish();
   err.Write(ToUtf8(status) + "\n");

@@ -1,6 +1,8 @@
 // trovask-cli under faults, with real processes: a full disk, a reader that
 // stalls while Ctrl-C comes, its own output fed back into the searched tree.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
@@ -193,6 +195,48 @@ TEST(TrovaskCliFaults, OutputTeedIntoTheSearchedFolderCannotKeepTheSearchRunning
   const int status = ExitStatus(std::system(command.c_str()));
   EXPECT_EQ(status, 0) << "the search fed on its own output until a guard stopped it";
   EXPECT_LT(Slurp(tree.Path("results.txt")).size(), 10'000'000u);
+}
+
+// Runs trovask-cli with a pseudo-terminal for its stdout and stderr; what it
+// wrote there, without the terminal's CRs.
+std::string RunOnTerminal(const std::vector<std::string>& args) {
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(TROVASK_CLI)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TROVASK_CLI, argv.data());
+    ::_exit(127);
+  }
+  std::string out;
+  if (pid < 0) return out;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(got));
+  ::waitpid(pid, nullptr, 0);
+  ::close(terminal);
+  std::erase(out, '\r');
+  return out;
+}
+
+// A file's ESC, BEL and a byte read as U+009B (CSI) cannot drive the
+// terminal the listing goes to; piped, the listing keeps them. A name's
+// controls in an error line on stderr are escaped in every format.
+TEST(TrovaskCliFaults, ControlsInListedLinesAndNamesCannotDriveATerminal) {
+  TempTree tree;
+  tree.File("a.txt", "needle \x1B[31mred\x07 \x9B" "2J tab\there\n");
+  const std::vector<std::string> args{tree.Path(), "a.txt", "needle"};
+  const std::string shown = RunOnTerminal(args);
+  EXPECT_NE(shown.find("needle ?[31mred? ?2J tab\there\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\x1B'), std::string::npos);
+  const Outcome piped = RunCli(tree.Path(), args);
+  EXPECT_NE(piped.out.find("needle \x1B[31mred\x07 \xC2\x9B" "2J tab\there\n"), std::string::npos) << piped.out;
+
+  const std::string missing = tree.Path("gone\x1B[2J");
+  for (const char* format : {"--format=grep", "--format=json"}) {
+    const Outcome r = RunCli(tree.Path(), {format, "-e", "needle", missing});
+    EXPECT_EQ(r.err, "trovask-cli: " + tree.Path("gone\\x1B[2J") + ": No such file or directory\n") << format;
+  }
 }
 
 }  // namespace
