@@ -283,6 +283,8 @@ std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool
     struct stat info {};
     if (path == "-") {
       roots.push_back({Text(), RootKind::StandardInput});
+    } else if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+      roots.push_back({FromUtf8(path), RootKind::Stream});  // a FIFO, <(...): read as '-' is
     } else if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
       roots.push_back({FromUtf8(path), RootKind::File});
     } else {

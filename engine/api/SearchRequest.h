@@ -31,6 +31,7 @@ enum class RootKind : std::uint8_t {
   Folder,         // searched as Path Only is, with FileText as its mask
   File,           // one file, searched alone, whatever its name
   StandardInput,  // the program's standard input, shown as "(standard input)"
+  Stream,         // a named pipe (a FIFO, /dev/fd/N), read to its end as standard input is, shown by its name
 };
 
 struct SearchRoot {

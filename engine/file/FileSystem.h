@@ -73,6 +73,10 @@ class FileReader {
 // known) is read this far at most, so that no such file can hold a run.
 constexpr std::size_t UnsizedReadLimit = 1024 * 1024;
 
+// Where a file to search comes from: a folder's listing (or a file named
+// alone), the program's standard input, or a named pipe.
+enum class FileSource : std::uint8_t { Listed, StandardInput, Stream };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -92,6 +96,9 @@ class FileSystem {
   // folder), cannot be searched: an errno value (ENOENT, ENOTDIR, EACCES...),
   // or 0 when it can be listed.
   virtual int FolderError(const std::string& folder) = 0;
+  // A named pipe, given by the user as a file to search, read to its end;
+  // by default opened as any file (which refuses what is not a regular one).
+  virtual std::unique_ptr<FileReader> OpenStream(const std::string& path, int& error) { return OpenFile(path, error); }
   // The program's standard input as a file to search; nullptr (with error
   // set) where there is none.
   virtual std::unique_ptr<FileReader> OpenStandardInput(int& error) {

@@ -20,6 +20,9 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override { return inner_.OpenFile(path, error); }
   int FolderError(const std::string& folder) override { return inner_.FolderError(folder); }
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override { return inner_.OpenStandardInput(error); }
+  std::unique_ptr<FileReader> OpenStream(const std::string& path, int& error) override {
+    return inner_.OpenStream(path, error);
+  }
 
  protected:
   FileSystem& Inner() const { return inner_; }

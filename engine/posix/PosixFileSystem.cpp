@@ -329,14 +329,20 @@ int PosixFileSystem::FolderError(const std::string& folder) {
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenStandardInput(int& error) {
-  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  return StreamReader(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0), error);
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenStream(const std::string& path, int& error) {
+  return StreamReader(OpenAnyLength(path, O_RDONLY | O_NOCTTY | O_CLOEXEC), error);
+}
+
+// A regular file is read as any file (up to its size at open, or as a file
+// of unknown size); anything else (a pipe, a socket, a device) to its end.
+std::unique_ptr<FileReader> PosixFileSystem::StreamReader(int fd, int& error) {
   if (fd < 0) {
     error = errno;
     return nullptr;
   }
-  // A regular file is read as any file (up to its size at open, or as a
-  // file of unknown size); anything else on standard input (a pipe, a
-  // socket, a device) to its end.
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
     return std::make_unique<PosixFileReader>(fd, static_cast<std::uint64_t>(info.st_size));

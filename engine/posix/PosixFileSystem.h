@@ -38,6 +38,8 @@ class PosixFileSystem : public FileSystem {
   // Standard input is read as it comes, to its end, whatever it is (a pipe,
   // a file, a terminal).
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;
+  // Opened blocking: a named pipe waits for its writer, as the user asked.
+  std::unique_ptr<FileReader> OpenStream(const std::string& path, int& error) override;
 
   // As OpenFile, for the path's bytes. cache, when given, is told of each
   // read whether the page cache held what it asked for: while the cache
@@ -61,6 +63,7 @@ class PosixFileSystem : public FileSystem {
   // A reader of the file just opened as fd, if it is one to read; fd < 0: the
   // open failed, and errno says why. Closes fd when no reader is made.
   std::unique_ptr<FileReader> ReaderFor(int fd, int& error, CachePrefetch* cache);
+  std::unique_ptr<FileReader> StreamReader(int fd, int& error);
   bool MayHoldDescriptorLinks(int folderFd, dev_t device);
 
   std::optional<FileIdentity> leftOut_;

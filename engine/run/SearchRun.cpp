@@ -63,11 +63,12 @@ void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, b
 }
 
 // One file, searched alone: its folder as given, then its name.
-void SearchOneFile(RunContext& run, const std::string& path, bool standardInput) {
+void SearchOneFile(RunContext& run, const std::string& path, FileSource source) {
+  const bool standardInput = source == FileSource::StandardInput;
   const std::size_t nameStart = standardInput ? 0 : path.rfind(static_cast<char>(run.Style.Separator)) + 1;  // npos + 1 is 0
   const std::string folder = path.substr(0, nameStart);
   run.TypedMask.clear();
-  SearchFile(run, FolderPaths{folder, folder}, path.substr(nameStart), standardInput);
+  SearchFile(run, FolderPaths{folder, folder}, path.substr(nameStart), source);
 }
 
 }  // namespace
@@ -85,8 +86,9 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
     if (run.Ended) break;
     switch (root.Kind) {
       case RootKind::Folder: SearchFolder(run, root.Path, request.FileText, true); break;
-      case RootKind::File: SearchOneFile(run, ToUtf8(root.Path), false); break;
-      case RootKind::StandardInput: SearchOneFile(run, StandardInputName, true); break;
+      case RootKind::File: SearchOneFile(run, ToUtf8(root.Path), FileSource::Listed); break;
+      case RootKind::StandardInput: SearchOneFile(run, StandardInputName, FileSource::StandardInput); break;
+      case RootKind::Stream: SearchOneFile(run, ToUtf8(root.Path), FileSource::Stream); break;
     }
   }
   run.Totals.Interrupted = run.Ended && sink.StopAsked();

@@ -10,14 +10,15 @@
 #include <memory>
 
 #include "engine/file/FileFindings.h"
+#include "engine/file/FileSystem.h"
 #include "engine/walk/FolderPaths.h"
 #include "engine/text/Text.h"
 
 namespace trovask {
 
 struct FileJob {
-  FileJob(std::shared_ptr<const FolderPaths> folder, std::string name, bool standardInput)
-      : Folder(std::move(folder)), Name(std::move(name)), StandardInput(standardInput) {}
+  FileJob(std::shared_ptr<const FolderPaths> folder, std::string name, FileSource source = FileSource::Listed)
+      : Folder(std::move(folder)), Name(std::move(name)), Source(source) {}
 
   static constexpr std::uint64_t Unplaced = std::numeric_limits<std::uint64_t>::max();
   enum Stage : std::uint8_t { Waiting, Taken, Done };
@@ -33,7 +34,7 @@ struct FileJob {
 
   const std::shared_ptr<const FolderPaths> Folder;
   const std::string Name;  // the entry's name, as its bytes
-  const bool StandardInput;  // read from standard input
+  const FileSource Source;
   // Its place in walk order, once the walk reaches it.
   std::atomic<std::uint64_t> Sequence{Unplaced};
   // Guarded by the walk's lock: its thread holds all the findings it may

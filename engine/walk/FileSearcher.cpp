@@ -8,9 +8,14 @@ FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
       prefilter_(run.Terms, run.Options),
       context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
 
-std::unique_ptr<FileReader> FileSearcher::Open(const std::string& path, FileOutcome& outcome, bool standardInput) {
+std::unique_ptr<FileReader> FileSearcher::Open(const std::string& path, FileOutcome& outcome, FileSource source) {
   int error = 0;
-  auto file = standardInput ? files_.OpenStandardInput(error) : opener_->Open(path, error);
+  std::unique_ptr<FileReader> file;
+  switch (source) {
+    case FileSource::Listed: file = opener_->Open(path, error); break;
+    case FileSource::StandardInput: file = files_.OpenStandardInput(error); break;
+    case FileSource::Stream: file = files_.OpenStream(path, error); break;
+  }
   if (!file) {
     outcome.OpenFailed = true;
     outcome.Error = error;

@@ -20,7 +20,7 @@ class FileSearcher {
 
   // Opens the file (or standard input); nullptr when it cannot be opened,
   // with the outcome's OpenFailed and Error set.
-  std::unique_ptr<FileReader> Open(const std::string& path, FileOutcome& outcome, bool standardInput = false);
+  std::unique_ptr<FileReader> Open(const std::string& path, FileOutcome& outcome, FileSource source = FileSource::Listed);
   // Reads the opened file and closes it. ended: the listener ended it, and
   // nothing after the last piece it took counts.
   FileOutcome Search(FileReader& file, MatchListener& listener, bool& ended);

@@ -88,7 +88,7 @@ class FolderPlanner {
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
     steps_.push_back(MakeStep(StepKind::File));
-    steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name, false);
+    steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name);
     return true;
   }
 
@@ -125,12 +125,12 @@ std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
   return FolderPlanner(rules, folder, std::move(listing)).Plan();
 }
 
-std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, bool standardInput) {
+std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, FileSource source) {
   const auto paths = std::make_shared<const FolderPaths>(folder);
   std::vector<PlanStep> steps;
   steps.push_back(MakeStep(StepKind::StartScan, paths));
   steps.push_back(MakeStep(StepKind::File));
-  steps.back().Job = std::make_shared<FileJob>(paths, std::move(name), standardInput);
+  steps.back().Job = std::make_shared<FileJob>(paths, std::move(name), source);
   steps.push_back(MakeStep(StepKind::EndScan, paths));
   return steps;
 }

@@ -67,8 +67,7 @@ struct FolderRules {
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
                                  const std::shared_ptr<const FolderPaths>& folder);
 
-// The scan of one named file in `folder` (standardInput: the program's
-// standard input, shown by that name).
-std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, bool standardInput);
+// The scan of one named file in `folder`, from where the source says.
+std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, FileSource source);
 
 }  // namespace trovask

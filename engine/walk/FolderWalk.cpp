@@ -21,11 +21,11 @@ void ScanFolder(RunContext& run, const FolderPaths& folder) {
 }
 
 // One file is searched on the caller's thread alone.
-void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, bool standardInput) {
+void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, FileSource source) {
   run.FolderUpper = false;
   const FolderRules rules(Text(), Text(), false, false, static_cast<char>(run.Style.Separator));
   auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(folder));
-  node->Steps = PlanOneFile(folder, name, standardInput);
+  node->Steps = PlanOneFile(folder, name, source);
   node->Listing = FolderNode::State::Listed;
   WalkInOrder(run, rules, std::move(node), 1);
 }

@@ -13,6 +13,6 @@ void ScanFolder(RunContext& run, const FolderPaths& folder);
 // Searches a folder and every folder below it, depth first.
 void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask);
 // Searches the one file `name` in `folder` (or standard input).
-void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, bool standardInput);
+void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, FileSource source);
 
 }  // namespace trovask

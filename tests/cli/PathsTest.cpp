@@ -68,6 +68,19 @@ TEST_F(PathsTest, StandardInputIsReadWholeFromAPipeOrAFile) {
   EXPECT_NE(listed.out.find("1 Matching Lines in 1 Files"), std::string::npos) << listed.out;
 }
 
+// A named pipe given as PATH (a FIFO, or bash's <(...) as /dev/fd/N) is read
+// to its end, as '-' is, and shown by its name.
+TEST_F(PathsTest, ANamedPipeOperandIsReadAsStandardInputIs) {
+  const auto fifo = Shell(tree, "mkfifo .pipe && (printf 'hay\\nneedle in a pipe\\n' >.pipe &) && " +
+                                    Cli({"--format=grep", "-n", "-e", "needle", ".pipe"}));
+  EXPECT_EQ(fifo.out, ".pipe:2:needle in a pipe\n");
+  EXPECT_EQ(fifo.status, 0);
+  const auto substituted =
+      Shell(tree, "bash -c " + Quote(Cli({"--format=grep", "-e", "needle"}) + " <(seq 1 300000; echo needle)"));
+  EXPECT_NE(substituted.out.find(":needle\n"), std::string::npos) << substituted.out << substituted.err;
+  EXPECT_EQ(substituted.err, "");
+}
+
 TEST_F(PathsTest, TheListingAndJsonFormatsNameEachPlace) {
   const auto listing = Shell(tree, "echo needle | " + Cli({"-e", "needle", "notes.txt", "-"}));
   EXPECT_EQ(listing.out,
