@@ -3,6 +3,9 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <thread>
@@ -18,9 +21,22 @@ unsigned UsableCores() {
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
+unsigned ThreadsTheOpenFileLimitAllows() {
+#if defined(__unix__)
+  constexpr rlim_t KeptForTheProgram = 8;  // standard streams, the settings, a terminal, ...
+  constexpr rlim_t HeldByAThread = 4;      // a file, its folder's handle, a listing, a long path's step
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    if (limit.rlim_cur <= KeptForTheProgram + HeldByAThread) return 1;
+    return static_cast<unsigned>(std::min<rlim_t>((limit.rlim_cur - KeptForTheProgram) / HeldByAThread, MostSearchThreads));
+  }
+#endif
+  return MostSearchThreads;
+}
+
 unsigned SearchThreadCount(unsigned requested) {
   const unsigned asked = requested != 0 ? requested : UsableCores();
-  return std::clamp(asked, 1u, MostSearchThreads);
+  return std::clamp(asked, 1u, std::min(MostSearchThreads, ThreadsTheOpenFileLimitAllows()));
 }
 
 }  // namespace trovask

@@ -12,8 +12,15 @@ inline constexpr unsigned MostSearchThreads = 16;
 // those), at least 1.
 unsigned UsableCores();
 
+// How many threads the limit on open files (RLIMIT_NOFILE) leaves room for:
+// each searching thread holds a few descriptors at once (the file it reads,
+// its folder's handle, a folder being listed), and a few stay for the
+// program's own; at least 1.
+unsigned ThreadsTheOpenFileLimitAllows();
+
 // How many threads search in a run asked for `requested` (0: one per usable
-// core), the caller's own among them, at most MostSearchThreads.
+// core), the caller's own among them, at most MostSearchThreads and as many
+// as the limit on open files allows.
 unsigned SearchThreadCount(unsigned requested);
 
 }  // namespace trovask

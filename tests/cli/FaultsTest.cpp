@@ -197,6 +197,26 @@ TEST(TrovaskCliFaults, OutputTeedIntoTheSearchedFolderCannotKeepTheSearchRunning
   EXPECT_LT(Slurp(tree.Path("results.txt")).size(), 10'000'000u);
 }
 
+// Under a low limit on open files every file is still searched: the
+// search holds its threads to what the limit leaves room for.
+TEST(TrovaskCliFaults, ALowLimitOnOpenFilesLeavesNoFileOut) {
+  TempTree tree;
+  for (int i = 0; i < 200; ++i) tree.File("d" + std::to_string(i % 8) + "/f" + std::to_string(i) + ".txt", "a hit\n");
+  const auto run = [&](const std::string& threads) {
+    const std::string command = "sh -c " + Quote("ulimit -n 16; " + CliCommand({threads, "-r", "-c", tree.Path(), "*.txt", "hit"})) + " 2>&1";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
+      ::pclose(pipe);
+    }
+    return out;
+  };
+  const std::string alone = run("-j1");
+  EXPECT_NE(alone.find("200 Matching Lines in 200 Files"), std::string::npos) << alone;
+  for (const char* threads : {"-j4", "-j16"}) EXPECT_EQ(run(threads), alone) << threads;
+}
+
 // Runs trovask-cli with a pseudo-terminal for its stdout and stderr; what it
 // wrote there, without the terminal's CRs.
 std::string RunOnTerminal(const std::vector<std::string>& args) {

@@ -5,6 +5,8 @@
 #include <sched.h>
 #endif
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include "engine/threads/ThreadLimit.h"
@@ -38,6 +40,26 @@ TEST(ThreadLimit, DefaultThreadsAreTheCoresThisThreadMayRunOn) {
   EXPECT_EQ(UsableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
 }
 #endif
+
+// Each thread holds a few files open at once: under a low limit on open
+// files, fewer threads search, and never fewer than one.
+TEST(ThreadLimit, TheLimitOnOpenFilesHoldsTheThreadCount) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const struct {
+    rlim_t Limit;
+    unsigned Threads;
+  } cases[] = {{5, 1}, {12, 1}, {16, 2}, {32, 6}, {1024, MostSearchThreads}};
+  for (const auto& c : cases) {
+    if (c.Limit > saved.rlim_max) continue;
+    rlimit lowered = saved;
+    lowered.rlim_cur = c.Limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const unsigned threads = SearchThreadCount(MostSearchThreads);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(threads, c.Threads) << "limit " << c.Limit;
+  }
+}
 
 }  // namespace
 }  // namespace trovask
