@@ -268,7 +268,9 @@ def case_table(t, broken):
     ext1, ext2 = t.extensions
     patterns = f"*.{ext1};*.{ext2};!{sub1}/"
     unreadable = [broken] + (["/proc/self/mem"] if os.path.exists("/proc/self/mem") else [])
-    long_strings = f"{common} " + f"{ABSENT} " * 80  # cut to its first 500 characters
+    long_strings = common  # many strings, up to the 500-character limit
+    while len(long_strings) + 1 + len(ABSENT) <= 500:
+        long_strings += " " + ABSENT
     return [
         Case("classic-top", [".", "*", common]),
         Case("classic-subfolders", ["-r", ".", "*", pair]),
