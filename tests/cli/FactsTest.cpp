@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RunCli.h"
 #include "TempTree.h"
 #include "EventRecorder.h"
 #include "cli/ConsolePrinter.h"
@@ -216,23 +217,8 @@ std::vector<std::string> CliArguments(const SearchOptions& o) {
   return args;
 }
 
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string CliListing(std::vector<std::string> args) {
-  std::string command = Quote(TROVASK_CLI);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>/dev/null </dev/null";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return out;
+std::string CliListing(const std::vector<std::string>& args) {
+  return CommandOutput(CliCommand(args) + " 2>/dev/null </dev/null");
 }
 
 TEST(Facts, RenderedIndependentlyTheyGiveTheConsoleListingByteForByte) {

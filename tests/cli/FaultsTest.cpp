@@ -203,14 +203,8 @@ TEST(TrovaskCliFaults, ALowLimitOnOpenFilesLeavesNoFileOut) {
   TempTree tree;
   for (int i = 0; i < 200; ++i) tree.File("d" + std::to_string(i % 8) + "/f" + std::to_string(i) + ".txt", "a hit\n");
   const auto run = [&](const std::string& threads) {
-    const std::string command = "sh -c " + Quote("ulimit -n 16; " + CliCommand({threads, "-r", "-c", tree.Path(), "*.txt", "hit"})) + " 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[4096];
-      while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
-      ::pclose(pipe);
-    }
-    return out;
+    return CommandOutput("sh -c " + Quote("ulimit -n 16; " + CliCommand({threads, "-r", "-c", tree.Path(), "*.txt", "hit"})) +
+                         " 2>&1");
   };
   const std::string alone = run("-j1");
   EXPECT_NE(alone.find("200 Matching Lines in 200 Files"), std::string::npos) << alone;

@@ -42,6 +42,17 @@ inline std::string CliCommand(const std::vector<std::string>& args) {
 
 inline int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
+// What a shell command line writes to stdout.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
 // Runs the tool with stdout and stderr into files beside `scratch` (a folder
 // the search does not look into), or stdout to `stdoutTo` when given.
 inline Outcome RunCli(const std::string& scratch, const std::vector<std::string>& args,
