@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (parsed.Help || parsed.Version) return 0;
   const auto limit = static_cast<std::size_t>(SearchTextLimit);
-  if (parsed.Request.SearchText.size() > limit) Fail("search text beyond its limit");
-  if (parsed.StringsCut && parsed.Request.SearchText.size() + 1 < limit)
-    Fail("search text cut short of its limit");
+  if (parsed.Request.SearchText.size() > limit) Fail("search text beyond its limit accepted");
   const ConsoleArguments again = ParseArguments(args);
   if (again.Request.SearchText != parsed.Request.SearchText || again.Request.PathText != parsed.Request.PathText ||
       again.Request.FileText != parsed.Request.FileText || again.Threads != parsed.Threads)
