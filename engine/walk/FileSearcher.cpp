@@ -23,8 +23,10 @@ std::unique_ptr<FileReader> FileSearcher::Open(const std::string& path, FileOutc
   return file;
 }
 
-FileOutcome FileSearcher::Search(FileReader& file, MatchListener& listener, bool& ended) {
+FileOutcome FileSearcher::Search(FileReader& opened, MatchListener& listener, bool& ended) {
   FileOutcome outcome;
+  decoder_.Start(opened);
+  FileReader& file = decoder_;
   ended = !FileSearch(context_, prefilter_, listener).Run(file);
   if (ended) return outcome;
   outcome.Cut = file.Cut();

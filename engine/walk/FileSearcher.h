@@ -9,6 +9,7 @@
 #include "engine/match/FileSearch.h"
 #include "engine/file/FileFindings.h"
 #include "engine/file/FileOpener.h"
+#include "engine/file/TextDecoding.h"
 #include "engine/walk/RunContext.h"
 
 namespace trovask {
@@ -21,14 +22,16 @@ class FileSearcher {
   // Opens the file (or standard input); nullptr when it cannot be opened,
   // with the outcome's OpenFailed and Error set.
   std::unique_ptr<FileReader> Open(const std::string& path, FileOutcome& outcome, FileSource source = FileSource::Listed);
-  // Reads the opened file and closes it. ended: the listener ended it, and
-  // nothing after the last piece it took counts.
+  // Reads the opened file as its text (see DecodingReader) and closes it.
+  // ended: the listener ended it, and nothing after the last piece it took
+  // counts.
   FileOutcome Search(FileReader& file, MatchListener& listener, bool& ended);
 
  private:
   FileSystem& files_;
   std::unique_ptr<FileOpener> opener_;
   std::vector<unsigned char> readBlock_;
+  DecodingReader decoder_;
   Prefilter prefilter_;
   FileSearchContext context_;
 };

@@ -1,0 +1,131 @@
+#include "engine/file/TextDecoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace trovask {
+
+namespace {
+
+constexpr std::size_t MarkLookAt = 3;             // bytes that tell a mark
+constexpr std::size_t RawBlock = 64 * 1024;       // UTF-16 bytes read at a time
+constexpr char32_t Replacement = 0xFFFD;          // for a unit that is no character
+
+bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+void DecodingReader::Start(FileReader& inner) {
+  inner_ = &inner;
+  mode_ = Mode::Unknown;
+  at_ = end_ = 0;
+  out_.clear();
+  outAt_ = 0;
+}
+
+std::size_t DecodingReader::Read(unsigned char* buffer, std::size_t size) {
+  switch (mode_) {
+    case Mode::Unknown: return FirstRead(buffer, size);
+    case Mode::Utf16Le:
+    case Mode::Utf16Be: return Decode(buffer, size);
+    case Mode::AsItIs:
+    case Mode::Utf8Marked: break;
+  }
+  return inner_->Read(buffer, size);
+}
+
+// Reads until the first bytes can tell a mark (or the file ends), straight
+// into the caller's buffer: a file without a mark costs nothing more.
+std::size_t DecodingReader::FirstRead(unsigned char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < MarkLookAt && got < size) {
+    const std::size_t more = inner_->Read(buffer + got, size - got);
+    if (more == 0) break;
+    got += more;
+  }
+  mode_ = Mode::AsItIs;
+  if (got >= 2 && (buffer[0] == 0xFF && buffer[1] == 0xFE)) mode_ = Mode::Utf16Le;
+  if (got >= 2 && (buffer[0] == 0xFE && buffer[1] == 0xFF)) mode_ = Mode::Utf16Be;
+  if (mode_ == Mode::Utf16Le || mode_ == Mode::Utf16Be) {
+    raw_.assign(buffer + 2, buffer + got);
+    at_ = 0;
+    end_ = raw_.size();
+    return Decode(buffer, size);
+  }
+  if (got >= 3 && buffer[0] == 0xEF && buffer[1] == 0xBB && buffer[2] == 0xBF) {
+    mode_ = Mode::Utf8Marked;
+    std::memmove(buffer, buffer + 3, got - 3);
+    if (got == 3) return inner_->Read(buffer, size);  // 0 only at the file's end
+    return got - 3;
+  }
+  return got;
+}
+
+bool DecodingReader::Fill(std::size_t need) {
+  if (end_ - at_ >= need) return true;
+  std::memmove(raw_.data(), raw_.data() + at_, end_ - at_);
+  end_ -= at_;
+  at_ = 0;
+  if (raw_.size() < end_ + RawBlock) raw_.resize(end_ + RawBlock);
+  while (end_ < need) {
+    const std::size_t got = inner_->Read(raw_.data() + end_, raw_.size() - end_);
+    if (got == 0) return false;
+    end_ += got;
+  }
+  return true;
+}
+
+char16_t DecodingReader::UnitAt(std::size_t at) const {
+  const unsigned first = raw_[at], second = raw_[at + 1];
+  return static_cast<char16_t>(mode_ == Mode::Utf16Le ? first | second << 8 : first << 8 | second);
+}
+
+void DecodingReader::Put(char32_t code) {
+  if (code < 0x80) {
+    out_ += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out_ += static_cast<char>(0xC0 | code >> 6);
+    out_ += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out_ += static_cast<char>(0xE0 | code >> 12);
+    out_ += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out_ += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out_ += static_cast<char>(0xF0 | code >> 18);
+    out_ += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out_ += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out_ += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Decodes what the caller's buffer can take; a unit that is no character
+// (a lone surrogate, an odd last byte) reads as U+FFFD.
+std::size_t DecodingReader::Decode(unsigned char* buffer, std::size_t size) {
+  if (outAt_ == out_.size()) {
+    out_.clear();
+    outAt_ = 0;
+    while (out_.size() < size) {
+      if (!Fill(2)) {
+        if (end_ > at_) Put(Replacement);  // an odd byte at the end
+        at_ = end_;
+        break;
+      }
+      const char16_t unit = UnitAt(at_);
+      if (IsHigh(unit) && Fill(4) && IsLow(UnitAt(at_ + 2))) {
+        const char16_t low = UnitAt(at_ + 2);
+        Put(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+        at_ += 4;
+        continue;
+      }
+      Put(IsHigh(unit) || IsLow(unit) ? Replacement : char32_t(unit));
+      at_ += 2;
+    }
+  }
+  const std::size_t handed = std::min(size, out_.size() - outAt_);
+  std::memcpy(buffer, out_.data() + outAt_, handed);
+  outAt_ += handed;
+  return handed;
+}
+
+}  // namespace trovask
