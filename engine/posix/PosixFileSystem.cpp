@@ -303,7 +303,7 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenPath(const std::string& path, i
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenInFolder(int folderFd, const char* name, int& error,
                                                           CachePrefetch* cache) {
-  return ReaderFor(::openat(folderFd, name, FileOpenFlags), error, cache);
+  return ReaderFor(OpenAt(folderFd, name, FileOpenFlags), error, cache);
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::ReaderFor(int fd, int& error, CachePrefetch* cache) {

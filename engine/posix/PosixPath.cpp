@@ -4,18 +4,43 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace trovask {
 
 namespace {
 
+// Once waiting for a free descriptor has not helped, the process holds its
+// limit itself: later opens report the error at once instead of waiting.
+std::atomic<bool> waitingForDescriptorsIsFutile{false};
+constexpr int MostDescriptorWaits = 200;  // of a millisecond each
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+}  // namespace
+
+// A descriptor another thread is about to let go of is waited for a while.
 int OpenAt(int folderFd, const char* path, int flags) {
-  for (;;) {
+  for (int waits = 0;;) {
     const int fd = ::openat(folderFd, path, flags, 0);
-    if (fd >= 0 || errno != EINTR) return fd;
+    if (fd >= 0 || errno == EINTR) {
+      if (fd >= 0) return fd;
+      continue;
+    }
+    if (!OutOfDescriptors(errno) || waitingForDescriptorsIsFutile.load(std::memory_order_relaxed)) return fd;
+    if (waits == MostDescriptorWaits) {
+      waitingForDescriptorsIsFutile.store(true, std::memory_order_relaxed);
+      return fd;
+    }
+    ++waits;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
+
+namespace {
 
 void CloseKeepingErrno(int fd) {
   if (fd == AT_FDCWD) return;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +97,34 @@ TEST(PosixFileSystem, NamesAsBytesSortInTheOrderOfTheirTexts) {
     EXPECT_EQ(ComesBefore(a, b), byText(a, b)) << a.Name << " / " << b.Name;
     EXPECT_EQ(ComesBefore(b, a), byText(b, a)) << b.Name << " / " << a.Name;
   }
+}
+
+// Out of descriptors, an open waits a while for one that another thread is
+// about to let go of, instead of taking the file for one it cannot open.
+TEST(PosixFileSystem, AnOpenWaitsForADescriptorAboutToBeLetGo) {
+  TempTree tree;
+  const std::string path = tree.File("a.txt", "x\n");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int highest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(highest, 0);
+  rlimit lowered = saved;
+  lowered.rlim_cur = static_cast<rlim_t>(highest) + 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> held{highest};
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  std::thread letGo([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::close(held.back());
+  });
+  PosixFileSystem fs;
+  auto reader = fs.OpenRead(path);
+  letGo.join();
+  held.pop_back();
+  for (const int fd : held) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_NE(reader, nullptr) << "the open gave up at once";
+  EXPECT_EQ(ReadAll(*reader), "x\n");
 }
 
 TEST(PosixFileSystem, NamesThatAreNotUtf8AreListedAndOpened) {
