@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -104,6 +105,8 @@ TEST(PosixFileSystem, NamesAsBytesSortInTheOrderOfTheirTexts) {
 TEST(PosixFileSystem, AnOpenWaitsForADescriptorAboutToBeLetGo) {
   TempTree tree;
   const std::string path = tree.File("a.txt", "x\n");
+  PosixFileSystem fs;
+  ASSERT_NE(fs.OpenRead(path), nullptr);  // whatever a first open sets up (a sanitizer's caches) is set up
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   int highest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -112,12 +115,18 @@ TEST(PosixFileSystem, AnOpenWaitsForADescriptorAboutToBeLetGo) {
   lowered.rlim_cur = static_cast<rlim_t>(highest) + 4;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
   std::vector<int> held{highest};
-  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
-  std::thread letGo([&held] {
+  // The thread runs before the descriptors run out: a sanitizer's checks of
+  // its start need descriptors of their own.
+  std::atomic<int> stage{0};
+  std::thread letGo([&held, &stage] {
+    stage = 1;
+    while (stage != 2) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::close(held.back());
   });
-  PosixFileSystem fs;
+  while (stage != 1) std::this_thread::yield();
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  stage = 2;
   auto reader = fs.OpenRead(path);
   letGo.join();
   held.pop_back();
