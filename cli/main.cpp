@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
+#include "engine/threads/ThreadLimit.h"
 #include "TrovaskVersion.h"
 
 namespace {
@@ -63,6 +65,17 @@ Ended Print(const ConsoleArguments& args, const SearchRequest& request, ConsoleS
   return {totals.MatchingLines, totals.Interrupted || printer->Cancelled(), printer->ErrorShown()};
 }
 
+// With --verbose: the search runs on fewer threads than asked (or than
+// cores) because the limit on open files leaves no room for more.
+void NoteFewerThreads(unsigned requested, Output& err) {
+  const unsigned asked = std::min(requested != 0 ? requested : UsableCores(), MostSearchThreads);
+  const unsigned threads = SearchThreadCount(requested);
+  if (threads >= asked) return;
+  err.Write("trovask-cli: " + std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
+            " instead of " + std::to_string(asked) + ": the limit on open files leaves room for no more\n");
+  err.Flush();
+}
+
 // A pipe, a socket (as other programs' child processes get) or a file on
 // standard input is there to be searched; a terminal is not.
 bool StandardInputIsReadable() {
@@ -75,6 +88,7 @@ int SearchAsAsked(const ConsoleArguments& args) {
   Output out(STDOUT_FILENO, 1 << 16, ::isatty(STDOUT_FILENO));
   Output err(STDERR_FILENO, 1 << 12);
   InstallInterruptHandler();
+  if (args.Verbose) NoteFewerThreads(args.Threads, err);
 
   ConsoleStreams streams(out, err);
   PosixFileSystem posix;

@@ -202,13 +202,17 @@ TEST(TrovaskCliFaults, OutputTeedIntoTheSearchedFolderCannotKeepTheSearchRunning
 TEST(TrovaskCliFaults, ALowLimitOnOpenFilesLeavesNoFileOut) {
   TempTree tree;
   for (int i = 0; i < 200; ++i) tree.File("d" + std::to_string(i % 8) + "/f" + std::to_string(i) + ".txt", "a hit\n");
-  const auto run = [&](const std::string& threads) {
-    return CommandOutput("sh -c " + Quote("ulimit -n 16; " + CliCommand({threads, "-r", "-c", tree.Path(), "*.txt", "hit"})) +
-                         " 2>&1");
+  const auto run = [&](std::vector<std::string> flags) {
+    flags.insert(flags.end(), {"-r", "-c", tree.Path(), "*.txt", "hit"});
+    return CommandOutput("sh -c " + Quote("ulimit -n 16; " + CliCommand(flags)) + " 2>&1");
   };
-  const std::string alone = run("-j1");
+  const std::string alone = run({"-j1"});
   EXPECT_NE(alone.find("200 Matching Lines in 200 Files"), std::string::npos) << alone;
-  for (const char* threads : {"-j4", "-j16"}) EXPECT_EQ(run(threads), alone) << threads;
+  for (const char* threads : {"-j4", "-j16"}) EXPECT_EQ(run({threads}), alone) << threads;
+  const std::string told = run({"--verbose", "-j16"});
+  EXPECT_NE(told.find("trovask-cli: 2 threads instead of 16: the limit on open files leaves room for no more\n"),
+            std::string::npos)
+      << told;
 }
 
 // Runs trovask-cli with a pseudo-terminal for its stdout and stderr; what it
