@@ -34,6 +34,7 @@ Verdict ConsolePrinter::FolderFailed(const EventPath& folder, int error) {
 bool ConsolePrinter::StopAsked() const { return StopAskedBySignal(); }
 
 Verdict ConsolePrinter::ReportError(const EventPath& path, int error, const Text& message) {
+  PrintError(path, error, message);
   streams_.ReportError(path.Bytes, error, WholeMessage(message));
   return CountError();
 }

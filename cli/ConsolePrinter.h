@@ -31,8 +31,12 @@ class ConsolePrinter : public SearchSink {
   bool Cancelled() const { return cancelled_; }
 
  protected:
-  // Reports the error on stderr; Stop with --cancel-on-error.
+  // Reports the error on stdout (PrintError) and stderr; Stop with --cancel-on-error.
   Verdict ReportError(const EventPath& path, int error, const Text& message);
+  // The error as the printer's own output shows it; by default nothing.
+  virtual void PrintError(const EventPath& path, int error, const Text& message) {
+    static_cast<void>(path), static_cast<void>(error), static_cast<void>(message);
+  }
   // An error that is only counted, not reported.
   Verdict CountError();
   Verdict Written() const { return streams_.Failed() ? Verdict::Stop : Verdict::GoOn; }

@@ -86,21 +86,7 @@ void JsonPrinter::PrintEnd(std::string_view path, std::int64_t matches) {
 // The end of what matched before the failure, then the error.
 Verdict JsonPrinter::FileFailed(const EventPath& file, const FileError& error) {
   if (error.Matches > 0) PrintEnd(file.Bytes, error.Matches);
-  const Text message = FileFailedMessage(file, error.Failure);
-  PrintError(file, error.Error, message);
-  return ReportError(file, error.Error, message);
-}
-
-Verdict JsonPrinter::NoFileFound(const EventPath& path) {
-  const Text message = NoFileFoundMessage(path);
-  PrintError(path, ENOENT, message);
-  return ReportError(path, ENOENT, message);
-}
-
-Verdict JsonPrinter::FolderFailed(const EventPath& folder, int error) {
-  const Text message = FolderFailedMessage(folder);
-  PrintError(folder, error, message);
-  return ReportError(folder, error, message);
+  return ConsolePrinter::FileFailed(file, error);
 }
 
 void JsonPrinter::PrintError(const EventPath& path, int error, const Text& message) {

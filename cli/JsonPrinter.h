@@ -30,17 +30,17 @@ class JsonPrinter : public ConsolePrinter {
   Verdict FileEnds(const EventPath& file, std::int64_t matches) override;
   Verdict FileFailed(const EventPath& file, const FileError& error) override;
   void FileCut(const EventPath& file) override { warnings_.FileCut(file); }
-  Verdict NoFileFound(const EventPath& path) override;
-  Verdict FolderFailed(const EventPath& folder, int error) override;
   void RunEnds(const RunTotals& totals) override;
   bool NeedsLineNumbers() const override { return true; }
   // The summary reports the longest line.
   bool NeedsExactLongest() const override { return true; }
 
+ protected:
+  void PrintError(const EventPath& path, int error, const Text& message) override;
+
  private:
   void Print();  // the line written into json_
   void PrintEnd(std::string_view path, std::int64_t matches);
-  void PrintError(const EventPath& path, int error, const Text& message);
   void PrintPath(std::string_view path);
 
   SearchOptions options_;
