@@ -1,7 +1,5 @@
 #include "cli/JsonPrinter.h"
 
-#include <cerrno>
-
 namespace trovask {
 
 JsonPrinter::JsonPrinter(ConsoleStreams& streams, ConsoleChoices choices, const SearchRequest& request)

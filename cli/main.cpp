@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -68,7 +67,7 @@ Ended Print(const ConsoleArguments& args, const SearchRequest& request, ConsoleS
 // With --verbose: the search runs on fewer threads than asked (or than
 // cores) because the limit on open files leaves no room for more.
 void NoteFewerThreads(unsigned requested, Output& err) {
-  const unsigned asked = std::min(requested != 0 ? requested : UsableCores(), MostSearchThreads);
+  const unsigned asked = ThreadsAsked(requested);
   const unsigned threads = SearchThreadCount(requested);
   if (threads >= asked) return;
   err.Write("trovask-cli: " + std::to_string(threads) + (threads == 1 ? " thread" : " threads") +

@@ -31,7 +31,7 @@ Verdict ListingPrinter::FolderShown(const EventPath& folder) {
 
 Verdict ListingPrinter::Pulse() {
   sink_.PumpEvents();
-  return state_.StopRequested || state_.OutputFailed ? Verdict::Stop : Verdict::GoOn;
+  return Asked();
 }
 
 Verdict ListingPrinter::FileBegins(const EventPath& file) {
@@ -95,7 +95,7 @@ Verdict ListingPrinter::FolderFailed(const EventPath& folder, int error) {
 Verdict ListingPrinter::ListAndAsk(const Fact& fact, Text message, const Text& caption) {
   sink_.AddListed(fact, message);  // the message as the listing may have cut it is the one shown
   if (sink_.AskOkCancel(message, caption) == DialogAnswer::Cancel) state_.StopRequested = true;
-  return state_.StopRequested || state_.OutputFailed ? Verdict::Stop : Verdict::GoOn;
+  return Asked();
 }
 
 void ListingPrinter::AddLine(FactKind kind, Text text) { sink_.AddListed(Fact(kind), text); }

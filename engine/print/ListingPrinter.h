@@ -40,7 +40,10 @@ class ListingPrinter : public SearchSink {
   const Text& StatusText() const { return status_; }
 
  private:
+  // After a listed text: whether the listing took it.
   Verdict Listed() const { return state_.OutputFailed ? Verdict::Stop : Verdict::GoOn; }
+  // After the window's events or a question: whether the user stopped too.
+  Verdict Asked() const { return state_.StopRequested ? Verdict::Stop : Listed(); }
   // Lists a failure, shows it as the listing may have cut it, and lets the
   // user stop the search (Cancel).
   Verdict ListAndAsk(const Fact& fact, Text message, const Text& caption);

@@ -34,9 +34,12 @@ unsigned ThreadsTheOpenFileLimitAllows() {
   return MostSearchThreads;
 }
 
+unsigned ThreadsAsked(unsigned requested) {
+  return std::clamp(requested != 0 ? requested : UsableCores(), 1u, MostSearchThreads);
+}
+
 unsigned SearchThreadCount(unsigned requested) {
-  const unsigned asked = requested != 0 ? requested : UsableCores();
-  return std::clamp(asked, 1u, std::min(MostSearchThreads, ThreadsTheOpenFileLimitAllows()));
+  return std::min(ThreadsAsked(requested), ThreadsTheOpenFileLimitAllows());
 }
 
 }  // namespace trovask

@@ -18,9 +18,13 @@ unsigned UsableCores();
 // program's own; at least 1.
 unsigned ThreadsTheOpenFileLimitAllows();
 
+// How many threads a run asked for `requested` (0: one per usable core)
+// would search on, at most MostSearchThreads, before the limit on open files.
+unsigned ThreadsAsked(unsigned requested);
+
 // How many threads search in a run asked for `requested` (0: one per usable
-// core), the caller's own among them, at most MostSearchThreads and as many
-// as the limit on open files allows.
+// core), the caller's own among them: ThreadsAsked, as far as the limit on
+// open files allows.
 unsigned SearchThreadCount(unsigned requested);
 
 }  // namespace trovask
