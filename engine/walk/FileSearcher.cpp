@@ -8,13 +8,14 @@ FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
       prefilter_(run.Terms, run.Options),
       context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
 
-std::unique_ptr<FileReader> FileSearcher::Open(const std::string& path, FileOutcome& outcome, FileSource source) {
+std::unique_ptr<FileReader> FileSearcher::Open(const FileJob& job, FileOutcome& outcome) {
+  path_.assign(job.Folder->Real).append(job.Name);
   int error = 0;
   std::unique_ptr<FileReader> file;
-  switch (source) {
-    case FileSource::Listed: file = opener_->Open(path, error); break;
+  switch (job.Source) {
+    case FileSource::Listed: file = opener_->Open(path_, error); break;
     case FileSource::StandardInput: file = files_.OpenStandardInput(error); break;
-    case FileSource::Stream: file = files_.OpenStream(path, error); break;
+    case FileSource::Stream: file = files_.OpenStream(path_, error); break;
   }
   if (!file) {
     outcome.OpenFailed = true;

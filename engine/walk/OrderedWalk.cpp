@@ -468,7 +468,7 @@ void Walk::Search(FileSearcher& searcher, std::int64_t& longest, FileJob& job) {
   FileOutcome outcome;
   if (Abandoned()) {
     outcome.EndedEarly = true;  // no file is opened once the run is to end
-  } else if (auto file = searcher.Open(job.Folder->Real + job.Name, outcome, job.Source)) {
+  } else if (auto file = searcher.Open(job, outcome)) {
     longest = 0;
     bool ended = false;
     outcome = searcher.Search(*file, found, ended);
