@@ -57,6 +57,10 @@ struct Fact {
 };
 
 
+// A file's listed line as text: the ASCII prefix, then the line's bytes as
+// file text (see AppendFileText), appended to `text`.
+void AppendListedLine(const Fact& fact, std::string_view prefix, Text& text);
+
 // Every operation but StopAsked is called by one thread at a time, in the order of
 // the listing, though not always by the same thread: the search's threads
 // take turns (engine/walk/OrderedWalk.h), each turn beginning after the last

@@ -82,8 +82,7 @@ void TListingRelay::AddListedLine(const Fact& fact, std::string_view prefix) {
   if (fact.Kind != FactKind::Match || !trovask::IsAscii(bytes, fact.Bytes.size()) ||
       trovask::ListedLength(length, state_) < length) {
     lineText_.clear();
-    trovask::AppendFileText(reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), lineText_);
-    trovask::AppendFileText(bytes, fact.Bytes.size(), lineText_);
+    trovask::AppendListedLine(fact, prefix, lineText_);
     List(&fact, lineText_);
     return;
   }
