@@ -150,7 +150,7 @@ void CompareScan(const std::string& file, std::size_t chunk, const Text& searchT
   // The exact longest line, on one thread.
   RunContext run{printer, files, options, terms, PosixPathStyle, options.LineNumbers, true, 1, {}};
   run.TypedMask = "a.txt";
-  ScanFolder(run, FolderPaths{"/F/", "/f/"});
+  ScanFolder(run, FolderPath{"/f/"});
 
   const Expected expected = ReferenceScan(file, searchText, options);
   if (sink.lines != expected.lines) Fail("listed lines");

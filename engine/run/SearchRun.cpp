@@ -35,7 +35,7 @@ void ReleaseBuffers(SearchState& state) {
 }
 
 // Reports a folder that cannot be searched, as file errors are reported.
-void ReportFolderError(RunContext& run, const FolderPaths& folder, int error) {
+void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
   // The folder as named, without the separator that composing added.
   std::string_view named = folder.Real;
   if (named.size() > 1 && named.back() == static_cast<char>(run.Style.Separator)) named.remove_suffix(1);
@@ -52,7 +52,7 @@ void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, b
   if (current) composed.FolderPath.erase(0, 2);
   run.TypedMask = ToUtf8(composed.FileMask);
   const std::string folder = ToUtf8(composed.FolderPath);
-  const FolderPaths top{folder, folder};
+  const FolderPath top{folder};
   if (const int error = run.Files.FolderError(top.Real)) {
     ReportFolderError(run, top, error);
   } else if (run.Options.SearchSubs) {
@@ -68,7 +68,7 @@ void SearchOneFile(RunContext& run, const std::string& path, FileSource source) 
   const std::size_t nameStart = standardInput ? 0 : path.rfind(static_cast<char>(run.Style.Separator)) + 1;  // npos + 1 is 0
   const std::string folder = path.substr(0, nameStart);
   run.TypedMask.clear();
-  SearchFile(run, FolderPaths{folder, folder}, path.substr(nameStart), source);
+  SearchFile(run, FolderPath{folder}, path.substr(nameStart), source);
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 
 #include "engine/file/FileFindings.h"
 #include "engine/file/FileSystem.h"
-#include "engine/walk/FolderPaths.h"
+#include "engine/walk/FolderPath.h"
 #include "engine/text/Text.h"
 
 namespace trovask {
 
 struct FileJob {
-  FileJob(std::shared_ptr<const FolderPaths> folder, std::string name, FileSource source = FileSource::Listed)
+  FileJob(std::shared_ptr<const FolderPath> folder, std::string name, FileSource source = FileSource::Listed)
       : Folder(std::move(folder)), Name(std::move(name)), Source(source) {}
 
   static constexpr std::uint64_t Unplaced = std::numeric_limits<std::uint64_t>::max();
@@ -32,7 +32,7 @@ struct FileJob {
   // By its thread, once Found and Outcome are final.
   void MarkDone() { stage.store(Done, std::memory_order_release); }
 
-  const std::shared_ptr<const FolderPaths> Folder;
+  const std::shared_ptr<const FolderPath> Folder;
   const std::string Name;  // the entry's name, as its bytes
   const FileSource Source;
   // Its place in walk order, once the walk reaches it.

@@ -84,7 +84,7 @@ bool FileLister::Stopped() {
 }
 
 // The event's path is the folder's true path with the mask as typed.
-bool FileLister::NoFileFound(const FolderPaths& folder) {
+bool FileLister::NoFileFound(const FolderPath& folder) {
   SetPath(folder.Real, run_.TypedMask);
   return GoesOn(run_, run_.Sink.NoFileFound(path_));
 }

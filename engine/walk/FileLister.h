@@ -32,7 +32,7 @@ class FileLister {
   // it as interrupted).
   bool Stopped();
   // Reports a mask that matches nothing in the folder; false when the run ends.
-  bool NoFileFound(const FolderPaths& folder);
+  bool NoFileFound(const FolderPath& folder);
 
  private:
   bool Begun();

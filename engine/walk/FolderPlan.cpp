@@ -18,24 +18,23 @@ bool IsFolderToEnter(const DirEntry& e) {
          e.Name != "RECYCLED";
 }
 
-PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPaths> folder = nullptr) {
+PlanStep MakeStep(StepKind kind, std::shared_ptr<const FolderPath> folder = nullptr) {
   PlanStep step;
   step.Kind = kind;
   step.Folder = std::move(folder);
   return step;
 }
 
-std::shared_ptr<const FolderPaths> Subfolder(const FolderPaths& parent, const std::string& name, char separator) {
-  FolderPaths child{parent.Shown + UpperCasedAZ(name), parent.Real + name};
-  child.Shown += separator;
+std::shared_ptr<const FolderPath> Subfolder(const FolderPath& parent, const std::string& name, char separator) {
+  FolderPath child{parent.Real + name};
   child.Real += separator;
-  return std::make_shared<const FolderPaths>(std::move(child));
+  return std::make_shared<const FolderPath>(std::move(child));
 }
 
 // Plans one folder from its listing, read once.
 class FolderPlanner {
  public:
-  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPaths>& folder, FolderListing listing)
+  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing)
       : rules_(rules), folder_(folder), listing_(std::move(listing)) {}
 
   std::vector<PlanStep> Plan() {
@@ -84,7 +83,7 @@ class FolderPlanner {
   bool ScanEntry(const DirEntry& entry) {
     // The recycle bin is passed over: neither searched nor entered.
     if (entry.Name == "RECYCLED") return true;
-    if (rules_.IgnoreAt && folder_->Shown.find('@') != std::string::npos) return false;  // ends the scan, silently
+    if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
     steps_.push_back(MakeStep(StepKind::File));
@@ -105,7 +104,7 @@ class FolderPlanner {
   }
 
   const FolderRules& rules_;
-  const std::shared_ptr<const FolderPaths>& folder_;
+  const std::shared_ptr<const FolderPath>& folder_;
   const FolderListing listing_;
   std::vector<PlanStep> steps_;
 };
@@ -119,14 +118,14 @@ FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt,
 }
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
-                                 const std::shared_ptr<const FolderPaths>& folder) {
+                                 const std::shared_ptr<const FolderPath>& folder) {
   FolderListing listing = files.ListFolder(folder->Real);
   if (!listing) listing = std::make_shared<const std::vector<DirEntry>>();
   return FolderPlanner(rules, folder, std::move(listing)).Plan();
 }
 
-std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, FileSource source) {
-  const auto paths = std::make_shared<const FolderPaths>(folder);
+std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source) {
+  const auto paths = std::make_shared<const FolderPath>(folder);
   std::vector<PlanStep> steps;
   steps.push_back(MakeStep(StepKind::StartScan, paths));
   steps.push_back(MakeStep(StepKind::File));

@@ -12,7 +12,7 @@
 #include "engine/walk/FileJob.h"
 #include "engine/match/FilePatterns.h"
 #include "engine/file/FileSystem.h"
-#include "engine/walk/FolderPaths.h"
+#include "engine/walk/FolderPath.h"
 
 namespace trovask {
 
@@ -31,7 +31,7 @@ struct FolderNode;
 
 struct PlanStep {
   StepKind Kind = StepKind::EndScan;
-  std::shared_ptr<const FolderPaths> Folder;  // every step but WalkEntry, Subfolder and File (its job's)
+  std::shared_ptr<const FolderPath> Folder;  // every step but WalkEntry, Subfolder and File (its job's)
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
   std::shared_ptr<FileJob> Job;               // File: the file and its search
@@ -39,8 +39,8 @@ struct PlanStep {
 
 // A folder of the walk, listed by any thread, and its steps once it is.
 struct FolderNode {
-  explicit FolderNode(std::shared_ptr<const FolderPaths> paths) : Paths(std::move(paths)) {}
-  const std::shared_ptr<const FolderPaths> Paths;
+  explicit FolderNode(std::shared_ptr<const FolderPath> paths) : Paths(std::move(paths)) {}
+  const std::shared_ptr<const FolderPath> Paths;
   // Guarded by the walk's lock.
   enum class State : std::uint8_t { Unlisted, Listing, Listed } Listing = State::Unlisted;
   std::vector<PlanStep> Steps;
@@ -65,9 +65,9 @@ struct FolderRules {
 // file to scan, and one step per entry of its listing, each folder to enter
 // followed by a Subfolder step; without the walk, its scan alone.
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
-                                 const std::shared_ptr<const FolderPaths>& folder);
+                                 const std::shared_ptr<const FolderPath>& folder);
 
 // The scan of one named file in `folder`, from where the source says.
-std::vector<PlanStep> PlanOneFile(const FolderPaths& folder, std::string name, FileSource source);
+std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source);
 
 }  // namespace trovask

@@ -7,35 +7,34 @@ namespace trovask {
 
 namespace {
 
-void CarryOut(RunContext& run, const FolderRules& rules, const FolderPaths& top) {
-  auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(top));
+void CarryOut(RunContext& run, const FolderRules& rules, const FolderPath& top) {
+  auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPath>(top));
   WalkInOrder(run, rules, std::move(node), SearchThreadCount(run.Threads));
 }
 
 }  // namespace
 
-void ScanFolder(RunContext& run, const FolderPaths& folder) {
+void ScanFolder(RunContext& run, const FolderPath& folder) {
   run.FolderUpper = false;
   const FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt, static_cast<char>(run.Style.Separator));
   CarryOut(run, rules, folder);
 }
 
 // One file is searched on the caller's thread alone.
-void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, FileSource source) {
+void SearchFile(RunContext& run, const FolderPath& folder, const std::string& name, FileSource source) {
   run.FolderUpper = false;
   const FolderRules rules(Text(), Text(), false, false, static_cast<char>(run.Style.Separator));
-  auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPaths>(folder));
+  auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPath>(folder));
   node->Steps = PlanOneFile(folder, name, source);
   node->Listing = FolderNode::State::Listed;
   WalkInOrder(run, rules, std::move(node), 1);
 }
 
 // Depth first, a folder's files before its subfolders.
-void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask) {
+void WalkFolder(RunContext& run, const FolderPath& top, const Text& mask) {
   run.FolderUpper = true;  // the walk shows every path upper-cased
-  const FolderPaths first{UpperCasedAZ(top.Shown), top.Real};
   const FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt, static_cast<char>(run.Style.Separator));
-  CarryOut(run, rules, first);
+  CarryOut(run, rules, top);
 }
 
 }  // namespace trovask

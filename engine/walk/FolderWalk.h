@@ -9,10 +9,10 @@
 namespace trovask {
 
 // Searches the files of one folder that match the run's mask.
-void ScanFolder(RunContext& run, const FolderPaths& folder);
+void ScanFolder(RunContext& run, const FolderPath& folder);
 // Searches a folder and every folder below it, depth first.
-void WalkFolder(RunContext& run, const FolderPaths& top, const Text& mask);
+void WalkFolder(RunContext& run, const FolderPath& top, const Text& mask);
 // Searches the one file `name` in `folder` (or standard input).
-void SearchFile(RunContext& run, const FolderPaths& folder, const std::string& name, FileSource source);
+void SearchFile(RunContext& run, const FolderPath& folder, const std::string& name, FileSource source);
 
 }  // namespace trovask

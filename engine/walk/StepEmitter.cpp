@@ -2,7 +2,7 @@
 
 namespace trovask {
 
-bool StepEmitter::ShowFolder(const FolderPaths& folder) {
+bool StepEmitter::ShowFolder(const FolderPath& folder) {
   return GoesOn(run_, run_.Sink.FolderShown(EventPath{folder.Real, folder.Real.size(), run_.FolderUpper}));
 }
 

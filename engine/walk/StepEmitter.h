@@ -26,7 +26,7 @@ class StepEmitter {
   bool EndFile(const FileOutcome& outcome) { return lister_.Finish(outcome); }
 
  private:
-  bool ShowFolder(const FolderPaths& folder);
+  bool ShowFolder(const FolderPath& folder);
 
   RunContext& run_;
   FileLister lister_;
