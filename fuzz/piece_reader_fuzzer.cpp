@@ -112,6 +112,49 @@ struct Expected {
   std::int64_t matchingLines = 0, longest = 0;
 };
 
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | c >> 6);
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | c >> 12);
+    out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | c >> 18);
+    out += char(0x80 | (c >> 12 & 0x3F));
+    out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// The file's text as the search reads it, plainly: with a UTF-16 mark its
+// units as UTF-8 (a unit that is no character, or an odd last byte, as
+// U+FFFD), with a UTF-8 mark the rest of it.
+std::string TextOf(const std::string& file) {
+  const auto byte = [&file](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(file[i])); };
+  const bool le = file.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+  const bool be = file.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+  if (!le && !be) return file.size() >= 3 && file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? file.substr(3) : file;
+  std::u16string units;
+  std::size_t i = 2;
+  for (; i + 1 < file.size(); i += 2) units += char16_t(le ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1));
+  std::string text;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    const char32_t unit = units[k];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && k + 1 < units.size() && units[k + 1] >= 0xDC00 && units[k + 1] <= 0xDFFF) {
+      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (units[++k] - 0xDC00), text);
+    } else {
+      AppendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit, text);
+    }
+  }
+  if (i < file.size()) AppendUtf8(0xFFFD, text);
+  return text;
+}
+
 Expected ReferenceScan(const std::string& file, const Text& searchText, const SearchOptions& options) {
   Expected out;
   auto strings = reference::Split(searchText);
@@ -119,7 +162,7 @@ Expected ReferenceScan(const std::string& file, const Text& searchText, const Se
     for (auto& s : strings) s = reference::Upper(s);
   }
   std::int64_t number = 0;
-  for (const auto& piece : reference::Pieces(file)) {
+  for (const auto& piece : reference::Pieces(TextOf(file))) {
     ++number;
     const std::string bytes = piece.substr(0, piece.find('\0'));
     const auto asRead = reference::Widen(bytes);
