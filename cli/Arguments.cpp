@@ -26,6 +26,8 @@ const char* const ConsoleUsage =
     "current folder.\n"
     "Files are read as UTF-8; any other byte reads as its Latin-1 character.\n"
     "Ignore Case folds only a-z; a whole word begins a line or follows a space.\n"
+    "With -P each string is a regular expression (PCRE2, UTF-8): the order,\n"
+    "--or and whole-word rules apply to its matches, and -i folds all of Unicode.\n"
     "\n"
     "Search:\n"
     "  -i, --ignore-case       ignore the case of the letters a-z\n"
@@ -35,6 +37,8 @@ const char* const ConsoleUsage =
     "  -w, --whole-words       whole words only\n"
     "      --direct-order      with --in-order: the strings follow each other directly\n"
     "      --ignore-at         skip folders whose path holds '@'\n"
+    "  -P, --regex             each string is a regular expression (PCRE2); write\n"
+    "                          a space as \\x20 or \\s\n"
     "  -v, --invert-match      list the lines that do not match instead\n"
     "  -m, --max-count=N       at most N matching lines per file, N >= 1\n"
     "  -e, --strings=STRINGS   the strings to search for; every operand is then a\n"
@@ -87,7 +91,7 @@ enum LongOnly : int {
   InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color,
 };
 
-constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:ve:g:";  // ':' first: a missing value is told apart
+constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:vPe:g:";  // ':' first: a missing value is told apart
 constexpr int MostContextLines = 1000;  // held back per file at most: bounded memory
 
 constexpr option LongFlags[] = {
@@ -107,6 +111,7 @@ constexpr option LongFlags[] = {
     {"silent", no_argument, nullptr, 'q'},
     {"max-count", required_argument, nullptr, 'm'},
     {"invert-match", no_argument, nullptr, 'v'},
+    {"regex", no_argument, nullptr, 'P'},
     {"strings", required_argument, nullptr, 'e'},
     {"glob", required_argument, nullptr, 'g'},
     {"in-order", no_argument, nullptr, InOrder},
@@ -230,6 +235,7 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case 'c': a.Count = true; break;
     case 'q': a.Quiet = true; break;
     case 'v': a.Request.InvertMatch = true; break;
+    case 'P': a.Request.Regex = true; break;
     case 'm':
       if (!ParseNumber<std::int64_t>(value, 1, INT64_MAX, a.Request.MaxCount))
         return "invalid maximum count " + Quoted(text) + " (a whole number from 1)";

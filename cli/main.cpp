@@ -14,6 +14,7 @@
 #include "cli/GrepPrinter.h"
 #include "cli/Interrupt.h"
 #include "cli/JsonPrinter.h"
+#include "engine/match/SearchTerms.h"
 #include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
@@ -130,5 +131,11 @@ int main(int argc, char** argv) {
   }
   if (args.Help) return PrintText(ConsoleUsage);
   if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
+  // A pattern that does not compile ends the tool before any search.
+  SearchTerms terms;
+  if (const auto error = MakeSearchTerms(args.Request, terms)) {
+    std::fprintf(stderr, "trovask-cli: %s\n", ToUtf8(PatternErrorText(*error)).c_str());
+    return ExitTrouble;
+  }
   return SearchAsAsked(args);
 }

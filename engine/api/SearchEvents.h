@@ -77,6 +77,10 @@ class SearchSink {
   virtual Verdict FileEnds(const EventPath& file, std::int64_t matches) = 0;
   // A file that cannot be opened, read or closed; the walk goes on past it.
   virtual Verdict FileFailed(const EventPath& file, const FileError& error) = 0;
+  // A line or piece of the file that the matcher could not judge within its
+  // limits (a regular expression that backtracks too much); the file's
+  // search goes on. lineNumber: as a piece's, always counted.
+  virtual Verdict LineUndecided(const EventPath& file, std::int64_t lineNumber) = 0;
   // A file of unknown size was read only to UnsizedReadLimit.
   virtual void FileCut(const EventPath& file) { static_cast<void>(file); }
   // path: the folder's true path with the mask as typed after it

@@ -59,6 +59,8 @@ struct SearchRequest {
   // At most so many matching lines per file (the trailing context of the
   // last is still listed); 0: no limit.
   std::int64_t MaxCount = 0;
+  // Each string is a regular expression (PCRE2, UTF-8), not literal text.
+  bool Regex = false;
 };
 
 }  // namespace trovask

@@ -18,25 +18,33 @@ std::size_t CountUpTo(const ByteSearcher& searcher, const unsigned char* data, s
   return count;
 }
 
+// What a line that holds the string must hold: the string itself, or a
+// pattern's required literal (empty when it has none).
+const std::string& NeededBytes(const SearchTerms& terms, std::size_t string) {
+  return terms.Patterns ? terms.Patterns->RequiredLiteral(string) : terms.Strings[string].Bytes;
+}
+
 }  // namespace
 
 Prefilter::Prefilter(const SearchTerms& terms, const SearchOptions& options) {
   const bool anyMode = options.ORedStrings && !options.StringsInOrder;
   if (anyMode) {
-    for (const auto& s : terms.Strings) {
-      if (s.Bytes.empty()) {  // occurs everywhere
+    for (std::size_t i = 0; i < terms.Strings.size(); ++i) {
+      const std::string& needed = NeededBytes(terms, i);
+      if (needed.empty()) {  // occurs everywhere
         enabled_ = false;
         return;
       }
-      searchers_.emplace_back(s.Bytes, options.IgnoreCase);
+      searchers_.emplace_back(needed, options.IgnoreCase);
     }
   } else {
     if (terms.Strings.empty()) {  // every line matches
       enabled_ = false;
       return;
     }
-    for (const auto& s : terms.Strings) {
-      if (!s.Bytes.empty()) searchers_.emplace_back(s.Bytes, options.IgnoreCase);
+    for (std::size_t i = 0; i < terms.Strings.size(); ++i) {
+      const std::string& needed = NeededBytes(terms, i);
+      if (!needed.empty()) searchers_.emplace_back(needed, options.IgnoreCase);
     }
     if (searchers_.empty()) {
       enabled_ = false;

@@ -75,10 +75,11 @@ void SearchOneFile(RunContext& run, const std::string& path, FileSource source) 
 
 RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fileSystem) {
   if (WalkHints* hints = HintsOf(fileSystem)) hints->SearchStarts();
-  SearchTerms terms = SplitSearchText(request.SearchText);
+  SearchTerms terms = SearchTermsOf(request);
   const LineSelection selection = SelectionOf(request, sink);
+  // With patterns, a line left undecided is reported by its number.
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
-                 request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
+                 request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext() || request.Regex,
                  sink.NeedsExactLongest(), request.Threads, selection};
   if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
   for (const SearchRoot& root : request.Roots) {
