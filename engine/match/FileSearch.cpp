@@ -119,14 +119,13 @@ bool FileSearch::SelectedPiece(const unsigned char* data, std::size_t length, st
     finished_ = --afterLeft_ <= 0;
     return ListContext(data, length, lineNumber) && !finished_;
   }
-  // An undecided piece is reported, and then neither selected nor inverted.
+  // An undecided piece is reported, and neither listed nor held as context.
   const LineVerdict verdict = JudgeLine(LineView{data, length}, context_.Terms, context_.Options);
   if (verdict == LineVerdict::Undecided) {
     if (!listener_.OnUndecided(lineNumber)) ended_ = true;
-    if (ended_) return false;
-  } else if ((verdict == LineVerdict::Match) != selection.InvertMatch) {
-    return ListMatch(data, length, lineNumber);
+    return !ended_;
   }
+  if ((verdict == LineVerdict::Match) != selection.InvertMatch) return ListMatch(data, length, lineNumber);
   if (afterLeft_ > 0) {
     --afterLeft_;
     return ListContext(data, length, lineNumber);

@@ -1,0 +1,188 @@
+// The strings as regular expressions: the matcher's rules on patterns'
+// matches, the required literal that prefilters lines, limits and errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/match/LineMatcher.h"
+#include "engine/match/Prefilter.h"
+#include "engine/match/RequiredLiteral.h"
+#include "engine/match/SearchTerms.h"
+#include "engine/match/Submatches.h"
+
+namespace trovask {
+namespace {
+
+SearchOptions OptionsFor(const std::string& mode) {
+  SearchOptions o;
+  o.StringsInOrder = mode.find('I') != std::string::npos;
+  o.ORedStrings = mode.find('O') != std::string::npos;
+  o.DirectOrder = mode.find('D') != std::string::npos;
+  o.WholeWord = mode.find('W') != std::string::npos;
+  o.IgnoreCase = mode.find('C') != std::string::npos;
+  return o;
+}
+
+SearchTerms Compiled(const std::string& strings, const SearchOptions& options) {
+  SearchRequest request;
+  request.SearchText = FromUtf8(strings);
+  request.Options = options;
+  request.Regex = true;
+  SearchTerms terms = SearchTermsOf(request);
+  if (options.IgnoreCase) terms.UpperCaseAll();  // as the walk does: the patterns stay as compiled
+  return terms;
+}
+
+LineVerdict Judge(const std::string& strings, const std::string& line, const std::string& mode) {
+  const SearchOptions options = OptionsFor(mode);
+  const SearchTerms terms = Compiled(strings, options);
+  return JudgeLine({reinterpret_cast<const unsigned char*>(line.data()), line.size()}, terms, options);
+}
+
+struct PatternCase {
+  const char* strings;
+  const char* line;
+  const char* mode;  // I in order, O or, D direct order, W whole words, C ignore case
+  bool matches;
+};
+
+const PatternCase Cases[] = {
+    // All mode: every pattern somewhere, in any order.
+    {"al.ha", "an alpha here\n", "", true},
+    {"al.ha", "an al\nha\n", "", false},
+    {"spin_lock\\w*irq b+", "spin_lock_irqsave(bb)\n", "", true},
+    {"spin_lock\\w*irq x{2}", "spin_lock_irqsave(x)\n", "", false},
+    {"^foo$", "foo\n", "", true},  // the LF is not part of the subject
+    {"^foo\\s$", "foo\n", "", false},
+    {"struct\\x20page", "struct page *p", "", true},
+    // Or mode.
+    {"zzz mutex_lock\\(", "mutex_lock(&m);", "O", true},
+    {"zzz yyy", "mutex_lock(&m);", "O", false},
+    // Ordered: each pattern from the start of the previous match.
+    {"a.c b", "abc", "I", true},
+    {"b a", "ab", "I", false},
+    {"cat dog", "dog cat", "I", false},
+    {"cat dog", "cat dog", "I", true},
+    // Direct Order: the gap counts from the end of the previous match.
+    {"fo+ bar", "fooo-bar", "ID", true},
+    {"fo+ bar", "fooo--bar", "ID", false},
+    {"fo+ bar", "foo x fooo bar", "ID", true},  // after a restart past the first match
+    {"[0-9]+ x", "12345x", "ID", true},
+    {"[0-9]+ x", "12345 \xc3\xa9x", "ID", false},
+    {"[0-9]+ x", "12345\xc3\xa9x", "ID", true},  // the one character may be a UTF-8 one
+    // Whole Words: the match's ends, with the program's own word rule.
+    {"foo\\w*", "xfoo foobar", "W", true},
+    {"foo\\w*", "xfoobar", "W", false},
+    {"foo", "(foo)", "W", false},
+    {"\\(foo\\)", "a (foo) b", "W", true},
+    // Ignore Case folds all of Unicode inside a pattern.
+    {"caf\xc3\xa9", "CAF\xc3\x89", "C", true},
+    {"caf\xc3\xa9", "CAF\xc3\x89", "", false},
+    {"stra\xc3\x9f" "e", "STRASSE", "C", false},  // one character to one: ß is not ss
+    {"k", "\xe2\x84\xaa", "C", true},           // the Kelvin sign folds to k
+    // Invalid UTF-8 in a line never matches, and does not hide what follows.
+    {"a.b", "a\xff" "b", "", false},
+    {"ok", "\xff\xfe ok", "", true},
+};
+
+TEST(Patterns, TheMatchersRulesApplyToEachPatternsMatches) {
+  for (const PatternCase& c : Cases) {
+    EXPECT_EQ(Judge(c.strings, c.line, c.mode), c.matches ? LineVerdict::Match : LineVerdict::NoMatch)
+        << "strings '" << c.strings << "' line '" << c.line << "' mode '" << c.mode << "'";
+  }
+}
+
+TEST(Patterns, ALineThatHitsTheMatchLimitIsUndecidedUnlessAnotherPatternSettlesIt) {
+  const std::string line = std::string(50000, 'a') + "b\n";
+  EXPECT_EQ(Judge("(a+)+$", line, ""), LineVerdict::Undecided);
+  EXPECT_EQ(Judge("(a+)+$ zzz", line, "O"), LineVerdict::Undecided);
+  EXPECT_EQ(Judge("(a+)+$ b", line, "O"), LineVerdict::Match);
+  EXPECT_EQ(Judge("zzz (a+)+$", line, ""), LineVerdict::NoMatch);  // settled before the limit
+  EXPECT_EQ(Judge("(a+)+$", "aaab\n", ""), LineVerdict::NoMatch);
+}
+
+TEST(Patterns, APatternThatDoesNotCompileIsNamedWithItsPlaceAndReason) {
+  SearchRequest request;
+  request.SearchText = u"fine caf\u00e9(x [";
+  request.Regex = true;
+  SearchTerms terms;
+  const auto error = MakeSearchTerms(request, terms);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Pattern, Text(u"caf\u00e9(x"));
+  EXPECT_EQ(error->Offset, 6u);  // characters, not bytes
+  EXPECT_EQ(ToUtf8(PatternErrorText(*error)),
+            "Cannot compile the pattern \"caf\xc3\xa9(x\" at character 6: missing closing parenthesis");
+  request.Regex = false;
+  EXPECT_FALSE(MakeSearchTerms(request, terms).has_value());  // literal text always compiles
+  EXPECT_EQ(terms.Patterns, nullptr);
+}
+
+TEST(Patterns, TheRequiredLiteralIsTheLongestTopLevelRunNoQuantifierCanDrop) {
+  const struct {
+    const char* pattern;
+    bool caseless;
+    const char* literal;
+  } cases[] = {
+      {"spin_lock\\w*irq", false, "spin_lock"},
+      {"(mutex|spin)_lock\\(", false, "_lock("},
+      {"\\bstruct\\x20page\\b", false, "struct page"},
+      {"colou?r", false, "colo"},
+      {"ab*cdef", false, "cdef"},
+      {"abc{0,2}def", false, "def"},
+      {"abc{2}de", false, "abc"},
+      {"x[abc]yz", false, "yz"},
+      {"[]a]bcd", false, "bcd"},
+      {"a.bb+c", false, "bb"},
+      {"caf\xc3\xa9?s", false, "caf"},
+      {"\xc3\xa9t\xc3\xa9", false, "\xc3\xa9t\xc3\xa9"},
+      {"(a+)+$", false, ""},
+      {"foo|barbaz", false, ""},
+      {"(?i)abc", false, ""},
+      {"(*UTF)abc", false, ""},
+      {"\\Qa.b\\E", false, ""},
+      {"a{,3}bcd", false, ""},  // not read: PCRE2 decides what it is
+      {"(?:ab)cde", false, "cde"},
+      {"(?<=xy)zw", false, "zw"},
+      {"\\p{Lu}abc", false, "abc"},
+      // Caseless: a-z upper-cased; k, s and non-ASCII letters left out.
+      {"spin_lock", true, "PIN_LOC"},
+      {"caf\xc3\xa9", true, "CAF"},
+      {"struct", true, "TRUCT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern, c.caseless), c.literal) << c.pattern;
+}
+
+std::vector<Submatch> Hits(const std::string& strings, const std::string& text, const std::string& mode) {
+  const SearchOptions options = OptionsFor(mode);
+  SearchRequest request;
+  request.SearchText = FromUtf8(strings);
+  request.Options = options;
+  request.Regex = true;
+  return SubmatchFinder(SearchTermsOf(request), options).Find(text);
+}
+
+TEST(Patterns, HitsAreEachPatternsMatchesLeftToRightAndWholeWordsOnly) {
+  EXPECT_EQ(Hits("a+", "caaab aa", ""), (std::vector<Submatch>{{1, 4}, {6, 8}}));
+  EXPECT_EQ(Hits("x* b", "ab", ""), (std::vector<Submatch>{{1, 2}}));  // empty matches mark nothing
+  EXPECT_EQ(Hits("foo\\w*", "xfoo foobar foo", "W"), (std::vector<Submatch>{{5, 11}, {12, 15}}));
+  EXPECT_EQ(Hits("lock mute?x_lock", "mutex_lock", ""), (std::vector<Submatch>{{0, 10}, {6, 10}}));
+  EXPECT_EQ(Hits("CAF\xc3\x89", "caf\xc3\xa9!", "C"), (std::vector<Submatch>{{0, 5}}));
+}
+
+TEST(Patterns, ThePrefilterLooksForEachPatternsRequiredLiteral) {
+  const std::string block = "one\nspin_lock_irq\ntwo\n";
+  const auto* data = reinterpret_cast<const unsigned char*>(block.data());
+  const SearchOptions all = OptionsFor("");
+  Prefilter literal(Compiled("spin_lock\\w*irq", all), all);
+  ASSERT_TRUE(literal.Enabled());
+  EXPECT_EQ(literal.NextCandidate(data, 0, block.size()), 4u);
+  // With --or, one pattern without a literal may match any line.
+  const SearchOptions any = OptionsFor("O");
+  EXPECT_FALSE(Prefilter(Compiled("spin_lock [0-9]+", any), any).Enabled());
+  EXPECT_TRUE(Prefilter(Compiled("spin_lock [0-9]+", all), all).Enabled());
+  EXPECT_FALSE(Prefilter(Compiled("\\w+", all), all).Enabled());
+}
+
+}  // namespace
+}  // namespace trovask
