@@ -30,6 +30,7 @@ const QString FilePlaceholder = QStringLiteral("{file}");
 const QString LinePlaceholder = QStringLiteral("{line}");
 const QString CommandKey = QStringLiteral("Editor/Command");
 const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
+const QString RegularExpressionsKey = QStringLiteral("Search/RegularExpressions");
 
 // The file system's bytes of a text: characters U+DC80..U+DCFF stand for the
 // bytes of a name that are not UTF-8.
@@ -143,6 +144,7 @@ struct LoadedEditor {
   QString Path;
   QString Command;
   int ContextLines = 0;
+  bool RegularExpressions = false;
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -221,6 +223,7 @@ QString TEditorSettings::Load() {
   const QSettings settings = copy.Settings();
   loaded.Command = settings.value(CommandKey).toString();
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
+  loaded.RegularExpressions = settings.value(RegularExpressionsKey).toBool();
   return QString();
 }
 
@@ -232,6 +235,15 @@ QString TEditorSettings::Command() {
 int TEditorSettings::ContextLines() {
   if (Loaded().Path != FilePath()) Load();
   return Loaded().ContextLines;
+}
+
+bool TEditorSettings::RegularExpressions() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().RegularExpressions;
+}
+
+QString TEditorSettings::SetRegularExpressions(bool on) {
+  return WriteSetting(RegularExpressionsKey, on ? QVariant(true) : QVariant());
 }
 
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,7 @@ void TTrovaskForm::ConnectHandlers() {
   connect(PathComboBox, &QComboBox::editTextChanged, this, &TTrovaskForm::PathComboBoxChange);
   connect(FileEdit, &QLineEdit::textChanged, this, &TTrovaskForm::FileEditChange);
   connect(SearchString, &QLineEdit::textChanged, this, &TTrovaskForm::SearchStringChange);
+  connect(RegexButton, &QToolButton::toggled, this, &TTrovaskForm::RegexButtonToggled);
   connect(PathComboBox, &TPathComboBox::DropDown, this, &TTrovaskForm::PathComboBoxDropDown);
   // The combo box takes the keys typed into its edit field and hands them on
   // past any filter of the field, so its keys are watched on the box itself.
@@ -142,6 +144,14 @@ void TTrovaskForm::FormCreate() {
   // The editor's file is read now, not at each double click.
   const QString editorProblem = TEditorSettings::Load();
   if (!editorProblem.isEmpty()) ShowStatusText(*StatusBar, editorProblem);
+  const QSignalBlocker unchanged(RegexButton);  // read, not written back
+  RegexButton->setChecked(TEditorSettings::RegularExpressions());
+}
+
+// Kept in trovask.conf as soon as it changes.
+void TTrovaskForm::RegexButtonToggled(bool checked) {
+  const QString problem = TEditorSettings::SetRegularExpressions(checked);
+  if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
 }
 
 // The layout's sizes are screen pixels at the screen's pixels per inch; Qt

@@ -118,6 +118,8 @@ class TTrovaskForm : public QWidget {
   void PathComboBoxChange();
   void FileEditChange();
   void SearchStringChange();
+  void RegexButtonToggled(bool checked);
+  void CreateRegexButton();
   void UpdateSearchEnabled();
   bool PathComboBoxKeyPress(const QKeyEvent* key);
   bool FileEditKeyPress(const QKeyEvent* key);
@@ -174,6 +176,7 @@ class TTrovaskForm : public QWidget {
   QLineEdit* FileEdit = nullptr;
   QGroupBox* SearchStringGroupBox = nullptr;
   QLineEdit* SearchString = nullptr;
+  QToolButton* RegexButton = nullptr;  // inside SearchString: the strings are regular expressions
   QGroupBox* SearchOptionsGroupBox = nullptr;
   std::array<QCheckBox*, trovask::OptionBoxCount> OptionBoxes{};
   QPushButton* SearchButton = nullptr;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,6 +168,34 @@ void TTrovaskForm::CreateInputGroups() {
   SearchString = Make<QLineEdit>(SearchStringGroupBox, "SearchString", 7, 20, 455, 21);
   SearchString->setAccessibleName(SearchStringGroupBox->title());
   SetHint(SearchString, QStringLiteral("Enter multiple search strings separated by spaces"));
+  CreateRegexButton();
+}
+
+// A toggle at the right end inside the Search Strings box, out of the tab
+// order (Alt+X toggles it); the box's text stops short of it. Disabled with
+// the box while a search runs.
+void TTrovaskForm::CreateRegexButton() {
+  RegexButton = new QToolButton(SearchString);
+  RegexButton->setObjectName(QStringLiteral("RegexButton"));
+  RegexButton->setText(QStringLiteral(".*"));
+  RegexButton->setCheckable(true);
+  RegexButton->setFocusPolicy(Qt::NoFocus);
+  RegexButton->setCursor(Qt::ArrowCursor);
+  RegexButton->setAutoRaise(true);
+  RegexButton->setAccessibleName(QStringLiteral("Regular Expressions"));
+  SetHint(RegexButton, QStringLiteral("Regular expressions: each string is a PCRE2 pattern; write a space "
+                                      "as \\x20 (Alt+X)"));
+  auto* layout = new QHBoxLayout(SearchString);
+  layout->setContentsMargins(0, 0, 1, 0);
+  layout->setSpacing(0);
+  layout->addStretch();
+  layout->addWidget(RegexButton);
+  RegexButton->setFixedWidth(22);
+  SearchString->setTextMargins(0, 0, 22, 0);
+  auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+  connect(toggle, &QShortcut::activated, RegexButton, [this] {
+    if (RegexButton->isEnabled()) RegexButton->toggle();
+  });
 }
 
 void TTrovaskForm::CreateOptionBoxes() {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/match/FilePatterns.h"
+#include "engine/match/SearchTerms.h"
 #include "engine/run/SearchRun.h"
 #include "engine/match/Submatches.h"
 #include "ui/main/ContextLinesSetting.h"
@@ -23,6 +24,7 @@
 #include "ui/main/Taskbar1.h"
 #include "ui/pane/TextPrinter.h"
 #include "ui/main/Trovask1.h"
+#include "ui/main/WindowDialogs.h"
 
 using trovask::OptionBox;
 using trovask::ProgressState;
@@ -77,8 +79,16 @@ void TTrovaskForm::SearchButtonClick() {
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
+    request.Regex = RegexButton->isChecked();
+    trovask::SearchTerms terms;
+    if (const auto error = trovask::MakeSearchTerms(request, terms)) {
+      ShowMessageBox(this, QString::fromStdU16String(trovask::PatternErrorText(*error)),
+                     QStringLiteral("REGULAR EXPRESSION"));
+      AbandonSearch();
+      return;
+    }
     statusNote_ = trovask::IgnoredFolderPatternNote(request.FileText);
-    trovask::SubmatchFinder hits(trovask::SplitSearchText(request.SearchText), options);
+    trovask::SubmatchFinder hits(std::move(terms), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
     search_ = new TSearchThread(*sink_, state_, this);
     connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
