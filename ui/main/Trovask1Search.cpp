@@ -24,7 +24,7 @@
 #include "ui/main/Taskbar1.h"
 #include "ui/pane/TextPrinter.h"
 #include "ui/main/Trovask1.h"
-#include "ui/main/WindowDialogs.h"
+#include "ui/main/ResultsActions.h"
 
 using trovask::OptionBox;
 using trovask::ProgressState;
@@ -82,8 +82,8 @@ void TTrovaskForm::SearchButtonClick() {
     request.Regex = RegexButton->isChecked();
     trovask::SearchTerms terms;
     if (const auto error = trovask::MakeSearchTerms(request, terms)) {
-      ShowMessageBox(this, QString::fromStdU16String(trovask::PatternErrorText(*error)),
-                     QStringLiteral("REGULAR EXPRESSION"));
+      actions_->ShowMessage(QString::fromStdU16String(trovask::PatternErrorText(*error)),
+                            QStringLiteral("REGULAR EXPRESSION"));
       AbandonSearch();
       return;
     }
