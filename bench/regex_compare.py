@@ -138,10 +138,7 @@ def main():
         report += lines
         all_agree &= agree
     report += backtracking(cli)
-    text = "\n".join(report)
-    print(text)
-    if args.markdown:
-        args.markdown.write_text(text + "\n")
+    compare.print_report(report, args.markdown)
     return 0 if all_agree else 1
 
 

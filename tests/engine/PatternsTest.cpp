@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MatcherModes.h"
 #include "engine/match/LineMatcher.h"
 #include "engine/match/Prefilter.h"
 #include "engine/match/RequiredLiteral.h"
@@ -14,15 +15,6 @@
 namespace trovask {
 namespace {
 
-SearchOptions OptionsFor(const std::string& mode) {
-  SearchOptions o;
-  o.StringsInOrder = mode.find('I') != std::string::npos;
-  o.ORedStrings = mode.find('O') != std::string::npos;
-  o.DirectOrder = mode.find('D') != std::string::npos;
-  o.WholeWord = mode.find('W') != std::string::npos;
-  o.IgnoreCase = mode.find('C') != std::string::npos;
-  return o;
-}
 
 SearchTerms Compiled(const std::string& strings, const SearchOptions& options) {
   SearchRequest request;
