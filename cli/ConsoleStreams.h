@@ -26,7 +26,10 @@ class ConsoleStreams {
   // "trovask-cli: PATH: REASON".
   void ReportError(std::string_view path, std::string_view reason);
   bool Failed() const { return out_.Failed(); }
-  // Flushes stdout; false, with the write error reported, when any write failed.
+  // The user's stop ended a write to stdout that waited for its reader.
+  bool Cancelled() const { return out_.Cancelled(); }
+  // Flushes stdout; false, with the write error reported, when any write
+  // failed (a write the user's stop ended is not reported).
   bool Finish();
 
  private:

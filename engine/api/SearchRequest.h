@@ -61,6 +61,12 @@ struct SearchRequest {
   std::int64_t MaxCount = 0;
   // Each string is a regular expression (PCRE2, UTF-8), not literal text.
   bool Regex = false;
+  // Every byte is text: a zero byte does not end a line's text, nor a 0x1A
+  // byte the file (both are listed as visible marks).
+  bool EveryByteText = false;
+  // FileText is a list of patterns even when it holds no ";" (the console's
+  // -g): its "/" then makes a path pattern, never a folder to search.
+  bool FileTextIsList = false;
 };
 
 }  // namespace trovask

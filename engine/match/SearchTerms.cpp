@@ -68,7 +68,7 @@ SearchTerms SearchTermsOf(const SearchRequest& request) {
 }
 
 ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view fileText,
-                               PathStyle style) {
+                               PathStyle style, bool patternList) {
   const char16_t sep = style.Separator;
   ComposedPath composed;
   Text& path = composed.SearchPath;
@@ -79,7 +79,7 @@ ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view
   path += fileText;
 
   // A list of patterns is the mask whole: its "!build/" names no folder to search.
-  if (IsPatternList(fileText)) {
+  if (patternList || IsPatternList(fileText)) {
     composed.FolderPath = path.substr(0, path.size() - fileText.size());
     composed.FileMask = Text(fileText);
     composed.WalkMask = composed.FileMask;

@@ -62,6 +62,10 @@ class TEditorSettings {
   // kept in the same file and read with the template; false when none is kept.
   static bool RegularExpressions();
   static QString SetRegularExpressions(bool on);
+  // Whether the search reads every byte as text (a zero byte and 0x1A as
+  // ordinary characters): a choice of the same menu, kept in the same file.
+  static bool EveryByteText();
+  static QString SetEveryByteText(bool on);
 
  private:
   static QString WriteSetting(const QString& key, const QVariant& value);

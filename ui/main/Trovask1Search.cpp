@@ -16,6 +16,7 @@
 #include "engine/match/SearchTerms.h"
 #include "engine/run/SearchRun.h"
 #include "engine/match/Submatches.h"
+#include "ui/editor/EditorCommand.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"
@@ -79,6 +80,7 @@ void TTrovaskForm::SearchButtonClick() {
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
+    request.EveryByteText = TEditorSettings::EveryByteText();
     request.Regex = RegexButton->isChecked();
     trovask::SearchTerms terms;
     if (const auto error = trovask::MakeSearchTerms(request, terms)) {
