@@ -2,6 +2,7 @@
 // matches, the required literal that prefilters lines, limits and errors.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/match/RequiredLiteral.h"
 #include "engine/match/SearchTerms.h"
 #include "engine/match/Submatches.h"
+#include "engine/text/ByteSearch.h"
 
 namespace trovask {
 namespace {
@@ -143,6 +145,44 @@ TEST(Patterns, TheRequiredLiteralIsTheLongestTopLevelRunNoQuantifierCanDrop) {
       {"struct", true, "TRUCT"},
   };
   for (const auto& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern, c.caseless), c.literal) << c.pattern;
+}
+
+// Every line a pattern matches holds its required literal: patterns made of
+// random pieces of PCRE2's syntax, against lines made of the same letters.
+TEST(Patterns, EveryMatchHoldsThePatternsRequiredLiteral) {
+  static const char* const pieces[] = {
+      "a", "b", "k", "s", "ab", "ba", "\\x61", "\\.", ".", "*", "+", "?", "{2}", "{0,1}", "{1,}", "+?", "*+",
+      "(", ")", "(?:", "(?=a", "(?!b", "(?<=a)", "|", "[ab]", "[^a]", "\\w", "\\b", "^", "$", "\\d",
+      "\xc3\xa9", "\xc3\x89", "\\K", "(a|b)", "\\Qab\\E", "(?i)", "K",
+  };
+  static const char* const letters[] = {"a", "b", "k", "s", "A", "B", "K", "S", ".", "\xc3\xa9", "\xc3\x89",
+                                        "\xe2\x84\xaa", "\xc5\xbf", "1", "-"};
+  std::mt19937 random(34);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), letter(0, std::size(letters) - 1),
+      length(1, 8);
+  int checked = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const bool caseless = round % 2 == 1;
+    std::string pattern;
+    for (std::size_t n = length(random); n > 0; --n) pattern += pieces[piece(random)];
+    const std::string literal = RequiredLiteral(pattern, caseless);
+    if (literal.empty()) continue;
+    PatternError error;
+    const auto compiled = PatternSet::Compile({pattern}, {}, caseless, error);
+    if (!compiled) continue;
+    const ByteSearcher needle(literal, caseless);
+    for (int line = 0; line < 20; ++line) {
+      std::string text;
+      for (std::size_t n = length(random) * 2; n > 0; --n) text += letters[letter(random)];
+      PatternMatch match;
+      const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+      if (compiled->Find(0, data, text.size(), 0, match) != PatternOutcome::Found) continue;
+      ++checked;
+      EXPECT_NE(needle.Find(data, text.size()), ByteSearcher::npos)
+          << "pattern '" << pattern << "' literal '" << literal << "' line '" << text << "'";
+    }
+  }
+  EXPECT_GT(checked, 500);  // the generator makes patterns that match
 }
 
 std::vector<Submatch> Hits(const std::string& strings, const std::string& text, const std::string& mode) {
