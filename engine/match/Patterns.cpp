@@ -77,7 +77,8 @@ std::shared_ptr<const PatternSet> PatternSet::Compile(const std::vector<std::str
                            ErrorMessage(code)};
       return nullptr;
     }
-    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);  // where there is no JIT, the interpreter matches
+    // Where there is no JIT, the interpreter matches.
+    set->jitted_.push_back(pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0);
     set->codes_.push_back(compiled);
     set->literals_.push_back(trovask::RequiredLiteral(pattern, ignoreCase));
   }
@@ -100,7 +101,10 @@ PatternOutcome PatternSet::Find(std::size_t index, const unsigned char* subject,
                                 PatternMatch& match) const {
   if (from > size) return PatternOutcome::None;
   const MatchScratch& scratch = Scratch();
-  const int result = pcre2_match(codes_[index], subject, size, from, 0, scratch.Data(), scratch.Context());
+  // The JIT's own entry skips checks that the compiled code makes itself.
+  const int result = jitted_[index]
+                         ? pcre2_jit_match(codes_[index], subject, size, from, 0, scratch.Data(), scratch.Context())
+                         : pcre2_match(codes_[index], subject, size, from, 0, scratch.Data(), scratch.Context());
   if (result == PCRE2_ERROR_NOMATCH) return PatternOutcome::None;
   if (result < 0) return PatternOutcome::LimitHit;  // the limits, or memory: undecided
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(scratch.Data());

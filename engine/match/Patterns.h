@@ -60,6 +60,7 @@ class PatternSet {
  private:
   PatternSet() = default;
   std::vector<pcre2_real_code_8*> codes_;
+  std::vector<bool> jitted_;
   std::vector<std::string> literals_;
 };
 
