@@ -27,7 +27,9 @@ import compare  # noqa: E402  (the same builds, corpora, timing rounds and count
 
 # Each has a literal that every match holds. trovask-cli splits its strings at
 # spaces, so a space in a pattern is written \x20, for every tool alike.
-PATTERNS = [r"spin_lock\w*irq", r"(mutex|spin)_lock\(", r"\bstruct\x20page\b"]
+# The last one also matches many lines of the corpus (its planted checksum),
+# where the kernel's names do not occur.
+PATTERNS = [r"spin_lock\w*irq", r"(mutex|spin)_lock\(", r"\bstruct\x20page\b", r"check\w*sum\b"]
 BACKTRACKING = r"(a+)+$"
 TARGET_RATIO_RG = 1.5  # trovask / rg, at -j1 and with the default threads
 TARGET_RATIO_GREP = 1.0  # trovask / grep -P
