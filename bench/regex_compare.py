@@ -72,7 +72,8 @@ def marked(ratio, target):
 
 def pattern_row(pattern, times, found):
     t = {column: median for column, (median, _) in times.items()}
-    cells = [f"`{pattern}`", f"{found[0]} / {found[1]}",
+    shown = pattern.replace("|", "\\|")  # a table's cell
+    cells = [f"`{shown}`", f"{found[0]} / {found[1]}",
              f"{t['trovask']:.3f} s", f"{t['rg']:.3f} s", marked(t["trovask"] / t["rg"], TARGET_RATIO_RG),
              f"{t['trovask -j1']:.3f} s", f"{t['rg -j1']:.3f} s",
              marked(t["trovask -j1"] / t["rg -j1"], TARGET_RATIO_RG),
