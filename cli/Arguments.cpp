@@ -35,6 +35,10 @@ const char* const ConsoleUsage =
     "  -w, --whole-words       whole words only\n"
     "      --direct-order      with --in-order: the strings follow each other directly\n"
     "      --ignore-at         skip folders whose path holds '@'\n"
+    "      --gitignore         inside a Git work tree, leave out the files and\n"
+    "                          folders that Git ignores (.gitignore files,\n"
+    "                          .git/info/exclude, core.excludesFile); a file\n"
+    "                          named as a PATH is still searched\n"
     "  -v, --invert-match      list the lines that do not match instead\n"
     "  -m, --max-count=N       at most N matching lines per file, N >= 1\n"
     "  -e, --strings=STRINGS   the strings to search for; every operand is then a\n"
@@ -84,7 +88,7 @@ namespace {
 
 // The values of the long flags that have no short form.
 enum LongOnly : int {
-  InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color,
+  InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color, GitIgnore,
 };
 
 constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:ve:g:";  // ':' first: a missing value is told apart
@@ -113,6 +117,7 @@ constexpr option LongFlags[] = {
     {"or", no_argument, nullptr, Or},
     {"direct-order", no_argument, nullptr, DirectOrder},
     {"ignore-at", no_argument, nullptr, IgnoreAt},
+    {"gitignore", no_argument, nullptr, GitIgnore},
     {"data", no_argument, nullptr, Data},
     {"cancel-on-error", no_argument, nullptr, CancelOnError},
     {"verbose", no_argument, nullptr, Verbose},
@@ -238,6 +243,7 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case Or: o.ORedStrings = true; break;
     case DirectOrder: o.DirectOrder = true; break;
     case IgnoreAt: o.IgnoreAt = true; break;
+    case GitIgnore: a.Request.GitIgnore = true; break;
     case Data: a.ShowLongest = true; break;
     case CancelOnError: a.CancelOnError = true; break;
     case Verbose: a.Verbose = true; break;

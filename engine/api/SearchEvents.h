@@ -48,6 +48,7 @@ struct RunTotals {
   std::int64_t MatchingFiles = 0;
   std::int64_t LongestLine = 0;  // exact only when the sink's NeedsExactLongest()
   bool Interrupted = false;      // the sink's StopAsked() ended the run
+  std::int64_t GitIgnored = 0;   // files and folders left out because Git ignores them
 };
 
 // Every event is reported by one thread at a time, in walk order, though not

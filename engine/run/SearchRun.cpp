@@ -80,6 +80,7 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
                  sink.NeedsExactLongest(), request.Threads, selection};
+  run.GitIgnore = request.GitIgnore;
   if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

@@ -34,20 +34,23 @@ std::shared_ptr<const FolderPath> Subfolder(const FolderPath& parent, const std:
 // Plans one folder from its listing, read once.
 class FolderPlanner {
  public:
-  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing)
-      : rules_(rules), folder_(folder), listing_(std::move(listing)) {}
+  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing,
+                IgnoreScope ignore)
+      : rules_(rules), folder_(folder), listing_(std::move(listing)), ignore_(std::move(ignore)),
+        ignored_(ignore_.Tree ? listing_->size() : 0, Unjudged) {}
 
   std::vector<PlanStep> Plan() {
     if (!rules_.Walk) {
       Scan();
-      return std::move(steps_);
+    } else {
+      Add(StepKind::EnterFolder);
+      if (HasFileToScan()) {
+        Scan();
+        Add(StepKind::AfterScan);
+      }
+      for (const DirEntry& entry : *listing_) WalkEntry(entry);
     }
-    Add(StepKind::EnterFolder);
-    if (HasFileToScan()) {
-      Scan();
-      Add(StepKind::AfterScan);
-    }
-    for (const DirEntry& entry : *listing_) WalkEntry(entry);
+    steps_.front().GitIgnored = gitIgnored_;
     return std::move(steps_);
   }
 
@@ -61,9 +64,26 @@ class FolderPlanner {
     return selectedOnly ? rules_.Patterns->Selects(entry.Name) : rules_.Patterns->Includes(entry.Name);
   }
 
-  bool HasFileToScan() const {
+  // Whether Git ignores the entry, judged once per entry; only asked of
+  // entries that would otherwise be searched or entered, so that a folder's
+  // other names cost nothing.
+  bool GitIgnores(const DirEntry& entry) {
+    if (!ignore_.Tree) return false;
+    signed char& judged = ignored_[static_cast<std::size_t>(&entry - listing_->data())];
+    if (judged == Unjudged) judged = IsIgnored(ignore_, entry.Name, entry.IsDirectory) ? 1 : 0;
+    return judged == 1;
+  }
+
+  // A file that the scan would search, but Git ignores: counted once, as left out.
+  bool IgnoredFile(const DirEntry& entry) {
+    if (entry.IsDirectory || entry.Name == "RECYCLED" || (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)))
+      return false;
+    return GitIgnores(entry);
+  }
+
+  bool HasFileToScan() {
     for (const DirEntry& entry : *listing_)
-      if (Finds(entry, rules_.WalkMask, true) && IsFileToScan(entry)) return true;
+      if (Finds(entry, rules_.WalkMask, true) && IsFileToScan(entry) && !IgnoredFile(entry)) return true;
     return false;
   }
 
@@ -72,6 +92,11 @@ class FolderPlanner {
     bool found = false;
     for (const DirEntry& entry : *listing_) {
       if (!Finds(entry, rules_.FileMask, false)) continue;
+      // What Git ignores is as absent: not searched, not found.
+      if (IgnoredFile(entry)) {
+        ++gitIgnored_;
+        continue;
+      }
       found = true;
       if (!ScanEntry(entry)) break;
     }
@@ -98,14 +123,24 @@ class FolderPlanner {
     else
       steps_.push_back(MakeStep(StepKind::WalkEntry));
     if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
+    if (GitIgnores(entry)) {
+      ++gitIgnored_;
+      return;
+    }
     auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
+    if (ignore_.Tree) child->Ignore = ScopeOfChild(ignore_, entry.Name);
     steps_.push_back(MakeStep(StepKind::Subfolder));
     steps_.back().Child = std::move(child);
   }
 
+  static constexpr signed char Unjudged = -1;
+
   const FolderRules& rules_;
   const std::shared_ptr<const FolderPath>& folder_;
   const FolderListing listing_;
+  const IgnoreScope ignore_;
+  std::vector<signed char> ignored_;  // per entry of the listing: Unjudged, 0 or 1
+  std::uint32_t gitIgnored_ = 0;
   std::vector<PlanStep> steps_;
 };
 
@@ -118,10 +153,11 @@ FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt,
 }
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
-                                 const std::shared_ptr<const FolderPath>& folder) {
+                                 const std::shared_ptr<const FolderPath>& folder, const IgnoreScope& ignore) {
   FolderListing listing = files.ListFolder(folder->Real);
   if (!listing) listing = std::make_shared<const std::vector<DirEntry>>();
-  return FolderPlanner(rules, folder, std::move(listing)).Plan();
+  IgnoreScope scope = rules.Git ? ScopeOfListed(files, ignore, folder->Real, *listing, *rules.Git) : IgnoreScope{};
+  return FolderPlanner(rules, folder, std::move(listing), std::move(scope)).Plan();
 }
 
 std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source) {

@@ -7,6 +7,7 @@ bool StepEmitter::ShowFolder(const FolderPath& folder) {
 }
 
 bool StepEmitter::Carry(const PlanStep& step) {
+  run_.Totals.GitIgnored += step.GitIgnored;
   switch (step.Kind) {
     case StepKind::EnterFolder:
       return ShowFolder(*step.Folder);
