@@ -24,6 +24,15 @@ std::optional<std::string> ReadWhole(FileSystem& files, const std::string& path)
   return content;
 }
 
+std::vector<std::string> PartsFromRoot(const std::string& folder, PathStyle style);
+std::string Joined(const std::vector<std::string>& parts, std::size_t count, char separator);
+
+// A folder's path with "." and ".." taken out by their names.
+std::string Normalized(const std::string& folder, PathStyle style) {
+  const std::vector<std::string> parts = PartsFromRoot(folder, style);
+  return Joined(parts, parts.size(), static_cast<char>(style.Separator));
+}
+
 // Where the repository of a work tree keeps its files: "<top>.git/" or, for
 // a ".git" file ("gitdir: <path>", a linked work tree or a submodule), the
 // folder it names; then the common folder that linked work trees share.
@@ -41,7 +50,7 @@ std::string CommonGitFolder(FileSystem& files, const std::string& top, char sepa
     std::string named = common->substr(0, common->find('\n'));
     if (!named.empty()) gitFolder = (named[0] == '/' ? named : gitFolder + named) + separator;
   }
-  return gitFolder;
+  return Normalized(gitFolder, files.Style());
 }
 
 void ReadConfigFile(FileSystem& files, const std::string& path, GitSettings& settings) {

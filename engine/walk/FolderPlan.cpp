@@ -47,6 +47,8 @@ class FolderPlanner {
       if (HasFileToScan()) {
         Scan();
         Add(StepKind::AfterScan);
+      } else if (ignore_.Tree) {
+        CountIgnoredFiles();
       }
       for (const DirEntry& entry : *listing_) WalkEntry(entry);
     }
@@ -85,6 +87,12 @@ class FolderPlanner {
     for (const DirEntry& entry : *listing_)
       if (Finds(entry, rules_.WalkMask, true) && IsFileToScan(entry) && !IgnoredFile(entry)) return true;
     return false;
+  }
+
+  // A folder not scanned because Git ignores every file the scan would search.
+  void CountIgnoredFiles() {
+    for (const DirEntry& entry : *listing_)
+      if (Finds(entry, rules_.FileMask, false) && IgnoredFile(entry)) ++gitIgnored_;
   }
 
   void Scan() {
