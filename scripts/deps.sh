@@ -25,9 +25,10 @@ for set in "$@"; do
     # qt6-base-private-dev: the platform's window title in the captions test;
     # dbus-daemon: the session bus that the launcher test runs on; ccache
     # keeps rebuilds of the several build trees short; nlohmann-json3-dev
-    # reads trovask-cli's JSON Lines back (here and in the printer's fuzzer).
+    # reads trovask-cli's JSON Lines back (here and in the printer's fuzzer);
+    # git: --gitignore is checked against what Git itself ignores.
     test) packages+=(libgtest-dev libgmock-dev bash-completion zsh fish
-      qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev) ;;
+      qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev git) ;;
     fuzz) packages+=(clang libclang-rt-14-dev nlohmann-json3-dev) ;;
     # linux-source-6.1: a large real tree of text (78,000 files); xz-utils unpacks it.
     bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep linux-source-6.1 xz-utils)
