@@ -82,8 +82,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual PathStyle Style() const = 0;
   // Every entry of the folder, given with its final separator (empty: the
-  // current folder); an empty listing when it cannot be listed. Called on
-  // several threads at once.
+  // current folder); nullptr when it cannot be listed. Called on several
+  // threads at once.
   virtual FolderListing ListFolder(const std::string& folder) = 0;
   // pattern: a folder path with its final separator followed by a wildcard
   // mask (see MaskMatches): the entries of its listing that the mask matches.

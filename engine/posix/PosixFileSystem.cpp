@@ -252,7 +252,7 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool desc
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
 FolderListing PosixFileSystem::ListFolder(const std::string& folder) {
-  static const FolderListing nothing = std::make_shared<const std::vector<DirEntry>>();
+  static const FolderListing nothing;  // cannot be listed
   const int fd = OpenAnyLength(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nothing;
   struct stat info {};

@@ -105,6 +105,7 @@ void ListingPrinter::AddWarningBlock(const RunWarning& warning) {
   AddLine(FactKind::Warning, WarningRow);
   AddLine(FactKind::Warning, warning.First);
   AddLine(FactKind::Warning, warning.Second);
+  for (const Text& line : warning.More) AddLine(FactKind::Warning, line);
   AddLine(FactKind::Warning, WarningRow);
 }
 

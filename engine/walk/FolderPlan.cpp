@@ -35,8 +35,10 @@ std::shared_ptr<const FolderPath> Subfolder(const FolderPath& parent, const std:
 class FolderPlanner {
  public:
   FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing,
-                IgnoreScope ignore)
-      : rules_(rules), folder_(folder), listing_(std::move(listing)), ignore_(std::move(ignore)),
+                FileSystem& files, const IgnoreScope& ignore)
+      : rules_(rules), folder_(folder), listed_(listing != nullptr),
+        listing_(listed_ ? std::move(listing) : std::make_shared<const std::vector<DirEntry>>()),
+        ignore_(rules.Git ? ScopeOfListed(files, ignore, folder->Real, *listing_, *rules.Git) : IgnoreScope{}),
         ignored_(ignore_.Tree ? listing_->size() : 0, Unjudged) {}
 
   std::vector<PlanStep> Plan() {
@@ -44,6 +46,7 @@ class FolderPlanner {
       Scan();
     } else {
       Add(StepKind::EnterFolder);
+      if (!listed_) steps_.back().PassedOver.Unlistable = 1;
       if (HasFileToScan()) {
         Scan();
         Add(StepKind::AfterScan);
@@ -76,7 +79,7 @@ class FolderPlanner {
     return judged == 1;
   }
 
-  // A file that the scan would search, but Git ignores: counted once, as left out.
+  // A file that the scan would search, but Git ignores.
   bool IgnoredFile(const DirEntry& entry) {
     if (entry.IsDirectory || entry.Name == "RECYCLED" || (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)))
       return false;
@@ -130,7 +133,10 @@ class FolderPlanner {
       ++steps_.back().Entries;
     else
       steps_.push_back(MakeStep(StepKind::WalkEntry));
-    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
+    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) {
+      CountPassedOver(entry);
+      return;
+    }
     if (GitIgnores(entry)) {
       ++gitIgnored_;
       return;
@@ -141,10 +147,25 @@ class FolderPlanner {
     steps_.back().Child = std::move(child);
   }
 
-  static constexpr signed char Unjudged = -1;
+  // Why a folder of the listing is not entered, if the reason is one the
+  // user can change; "." and "..", the recycle bin and the kernel's file
+  // systems are not counted.
+  void CountPassedOver(const DirEntry& entry) {
+    if (!entry.IsDirectory || entry.KernelMount || entry.Name == "." || entry.Name == "..") return;
+    FoldersPassedOver& passed = steps_.front().PassedOver;  // the EnterFolder step
+    if (entry.IsLink)
+      ++passed.Links;
+    else if (!entry.Name.empty() && entry.Name[0] == '.')
+      ++passed.Dot;
+    else if (IsFolderToEnter(entry))
+      ++passed.Excluded;
+  }
 
   const FolderRules& rules_;
   const std::shared_ptr<const FolderPath>& folder_;
+  static constexpr signed char Unjudged = -1;
+
+  const bool listed_;
   const FolderListing listing_;
   const IgnoreScope ignore_;
   std::vector<signed char> ignored_;  // per entry of the listing: Unjudged, 0 or 1
@@ -162,10 +183,7 @@ FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt,
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
                                  const std::shared_ptr<const FolderPath>& folder, const IgnoreScope& ignore) {
-  FolderListing listing = files.ListFolder(folder->Real);
-  if (!listing) listing = std::make_shared<const std::vector<DirEntry>>();
-  IgnoreScope scope = rules.Git ? ScopeOfListed(files, ignore, folder->Real, *listing, *rules.Git) : IgnoreScope{};
-  return FolderPlanner(rules, folder, std::move(listing), std::move(scope)).Plan();
+  return FolderPlanner(rules, folder, files.ListFolder(folder->Real), files, ignore).Plan();
 }
 
 std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source) {

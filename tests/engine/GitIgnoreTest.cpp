@@ -183,7 +183,7 @@ TEST_F(GitIgnoreWalkTest, LeavesOutWhatEveryLevelIgnores) {
   for (unsigned threads : {1u, 4u}) {
     EXPECT_EQ(Searched(u"/w", threads), expected) << threads << " threads";
     // a.o, a.swp, a.secret, keep.secret, only-top.txt, build/, gen/, lib/l.o
-    EXPECT_EQ(totals.GitIgnored, 8);
+    EXPECT_EQ(totals.LeftOut.GitIgnored, 8);
   }
   // An ignored folder is not even listed.
   for (const Text& listed : fs.Listed()) EXPECT_EQ(listed.find(u"build"), Text::npos) << ToUtf8(listed);
@@ -196,12 +196,12 @@ TEST_F(GitIgnoreWalkTest, ASubfolderSearchedKeepsTheRulesAboveIt) {
 TEST_F(GitIgnoreWalkTest, ChangesNothingWhenOffOrOutsideAWorkTree) {
   gitIgnore = false;
   EXPECT_EQ(Searched(u"/w").size(), 11u);
-  EXPECT_EQ(totals.GitIgnored, 0);
+  EXPECT_EQ(totals.LeftOut.GitIgnored, 0);
   gitIgnore = true;
   fs.AddFile(u"/plain/.gitignore", "*.o\n");
   fs.AddFile(u"/plain/a.o", "hit\n");
   EXPECT_EQ(Searched(u"/plain"), (std::set<std::string>{"/plain/a.o"}));
-  EXPECT_EQ(totals.GitIgnored, 0);
+  EXPECT_EQ(totals.LeftOut.GitIgnored, 0);
 }
 
 TEST_F(GitIgnoreWalkTest, AFileNamedAloneIsSearchedWhateverTheRules) {
