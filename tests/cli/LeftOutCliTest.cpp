@@ -45,7 +45,7 @@ TEST(TrovaskCliLeftOut, EachFormatSaysWhatTheRulesLeftOut) {
   const Outcome json = RunCli(tree.Path(), {"-r", "--format=json", tree.Path(), "*.txt", "ERROR"});
   const nlohmann::json expected = {{"zero_byte_lines", 1},   {"ended_at_1a_files", 1}, {"cut_unsized_files", 0},
                                    {"dot_folders", 1},       {"excluded_folders", 0},  {"unlistable_folders", 0},
-                                   {"links_not_followed", 1}, {"utf16_files", 0}};
+                                   {"links_not_followed", 1}, {"utf16_files", 0}, {"git_ignored", 0}};
   EXPECT_EQ(Summary(json.out)["left_out"], expected) << json.out;
   const Outcome none = RunCli(tree.Path(), {"--format=json", tree.Path(), "real.txt", "ERROR"});
   EXPECT_EQ(Summary(none.out)["left_out"]["zero_byte_lines"], 0) << "zero counts are given too: " << none.out;

@@ -31,6 +31,7 @@ const QString LinePlaceholder = QStringLiteral("{line}");
 const QString CommandKey = QStringLiteral("Editor/Command");
 const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
 const QString EveryByteKey = QStringLiteral("Listing/EveryByteText");
+const QString GitIgnoreKey = QStringLiteral("Search/GitIgnore");
 
 // The file system's bytes of a text: characters U+DC80..U+DCFF stand for the
 // bytes of a name that are not UTF-8.
@@ -145,6 +146,7 @@ struct LoadedEditor {
   QString Command;
   int ContextLines = 0;
   bool EveryByteText = false;
+  bool GitIgnore = false;
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -224,6 +226,7 @@ QString TEditorSettings::Load() {
   loaded.Command = settings.value(CommandKey).toString();
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
   loaded.EveryByteText = settings.value(EveryByteKey).toBool();
+  loaded.GitIgnore = settings.value(GitIgnoreKey).toBool();
   return QString();
 }
 
@@ -251,6 +254,13 @@ bool TEditorSettings::EveryByteText() {
 }
 
 QString TEditorSettings::SetEveryByteText(bool on) { return WriteSetting(EveryByteKey, on ? QVariant(true) : QVariant()); }
+
+bool TEditorSettings::GitIgnore() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().GitIgnore;
+}
+
+QString TEditorSettings::SetGitIgnore(bool on) { return WriteSetting(GitIgnoreKey, on ? QVariant(true) : QVariant()); }
 
 // Sets one key (an invalid value removes it). The file is written whole
 // beside the old one and renamed over it (over what a link leads to); a
