@@ -6,6 +6,8 @@ namespace trovask {
 
 namespace {
 
+unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
 bool IsGlobByte(char c) { return c == '*' || c == '?' || c == '[' || c == '\\'; }
 
 bool HasGlobByte(std::string_view s) {
@@ -96,12 +98,46 @@ std::vector<IgnorePattern> ParseIgnoreFile(std::string_view content) {
   return patterns;
 }
 
-std::optional<bool> Decide(const IgnoreList& list, std::string_view path, std::string_view name, bool isFolder,
-                           bool foldCase) {
-  const std::string_view below = path.substr(list.Base.size());
-  for (auto pattern = list.Patterns.rbegin(); pattern != list.Patterns.rend(); ++pattern) {
-    if (pattern->FoldersOnly && !isFolder) continue;
-    if (Matches(*pattern, pattern->NameOnly ? name : below, foldCase)) return !pattern->Negated;
+IgnoreList::IgnoreList(std::string base, std::vector<IgnorePattern> patterns)
+    : base_(std::move(base)), patterns_(std::move(patterns)) {
+  Index();
+}
+
+void IgnoreList::Append(std::vector<IgnorePattern> patterns) {
+  patterns_.insert(patterns_.end(), std::make_move_iterator(patterns.begin()), std::make_move_iterator(patterns.end()));
+  Index();
+}
+
+// The byte every path that the pattern matches ends with (a-z lower-cased), or AnyEnd.
+std::size_t IgnoreList::EndKey(const std::string& glob) {
+  const char last = glob.back();
+  if (last == '*' || last == '?' || last == ']' || last == '\\') return AnyEnd;
+  if (glob.size() >= 2 && glob[glob.size() - 2] == '\\') return AnyEnd;  // an escaped byte: not worth reading out
+  return Lower(static_cast<unsigned char>(last));
+}
+
+void IgnoreList::Index() {
+  start_.fill(0);
+  for (const IgnorePattern& pattern : patterns_) ++start_[EndKey(pattern.Glob) + 1];
+  for (std::size_t key = 1; key < start_.size(); ++key) start_[key] += start_[key - 1];
+  byEnd_.assign(patterns_.size(), 0);
+  std::array<std::uint32_t, AnyEnd + 2> next = start_;
+  for (std::uint32_t i = 0; i < patterns_.size(); ++i) byEnd_[next[EndKey(patterns_[i].Glob)]++] = i;
+}
+
+std::optional<bool> IgnoreList::Decide(std::string_view path, std::string_view name, bool isFolder,
+                                       bool foldCase) const {
+  if (patterns_.empty() || name.empty()) return std::nullopt;
+  const std::string_view below = path.substr(base_.size());
+  const std::size_t key = Lower(static_cast<unsigned char>(name.back()));
+  // The two runs, each from its last index down, merged: the last pattern that matches decides.
+  std::uint32_t ended = start_[key + 1], any = start_[AnyEnd + 1];
+  const std::uint32_t endedStart = start_[key], anyStart = start_[AnyEnd];
+  while (ended > endedStart || any > anyStart) {
+    const bool fromEnded = any == anyStart || (ended > endedStart && byEnd_[ended - 1] > byEnd_[any - 1]);
+    const IgnorePattern& pattern = patterns_[byEnd_[fromEnded ? --ended : --any]];
+    if (pattern.FoldersOnly && !isFolder) continue;
+    if (Matches(pattern, pattern.NameOnly ? name : below, foldCase)) return !pattern.Negated;
   }
   return std::nullopt;
 }

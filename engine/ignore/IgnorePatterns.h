@@ -6,6 +6,7 @@
 // name alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,11 +25,38 @@ struct IgnorePattern {
   enum class Shape : std::uint8_t { Literal, Suffix, Glob } Form = Shape::Glob;
 };
 
-struct IgnoreList {
-  // The folder of the file, relative to the work tree's top, with a final
-  // '/' (empty at the top): anchored patterns match below it.
-  std::string Base;
-  std::vector<IgnorePattern> Patterns;
+// The patterns of one file, indexed by the byte they must end with: a name
+// is tried only against the patterns that end with its last byte (a-z
+// without case) and those that end with a wildcard, so that a file of a
+// hundred patterns costs a dozen tries per name.
+class IgnoreList {
+ public:
+  IgnoreList() = default;
+  // base: the folder of the file, relative to the work tree's top, with a
+  // final '/' (empty at the top); anchored patterns match below it.
+  IgnoreList(std::string base, std::vector<IgnorePattern> patterns);
+
+  const std::string& Base() const { return base_; }
+  bool Empty() const { return patterns_.empty(); }
+  // Patterns read after the ones there, which they override.
+  void Append(std::vector<IgnorePattern> patterns);
+
+  // What the list decides for a path under Base (path: relative to the work
+  // tree's top, name: its last part): true ignored, false let in, unset when
+  // no pattern matches.
+  std::optional<bool> Decide(std::string_view path, std::string_view name, bool isFolder, bool foldCase) const;
+
+ private:
+  static constexpr std::size_t AnyEnd = 256;  // the key of the patterns that end with a wildcard
+  static std::size_t EndKey(const std::string& glob);
+  void Index();
+
+  std::string base_;
+  std::vector<IgnorePattern> patterns_;
+  // Indices into patterns_, ascending within each key; key k's run is
+  // [start_[k], start_[k + 1]).
+  std::vector<std::uint32_t> byEnd_;
+  std::array<std::uint32_t, AnyEnd + 2> start_{};
 };
 
 // The lines of a file: blank ones and those that begin with '#' are none;
@@ -36,10 +64,5 @@ struct IgnoreList {
 // and a UTF-8 byte-order mark are dropped.
 std::vector<IgnorePattern> ParseIgnoreFile(std::string_view content);
 
-// What the list decides for a path under its Base (path: relative to the
-// work tree's top, name: its last part): true ignored, false let in, unset
-// when no pattern matches.
-std::optional<bool> Decide(const IgnoreList& list, std::string_view path, std::string_view name, bool isFolder,
-                           bool foldCase);
 
 }  // namespace trovask

@@ -58,12 +58,10 @@ void ReadConfigFile(FileSystem& files, const std::string& path, GitSettings& set
   if (const auto content = ReadWhole(files, path)) ReadGitConfig(*content, settings);
 }
 
-void AddPatterns(FileSystem& files, const std::string& path, std::vector<IgnorePattern>& to) {
-  if (path.empty()) return;
-  if (const auto content = ReadWhole(files, path)) {
-    std::vector<IgnorePattern> read = ParseIgnoreFile(*content);
-    to.insert(to.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-  }
+std::vector<IgnorePattern> PatternsOf(FileSystem& files, const std::string& path) {
+  if (path.empty()) return {};
+  const auto content = ReadWhole(files, path);
+  return content ? ParseIgnoreFile(*content) : std::vector<IgnorePattern>();
 }
 
 std::shared_ptr<const WorkTreeRules> OpenWorkTree(FileSystem& files, const std::string& top, const GitPlaces& places) {
@@ -85,19 +83,17 @@ std::shared_ptr<const WorkTreeRules> OpenWorkTree(FileSystem& files, const std::
   const std::string global = settings.ExcludesFile ? ExpandHome(*settings.ExcludesFile, places)
                              : places.XdgConfigHome.empty() ? std::string()
                                                             : places.XdgConfigHome + "/git/ignore";
-  AddPatterns(files, global, rules->Excludes.Patterns);
-  if (!gitFolder.empty()) AddPatterns(files, gitFolder + "info" + separator + "exclude", rules->Excludes.Patterns);
+  rules->Excludes.Append(PatternsOf(files, global));
+  if (!gitFolder.empty()) rules->Excludes.Append(PatternsOf(files, gitFolder + "info" + separator + "exclude"));
   return rules;
 }
 
 IgnoreScope WithGitIgnore(FileSystem& files, IgnoreScope scope, const std::string& folder) {
-  std::vector<IgnorePattern> patterns;
-  AddPatterns(files, folder + GitIgnoreName, patterns);
+  std::vector<IgnorePattern> patterns = PatternsOf(files, folder + GitIgnoreName);
   if (patterns.empty()) return scope;
   auto level = std::make_shared<IgnoreLevel>();
   level->Outer = std::move(scope.Levels);
-  level->List.Base = scope.Folder;
-  level->List.Patterns = std::move(patterns);
+  level->List = IgnoreList(scope.Folder, std::move(patterns));
   scope.Levels = std::move(level);
   return scope;
 }
@@ -200,8 +196,8 @@ bool IsIgnored(const IgnoreScope& scope, std::string_view name, bool isFolder) {
   path.assign(scope.Folder).append(name);
   const bool fold = scope.Tree->FoldCase;
   for (const IgnoreLevel* level = scope.Levels.get(); level; level = level->Outer.get())
-    if (const auto decided = Decide(level->List, path, name, isFolder, fold)) return *decided;
-  return Decide(scope.Tree->Excludes, path, name, isFolder, fold).value_or(false);
+    if (const auto decided = level->List.Decide(path, name, isFolder, fold)) return *decided;
+  return scope.Tree->Excludes.Decide(path, name, isFolder, fold).value_or(false);
 }
 
 }  // namespace trovask

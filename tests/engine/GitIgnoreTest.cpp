@@ -74,6 +74,9 @@ TEST(IgnorePatterns, LinesDecideAsGitReadsThem) {
       {"*.o\n!keep.o\n", "x/a.o", false, 1},
       {"*.o\n!keep.o\n", "x/keep.o", false, 0},   // the last pattern that matches decides
       {"!keep.o\n*.o\n", "keep.o", false, 1},
+      {"*.o\n!keep*\n", "keep.o", false, 0},     // a pattern ending in a wildcard, after one ending in 'o'
+      {"!keep*\n*.o\n", "keep.o", false, 1},
+      {"!k?ep.o\n*.[oa]\n!*\\o\n", "keep.o", false, 0},
       {"build/\n", "a/build", true, 1},           // a folder at any depth
       {"build/\n", "a/build", false, -1},         // but not a file
       {"/top\n", "top", false, 1},                // a leading '/' anchors
@@ -95,17 +98,17 @@ TEST(IgnorePatterns, LinesDecideAsGitReadsThem) {
     IgnoreList list{"", ParseIgnoreFile(c.file)};
     const std::string_view path = c.path;
     const std::string_view name = path.substr(path.rfind('/') + 1);  // npos + 1 is 0
-    const auto decided = Decide(list, path, name, c.folder, false);
+    const auto decided = list.Decide(path, name, c.folder, false);
     EXPECT_EQ(decided ? int(*decided) : -1, c.expected) << c.file << " on " << c.path;
   }
 }
 
 TEST(IgnorePatterns, AnchoredPatternsOfADeeperFileMatchBelowItsFolder) {
   IgnoreList list{"sub/", ParseIgnoreFile("/x\ny/z\n*.log\n")};
-  EXPECT_EQ(Decide(list, "sub/x", "x", false, false), true);
-  EXPECT_EQ(Decide(list, "sub/y/z", "z", false, false), true);
-  EXPECT_EQ(Decide(list, "sub/q/x", "x", false, false), std::nullopt);
-  EXPECT_EQ(Decide(list, "sub/q/a.log", "a.log", false, false), true);
+  EXPECT_EQ(list.Decide("sub/x", "x", false, false), true);
+  EXPECT_EQ(list.Decide("sub/y/z", "z", false, false), true);
+  EXPECT_EQ(list.Decide("sub/q/x", "x", false, false), std::nullopt);
+  EXPECT_EQ(list.Decide("sub/q/a.log", "a.log", false, false), true);
 }
 
 TEST(GitConfig, ReadsTheCoreKeysOnly) {
