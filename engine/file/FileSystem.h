@@ -67,6 +67,10 @@ class FileReader {
   // The file's size when it was opened; 0 when it was empty or its size is
   // not known (procfs, sysfs, standard input).
   virtual std::uint64_t SizeAtOpen() const { return 0; }
+  // The last Read gave nothing because the search is to stop: a wait for
+  // more of a pipe or a terminal that the user's stop ended. What was read
+  // before it stays; the line it cut is not a line.
+  virtual bool Interrupted() const { return false; }
 };
 
 // A file whose size is 0 when it is opened (procfs, sysfs: the size is not

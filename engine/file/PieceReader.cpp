@@ -81,6 +81,7 @@ bool PieceReader::Refill() {
   fileOffset_ += got;
   if (got == 0) {
     atEnd_ = true;
+    if (file_.Interrupted()) end_ = begin_;  // a partial line, cut by the stop
     return end_ > begin_;
   }
   end_ = rules_ == ByteRules::EveryByte ? CleanEveryByte(end_, end_ + got) : Clean(end_, end_ + got);

@@ -27,6 +27,7 @@ class DecodingReader : public FileReader {
   bool Close() override { return inner_->Close(); }
   int Error() const override { return inner_->Error(); }
   bool Cut() const override { return inner_->Cut(); }
+  bool Interrupted() const override { return inner_->Interrupted(); }
   // The text's size differs from the file's once a mark is found.
   std::uint64_t SizeAtOpen() const override { return mode_ == Mode::AsItIs ? inner_->SizeAtOpen() : 0; }
 

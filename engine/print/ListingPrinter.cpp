@@ -124,9 +124,7 @@ void ListingPrinter::RunEnds(const RunTotals& totals) {
 }
 
 Text ListingPrinter::Summary() const {
-  Text summary = Format(Format(u"%d Matching Lines in %d Files", state_.MatchingLines), state_.MatchingFiles);
-  if (state_.StopRequested) summary += u" -- SEARCH INTERRUPTED";
-  return summary;
+  return SummaryText(state_.MatchingLines, state_.MatchingFiles, state_.StopRequested);
 }
 
 Text ListingPrinter::FinalStatus(const Text& summary) const {

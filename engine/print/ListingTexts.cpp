@@ -72,6 +72,12 @@ Text ShownFilePath(const EventPath& path) {
   return ShownPath(shown);
 }
 
+Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool interrupted) {
+  Text summary = Format(Format(u"%d Matching Lines in %d Files", matchingLines), matchingFiles);
+  if (interrupted) summary += u" -- SEARCH INTERRUPTED";
+  return summary;
+}
+
 Text FolderStatusText(const EventPath& folder) { return ShownPath(UpperCasedAZ(FromUtf8(folder.Bytes))); }
 
 Text FileFailedMessage(const EventPath& file, FileFailure failure) {

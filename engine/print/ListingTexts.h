@@ -39,6 +39,10 @@ Text ShownFilePath(const EventPath& path);
 // The status text of a folder the walk enters or a scan begins: upper-cased.
 Text FolderStatusText(const EventPath& folder);
 
+// The run's summary line: "N Matching Lines in M Files", and
+// " -- SEARCH INTERRUPTED" after it when the user stopped the run.
+Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool interrupted);
+
 // The error texts, each with its final line feed, and the captions of their boxes.
 Text FileFailedMessage(const EventPath& file, FileFailure failure);
 const char16_t* FileFailedCaption(FileFailure failure);

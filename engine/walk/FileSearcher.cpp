@@ -30,7 +30,8 @@ FileOutcome FileSearcher::Search(FileReader& opened, MatchListener& listener, bo
   decoder_.Start(opened);
   FileReader& file = decoder_;
   FileSearch search(context_, prefilter_, listener);
-  ended = !search.Run(file);
+  // A read that the user's stop gave up ends the file as a Stop does.
+  ended = !search.Run(file) || file.Interrupted();
   outcome.LeftOut = search.LeftOut();
   outcome.UnmarkedUtf16 = decoder_.LooksUnmarkedUtf16();
   if (ended) return outcome;
