@@ -27,8 +27,13 @@ std::string_view TrimTrailingSpaces(std::string_view line) {
   return line.substr(0, keep);
 }
 
+// The glob is matched recursively, a level per '*': a longer line (no path
+// of the system is longer) is no pattern, so that no file can exhaust a
+// thread's stack.
+constexpr std::size_t MostPatternBytes = 4096;
+
 std::optional<IgnorePattern> ParseLine(std::string_view line) {
-  if (line.empty() || line[0] == '#') return std::nullopt;
+  if (line.empty() || line[0] == '#' || line.size() > MostPatternBytes) return std::nullopt;
   line = TrimTrailingSpaces(line);
   if (line.empty()) return std::nullopt;
   IgnorePattern pattern;

@@ -103,6 +103,16 @@ TEST(IgnorePatterns, LinesDecideAsGitReadsThem) {
   }
 }
 
+TEST(IgnorePatterns, ALineLongerThanAnyPathIsNoPattern) {
+  // Each "**/" may stand for no folder: a level of the match per "**/", none of the text.
+  std::string folders;
+  for (int i = 0; i < 1000000; ++i) folders += "**/";
+  const std::string longest = "*" + std::string(4095, 'a');
+  const IgnoreList list{"", ParseIgnoreFile(folders + "x\n" + longest + "\n")};
+  EXPECT_EQ(list.Decide("x", "x", false, false), std::nullopt);
+  EXPECT_EQ(list.Decide(std::string(4095, 'a'), std::string(4095, 'a'), false, false), true);
+}
+
 TEST(IgnorePatterns, AnchoredPatternsOfADeeperFileMatchBelowItsFolder) {
   IgnoreList list{"sub/", ParseIgnoreFile("/x\ny/z\n*.log\n")};
   EXPECT_EQ(list.Decide("sub/x", "x", false, false), true);
