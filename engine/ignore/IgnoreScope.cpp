@@ -24,8 +24,51 @@ std::optional<std::string> ReadWhole(FileSystem& files, const std::string& path)
   return content;
 }
 
-std::vector<std::string> PartsFromRoot(const std::string& folder, PathStyle style);
-std::string Joined(const std::vector<std::string>& parts, std::size_t count, char separator);
+bool IsAbsolute(const std::string& folder, PathStyle style) {
+  if (style.ColonStartsMask) return folder.size() >= 2 && folder[1] == ':';
+  return !folder.empty() && folder[0] == static_cast<char>(style.Separator);
+}
+
+// The folder's path from the root, "." and ".." taken out by their names;
+// its parts, the root's "" first.
+std::vector<std::string> PartsFromRoot(const std::string& folder, PathStyle style) {
+  std::string path = folder;
+  if (!IsAbsolute(folder, style)) {
+    char here[PATH_MAX];
+    if (!::getcwd(here, sizeof here)) return {};
+    path = std::string(here) + static_cast<char>(style.Separator) + folder;
+  }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(static_cast<char>(style.Separator), start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (parts.empty()) {
+      parts.push_back(part);  // the root: "" or a drive "C:"
+    } else if (part == "..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::size_t count, char separator) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) path += parts[i] + separator;
+  return path;
+}
+
+// A file's first line without the blanks and CR around it.
+std::string FirstLine(const std::string& text) {
+  std::string_view line = std::string_view(text).substr(0, text.find('\n'));
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+  return std::string(line);
+}
 
 // A folder's path with "." and ".." taken out by their names.
 std::string Normalized(const std::string& folder, PathStyle style) {
@@ -41,13 +84,12 @@ std::string CommonGitFolder(FileSystem& files, const std::string& top, char sepa
   if (files.FolderError(gitFolder) != 0) {
     const auto link = ReadWhole(files, top + ".git");
     if (!link || link->rfind("gitdir:", 0) != 0) return {};
-    std::string named(link->substr(7, link->find('\n') == std::string::npos ? std::string::npos : link->find('\n') - 7));
-    while (!named.empty() && (named.front() == ' ')) named.erase(0, 1);
-    while (!named.empty() && (named.back() == '\r' || named.back() == ' ')) named.pop_back();
-    gitFolder = (named.empty() || named[0] == '/' ? named : top + named) + separator;
+    const std::string named = FirstLine(link->substr(7));
+    if (named.empty()) return {};
+    gitFolder = (named[0] == '/' ? named : top + named) + separator;
   }
   if (const auto common = ReadWhole(files, gitFolder + "commondir")) {
-    std::string named = common->substr(0, common->find('\n'));
+    const std::string named = FirstLine(*common);
     if (!named.empty()) gitFolder = (named[0] == '/' ? named : gitFolder + named) + separator;
   }
   return Normalized(gitFolder, files.Style());
@@ -102,44 +144,6 @@ IgnoreScope TopOfWorkTree(FileSystem& files, const std::string& top, const GitPl
   IgnoreScope scope;
   scope.Tree = OpenWorkTree(files, top, places);
   return scope;
-}
-
-bool IsAbsolute(const std::string& folder, PathStyle style) {
-  if (style.ColonStartsMask) return folder.size() >= 2 && folder[1] == ':';
-  return !folder.empty() && folder[0] == static_cast<char>(style.Separator);
-}
-
-// The folder's path from the root, "." and ".." taken out by their names;
-// its parts, the root's "" first.
-std::vector<std::string> PartsFromRoot(const std::string& folder, PathStyle style) {
-  std::string path = folder;
-  if (!IsAbsolute(folder, style)) {
-    char here[PATH_MAX];
-    if (!::getcwd(here, sizeof here)) return {};
-    path = std::string(here) + static_cast<char>(style.Separator) + folder;
-  }
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(static_cast<char>(style.Separator), start);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(start, end - start);
-    if (parts.empty()) {
-      parts.push_back(part);  // the root: "" or a drive "C:"
-    } else if (part == "..") {
-      if (parts.size() > 1) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  return parts;
-}
-
-std::string Joined(const std::vector<std::string>& parts, std::size_t count, char separator) {
-  std::string path;
-  for (std::size_t i = 0; i < count; ++i) path += parts[i] + separator;
-  return path;
 }
 
 bool HoldsGit(FileSystem& files, const std::string& folder, char separator) {
