@@ -49,6 +49,7 @@ std::optional<IgnorePattern> ParseLine(std::string_view line) {
   const std::size_t slash = line.find('/');
   pattern.NameOnly = slash == std::string_view::npos;
   if (slash == 0) line.remove_prefix(1);
+  if (line.empty()) return std::nullopt;  // "//": no name left
   pattern.Glob = std::string(line);
   if (!HasGlobByte(line))
     pattern.Form = IgnorePattern::Shape::Literal;

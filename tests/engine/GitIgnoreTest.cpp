@@ -92,7 +92,7 @@ TEST(IgnorePatterns, LinesDecideAsGitReadsThem) {
       {"crlf\r\nnext\r\n", "crlf", false, 1},
       {"\xEF\xBB\xBFmarked\n", "marked", false, 1},
       {"last", "last", false, 1},                 // no final LF
-      {"/\n!\n", "x", false, -1},                 // patterns of nothing
+      {"/\n!\n//\n!/\n", "x", false, -1},       // patterns of nothing
   };
   for (const auto& c : cases) {
     IgnoreList list{"", ParseIgnoreFile(c.file)};
