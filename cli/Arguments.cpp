@@ -1,13 +1,13 @@
 #include "cli/Arguments.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 
+#include "cli/ConsoleSystem.h"
 #include "engine/match/FilePatterns.h"
 #include "engine/threads/ThreadLimit.h"
 
@@ -280,15 +280,10 @@ std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool
     return roots;
   }
   for (const std::string& path : paths) {
-    struct stat info {};
     if (path == "-") {
       roots.push_back({Text(), RootKind::StandardInput});
-    } else if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      roots.push_back({FromUtf8(path), RootKind::Stream});  // a FIFO, <(...): read as '-' is
-    } else if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-      roots.push_back({FromUtf8(path), RootKind::File});
     } else {
-      roots.push_back({FromUtf8(path), RootKind::Folder});
+      roots.push_back({FromUtf8(path), KindOfOperand(path)});
     }
   }
   return roots;

@@ -1,25 +1,8 @@
 #include "cli/Output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace trovask {
-
-int WriteFully(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;  // a device that takes nothing would loop for ever
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
 
 Output::Output(int fd, std::size_t bufferSize, bool lineBuffered)
     : fd_(fd), buffer_(bufferSize), lineBuffered_(lineBuffered) {}

@@ -1,0 +1,44 @@
+#include "cli/Interrupt.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace trovask {
+
+namespace {
+
+// The console's events as the Linux tool's signals, for the same exit
+// statuses: Ctrl-C and Ctrl-Break are SIGINT (130), closing the console
+// SIGHUP (129), logging off and shutting down SIGTERM (143).
+constexpr int SigHup = 1, SigInt = 2, SigTerm = 15;
+
+// The signal that asked the search to stop; 0 while none did. The handler
+// runs on a thread of its own, which the system starts for each event.
+std::atomic<int> interrupted{0};
+
+int SignalOf(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT: return SigInt;
+    case CTRL_CLOSE_EVENT: return SigHup;
+    default: return SigTerm;
+  }
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  const int signal = SignalOf(event);
+  if (interrupted.load() != 0) ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
+  interrupted.store(signal);
+  return TRUE;
+}
+
+}  // namespace
+
+void InstallInterruptHandler() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+int InterruptingSignal() { return interrupted.load(); }
+
+bool StopAskedBySignal() { return interrupted.load(std::memory_order_relaxed) != 0; }
+
+}  // namespace trovask
