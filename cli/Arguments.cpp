@@ -327,7 +327,10 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
       return a;
     }
     if (flag == ':') {
-      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + " needs a value";
+      // BSD's getopt_long (MinGW's) also answers ':' to "--or=x", a value
+      // given to a flag that takes none; GNU's answers '?' (above).
+      const bool valueGiven = std::strncmp(argv[refusedAt], "--", 2) == 0 && std::strchr(argv[refusedAt], '=');
+      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + (valueGiven ? " takes no value" : " needs a value");
       return a;
     }
     a.Error = Apply(flag, optarg, a, formatGiven, context);

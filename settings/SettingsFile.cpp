@@ -49,12 +49,6 @@ bool SettingsEnabled(std::u16string_view currentDirectory) {
   return !(drive == u'A' || drive == u'a' || drive == u'B' || drive == u'b');
 }
 
-Text CurrentDirectoryText() {
-  std::error_code error;
-  const auto current = std::filesystem::current_path(error);
-  return error ? Text() : FromUtf8(current.native());
-}
-
 SettingsFound ParseSettings(std::string_view bytes) {
   ViewBuffer buffer(bytes);
   return ParseSettingsLines(buffer);

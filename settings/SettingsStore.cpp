@@ -47,6 +47,12 @@ bool MayReplace(const std::filesystem::path& path) {
 
 }  // namespace
 
+Text CurrentDirectoryText() {
+  std::error_code error;
+  const auto current = std::filesystem::current_path(error);
+  return error ? Text() : FromUtf8(current.native());
+}
+
 std::filesystem::path SettingsPath() {
   return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), HomeFolder());
 }

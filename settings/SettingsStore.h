@@ -1,4 +1,5 @@
-// Where the settings file lives and how it is replaced (POSIX).
+// Where the settings file lives and how it is replaced: SettingsStore.cpp on
+// POSIX systems, windows/SettingsStore.cpp on Windows.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 namespace trovask {
 
+// On Windows: WINDIR followed by \temp\Trovask.ini. Elsewhere:
 // SettingsPathFor this process's environment: $XDG_CONFIG_HOME, else the
 // home folder ($HOME, else the user's entry in the password database).
 std::filesystem::path SettingsPath();
