@@ -2,15 +2,18 @@
 
 #include <cstring>
 
+#include "cli/OutputDevice.h"
+
 namespace trovask {
 
 Output::Output(int fd, std::size_t bufferSize, bool lineBuffered)
-    : fd_(fd), buffer_(bufferSize), lineBuffered_(lineBuffered) {}
+    : fd_(fd), buffer_(bufferSize), lineBuffered_(lineBuffered), mayBlock_(WritesMayWait(fd)),
+      pipeCapacity_(mayBlock_ ? PipeCapacity(fd) : 0) {}
 
 Output::~Output() { Flush(); }
 
 void Output::WriteAll(const char* data, std::size_t size) {
-  if (error_ == 0) error_ = WriteFully(fd_, data, size);
+  if (error_ == 0) error_ = mayBlock_ ? WriteWhenReady(fd_, pipeCapacity_, data, size) : WriteFully(fd_, data, size);
 }
 
 void Output::Write(std::string_view bytes) {

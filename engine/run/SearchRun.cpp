@@ -79,7 +79,8 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
   const LineSelection selection = SelectionOf(request, sink);
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
-                 sink.NeedsExactLongest(), request.Threads, selection};
+                 sink.NeedsExactLongest(), request.Threads, selection,
+                 request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
   if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

@@ -130,7 +130,7 @@ bool WindowsFileSystem::IsLeftOut(const std::string& folder, const std::string& 
 }
 
 FolderListing WindowsFileSystem::ListFolder(const std::string& folder) {
-  static const FolderListing nothing = std::make_shared<const std::vector<DirEntry>>();
+  static const FolderListing nothing;  // cannot be listed
   WIN32_FIND_DATAW found{};
   const HANDLE find = FindFirst(folder, found);
   if (find == INVALID_HANDLE_VALUE) return nothing;

@@ -123,7 +123,7 @@ TEST(WindowsFileSystem, FailuresComeAsTheReasonsTheListingShows) {
   EXPECT_EQ(fs.FolderError(tree.Path("missing") + "\\"), ENOENT);
   EXPECT_EQ(fs.FolderError(file + "\\"), ENOTDIR);
   EXPECT_EQ(fs.FolderError(tree.Path() + "\\"), 0);
-  EXPECT_TRUE(fs.ListFolder(tree.Path("missing") + "\\")->empty());
+  EXPECT_EQ(fs.ListFolder(tree.Path("missing") + "\\"), nullptr);
   EXPECT_EQ(fs.OpenFile(tree.Path("missing.txt"), error), nullptr);
   EXPECT_EQ(error, ENOENT);
   tree.Folder("dir");

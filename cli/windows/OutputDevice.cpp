@@ -1,6 +1,9 @@
+#include "cli/OutputDevice.h"
+
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -66,5 +69,13 @@ int WriteFully(int fd, const char* data, std::size_t size) {
   }
   return 0;
 }
+
+// Writes here do not wait in a way the user's stop ends: a first Ctrl-C
+// stops the search at its next read, a second ends the program.
+bool WritesMayWait(int) { return false; }
+
+std::size_t PipeCapacity(int) { return 0; }
+
+int WriteWhenReady(int fd, std::size_t, const char* data, std::size_t size) { return WriteFully(fd, data, size); }
 
 }  // namespace trovask
