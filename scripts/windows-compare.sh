@@ -111,29 +111,50 @@ else
 fi
 
 # Ctrl-C (SIGINT, which Wine hands the program as the console's Ctrl-C)
-# while an endless standard input is read: the search stops with 130.
+# while an endless standard input is read: the search stops with 130 at
+# once. (Wine holds the signal back while the program waits in a read of a
+# pipe that gives nothing, so that case cannot be shown here: see
+# docs/WINDOWS.md.)
 interrupted() {
   local name=$1
   shift
   (cd "$work" && exec "$@" -e needle < <(yes hay) >"$name.out" 2>"$name.err") &
-  local pid=$!
-  sleep 1.5
+  local pid=$! sent
+  sleep 2
   kill -INT "$pid"
+  sent=$SECONDS
   set +e
   wait "$pid"
   echo $? >"$work/$name.status"
   set -e
+  echo $((SECONDS - sent)) >"$work/$name.seconds"
 }
 interrupted linux "$linux"
 interrupted windows "$wine" "$windows"
 if [[ $(cat "$work/linux.status") == 130 && $(cat "$work/windows.status") == 130 ]] &&
-  grep -q -- '-- SEARCH INTERRUPTED' "$work/windows.out"; then
+  (($(cat "$work/windows.seconds") < 5)) && grep -q -- '-- SEARCH INTERRUPTED' "$work/windows.out"; then
   echo "same: Ctrl-C stops a search with status 130 and says so"
 else
-  echo "DIFFERS: Ctrl-C: status $(cat "$work/linux.status") on Linux, $(cat "$work/windows.status") on Windows"
+  echo "DIFFERS: Ctrl-C: status $(cat "$work/linux.status") on Linux," \
+    "$(cat "$work/windows.status") on Windows after $(cat "$work/windows.seconds") s"
+  tail -n 3 "$work/windows.out" "$work/windows.err"
   failed=$((failed + 1))
 fi
 
-total=$((${#cases[@]} + 2))
+# Output into a file of the searched tree: that file is not searched.
+(cd "$work" && "$linux" -r examples '*' needle >examples/found.txt 2>/dev/null) || true
+mv "$work/examples/found.txt" "$work/linux.out"
+(cd "$work" && "$wine" "$windows" -r examples '*' needle >examples/found.txt 2>/dev/null) || true
+mv "$work/examples/found.txt" "$work/windows.out"
+if cmp -s <(same_paths "$work/linux.out") <(same_paths "$work/windows.out") &&
+  ! grep -qi 'found.txt' "$work/windows.out"; then
+  echo "same: the output file in the searched tree is left out of the search"
+else
+  echo "DIFFERS: the output file in the searched tree"
+  diff <(same_paths "$work/linux.out") <(same_paths "$work/windows.out") | head -n 20
+  failed=$((failed + 1))
+fi
+
+total=$((${#cases[@]} + 3))
 echo "$((total - failed)) of $total cases give the same output on Linux and on Windows (Wine)"
 ((failed == 0))

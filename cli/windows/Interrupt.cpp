@@ -26,16 +26,30 @@ int SignalOf(DWORD event) {
   }
 }
 
+// The thread that reads standard input and writes what is found, whose
+// waits for a pipe the first event ends (see below).
+HANDLE mainThread = nullptr;
+
+// The first event asks the search to stop and ends a read or write that the
+// main thread waits in (CancelSynchronousIo: the read of a pipe that gives
+// nothing, the write to a reader that takes nothing), as the Linux tool's
+// signal does; the second ends the process at once with 128 + its number.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   const int signal = SignalOf(event);
   if (interrupted.load() != 0) ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
   interrupted.store(signal);
+  if (mainThread) ::CancelSynchronousIo(mainThread);
   return TRUE;
 }
 
 }  // namespace
 
-void InstallInterruptHandler() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+void InstallInterruptHandler() {
+  if (!mainThread)
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &mainThread, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS);
+  ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
 
 int InterruptingSignal() { return interrupted.load(); }
 

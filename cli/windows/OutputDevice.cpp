@@ -61,8 +61,11 @@ int WriteFully(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(handle, data, chunk, &written, nullptr))
-      return ::GetLastError() == ERROR_NO_DATA || ::GetLastError() == ERROR_BROKEN_PIPE ? EPIPE : EIO;
+    if (!::WriteFile(handle, data, chunk, &written, nullptr)) {
+      const DWORD reason = ::GetLastError();
+      if (reason == ERROR_OPERATION_ABORTED) return ECANCELED;  // the user's stop ended the wait
+      return reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE ? EPIPE : EIO;
+    }
     if (written == 0) return EIO;  // a device that takes nothing would loop for ever
     data += written;
     size -= written;
@@ -70,8 +73,8 @@ int WriteFully(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-// Writes here do not wait in a way the user's stop ends: a first Ctrl-C
-// stops the search at its next read, a second ends the program.
+// A write that waits for room is ended by the user's stop through
+// CancelSynchronousIo (see cli/windows/Interrupt.cpp), not by a wait here.
 bool WritesMayWait(int) { return false; }
 
 std::size_t PipeCapacity(int) { return 0; }

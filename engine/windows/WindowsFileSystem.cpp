@@ -33,6 +33,10 @@ class WindowsFileReader : public FileReader {
     if (!::ReadFile(handle_, buffer, asked, &got, nullptr)) {
       const DWORD reason = ::GetLastError();
       if (reason == ERROR_BROKEN_PIPE || reason == ERROR_HANDLE_EOF) return 0;  // the writer is gone: the end
+      if (reason == ERROR_OPERATION_ABORTED) {  // the user's stop ended the wait (CancelSynchronousIo)
+        interrupted_ = true;
+        return 0;
+      }
       failed_ = true;
       error_ = ErrnoOfWin32(reason);
       return 0;
@@ -41,6 +45,7 @@ class WindowsFileReader : public FileReader {
     return got;
   }
   bool ReadFailed() const override { return failed_; }
+  bool Interrupted() const override { return interrupted_; }
   bool Close() override {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
@@ -56,6 +61,7 @@ class WindowsFileReader : public FileReader {
   const std::uint64_t sizeAtOpen_;
   std::uint64_t left_;
   bool failed_ = false;
+  bool interrupted_ = false;
   int error_ = 0;
 };
 
