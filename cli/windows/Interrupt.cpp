@@ -39,6 +39,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (interrupted.load() != 0) ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
   interrupted.store(signal);
   if (mainThread) ::CancelSynchronousIo(mainThread);
+  // The system ends the process as soon as the handler of a close, log-off
+  // or shutdown returns: it waits (within the system's own few seconds) for
+  // the search to stop and the program to end with its status.
+  if (signal != SigInt && mainThread) ::WaitForSingleObject(mainThread, 4000);
   return TRUE;
 }
 

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace trovask {
@@ -22,6 +24,42 @@ Text CurrentDirectoryText() {
 std::filesystem::path SettingsPath() {
   const wchar_t* windir = ::_wgetenv(L"WINDIR");
   return std::filesystem::path(std::wstring(windir ? windir : L"") + LR"(\temp\Trovask.ini)");
+}
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit, std::string& why) {
+  why.clear();
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path)) {
+      why = "it is not a regular file";  // a folder in its place
+    } else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      why = std::strerror(error == ERROR_ACCESS_DENIED ? EACCES : EIO);
+    }
+    return std::nullopt;
+  }
+  std::string bytes;
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    why = "it is not a regular file";  // a device or a pipe
+  } else {
+    bytes.resize(limit);
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+      DWORD got = 0;
+      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - size, 1u << 30));
+      if (!::ReadFile(file, bytes.data() + size, chunk, &got, nullptr)) {
+        why = std::strerror(EIO);
+        break;
+      }
+      if (got == 0) break;
+      size += got;
+    }
+    bytes.resize(size);
+  }
+  ::CloseHandle(file);
+  if (!why.empty()) return std::nullopt;
+  return bytes;
 }
 
 namespace {
