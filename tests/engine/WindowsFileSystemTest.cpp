@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ListedEntries.h"
 #include "ReadWhole.h"
 #include "RecordingSink.h"
 #include "TempTree.h"
@@ -18,19 +20,6 @@
 
 namespace trovask::testing {
 namespace {
-
-std::vector<DirEntry> List(WindowsFileSystem& fs, const std::string& pattern) {
-  std::vector<DirEntry> out;
-  auto search = fs.FindEntries(pattern);
-  while (auto e = search->Next()) out.push_back(*e);
-  return out;
-}
-
-std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
-  std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.Name);
-  return names;
-}
 
 const DirEntry* Find(const std::vector<DirEntry>& entries, const std::string& name) {
   for (const auto& e : entries)
