@@ -83,6 +83,7 @@ same_paths() { sed -e 's#\\\\#/#g' -e 's#\\#/#g' "$1"; }
 
 cp -r examples "$work/examples"
 failed=0
+words=()
 for args in "${cases[@]}"; do
   eval "words=($args)"
   run linux "$linux" "${words[@]}"
@@ -99,9 +100,9 @@ for args in "${cases[@]}"; do
 done
 
 # Standard input, through a pipe.
-printf 'a needle\nno\nneedle again\n' >"$work/input.txt"
-(cd "$work" && "$linux" -n -e needle <input.txt >linux.out 2>&1) || true
-(cd "$work" && cat input.txt | "$wine" "$windows" -n -e needle >windows.out 2>&1) || true
+input=$'a needle\nno\nneedle again\n'
+(cd "$work" && printf '%s' "$input" | "$linux" -n -e needle >linux.out 2>&1) || true
+(cd "$work" && printf '%s' "$input" | "$wine" "$windows" -n -e needle >windows.out 2>&1) || true
 if cmp -s "$work/linux.out" "$work/windows.out"; then
   echo "same: trovask-cli -n -e needle < a pipe"
 else
