@@ -40,6 +40,11 @@ make_tree() {
   printf 'alpha spaced\n' >"$root/with space/a b.c"
   printf 'alpha mailed\n' >"$root/mail@box/m.c"
   for i in $(seq 1 40); do printf 'line %d alpha\nline %d beta\n' "$i" "$i" >"$root/docs/n$i.txt"; done
+  # A folder path past Windows's MAX_PATH (260 characters).
+  local deep=$root/deep
+  for _ in $(seq 1 8); do deep=$deep/$(printf 'd%.0s' $(seq 1 40)); done
+  mkdir -p "$deep"
+  printf 'alpha far down\n' >"$deep/far.txt"
 }
 make_tree
 
@@ -63,6 +68,8 @@ cases=(
   "-r -v -m 2 --format=grep $tree '*.c' alpha"
   "-r --format=json $tree '*.txt' alpha"
   "-r $tree '*.c;*.txt;!docs/' alpha"
+  "-rn $tree/deep '*.txt' alpha"
+  "-n -e alpha $tree/docs/caf$(printf '\xc3\xa9').txt $tree/docs/bom.txt"
   "nowhere '*.txt' needle"
   "examples/readme.txt '*.txt' needle"
   "--bogus examples '*' needle"
