@@ -99,14 +99,15 @@ HANDLE FindFirst(const std::string& folder, WIN32_FIND_DATAW& found) {
                             FIND_FIRST_EX_LARGE_FETCH);
 }
 
-// The folder's path without its final separator, which GetFileAttributesW
-// refuses after a file's name; a root ("\", "C:\") keeps it.
-std::string WithoutFinalSeparator(const std::string& folder) {
-  if (folder.size() < 2 || (folder.back() != '\\' && folder.back() != '/')) return folder;
-  const std::string cut = folder.substr(0, folder.size() - 1);
-  if (cut.size() == 2 && cut[1] == ':') return folder;
-  if (cut.back() == '\\' || cut.back() == '/') return folder;
-  return cut;
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The folder's path without its final separators, which GetFileAttributesW
+// refuses after a file's name (so that a file named as a folder is "not a
+// folder", as on Linux); a root (a lone separator, "C:\" with it) keeps its own.
+std::string WithoutFinalSeparators(const std::string& folder) {
+  std::size_t end = folder.size();
+  while (end > 1 && IsSeparator(folder[end - 1]) && !(end == 3 && folder[1] == ':')) --end;
+  return folder.substr(0, end);
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ std::unique_ptr<FileReader> WindowsFileSystem::OpenFile(const std::string& path,
 }
 
 int WindowsFileSystem::FolderError(const std::string& folder) {
-  const DWORD attributes = ::GetFileAttributesW(SystemPath(WithoutFinalSeparator(folder)).c_str());
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(WithoutFinalSeparators(folder)).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOfWin32(::GetLastError());
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ENOTDIR;
   WIN32_FIND_DATAW found{};

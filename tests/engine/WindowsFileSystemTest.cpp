@@ -111,6 +111,7 @@ TEST(WindowsFileSystem, FailuresComeAsTheReasonsTheListingShows) {
   int error = 0;
   EXPECT_EQ(fs.FolderError(tree.Path("missing") + "\\"), ENOENT);
   EXPECT_EQ(fs.FolderError(file + "\\"), ENOTDIR);
+  EXPECT_EQ(fs.FolderError(file + "/\\"), ENOTDIR) << "a slash typed after a file's name";
   EXPECT_EQ(fs.FolderError(tree.Path() + "\\"), 0);
   EXPECT_EQ(fs.ListFolder(tree.Path("missing") + "\\"), nullptr);
   EXPECT_EQ(fs.OpenFile(tree.Path("missing.txt"), error), nullptr);
