@@ -1,13 +1,13 @@
 #include "cli/Arguments.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 
+#include "cli/ConsoleSystem.h"
 #include "engine/match/FilePatterns.h"
 #include "engine/threads/ThreadLimit.h"
 
@@ -314,15 +314,10 @@ std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool
     return roots;
   }
   for (const std::string& path : paths) {
-    struct stat info {};
     if (path == "-") {
       roots.push_back({Text(), RootKind::StandardInput});
-    } else if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      roots.push_back({FromUtf8(path), RootKind::Stream});  // a FIFO, <(...): read as '-' is
-    } else if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-      roots.push_back({FromUtf8(path), RootKind::File});
     } else {
-      roots.push_back({FromUtf8(path), RootKind::Folder});
+      roots.push_back({FromUtf8(path), KindOfOperand(path)});
     }
   }
   return roots;
@@ -366,7 +361,10 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
       return a;
     }
     if (flag == ':') {
-      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + " needs a value";
+      // BSD's getopt_long (MinGW's) also answers ':' to "--or=x", a value
+      // given to a flag that takes none; GNU's answers '?' (above).
+      const bool valueGiven = std::strncmp(argv[refusedAt], "--", 2) == 0 && std::strchr(argv[refusedAt], '=');
+      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + (valueGiven ? " takes no value" : " needs a value");
       return a;
     }
     a.Error = Apply(flag, optarg, a, formatGiven, context);
