@@ -15,6 +15,7 @@
 
 #include "EventRecorder.h"
 #include "TempTree.h"
+#include "support/Environment.h"
 #include "engine/posix/PosixFileSystem.h"
 #include "engine/run/SearchRun.h"
 
@@ -84,10 +85,10 @@ class GeneratedWorkTree {
 
   // What the search reads, relative to `sub`.
   Files Searched(const std::string& sub, unsigned threads) const {
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
-    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-    ::unsetenv("GIT_CONFIG_GLOBAL");
+    SetEnvironment("HOME", home_.c_str());
+    SetEnvironment("XDG_CONFIG_HOME", (home_ + "/.config").c_str());
+    SetEnvironment("GIT_CONFIG_NOSYSTEM", "1");
+    ClearEnvironment("GIT_CONFIG_GLOBAL");
     const std::string folder = top_ + sub;
     SearchRequest request{FromUtf8(folder), u"*", u"hit", SearchOptions{}};
     request.Options.SearchSubs = true;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "EventRecorder.h"
+#include "support/Environment.h"
 #include "support/MemoryFileSystem.h"
 #include "engine/ignore/GlobMatch.h"
 #include "engine/ignore/IgnoreScope.h"
@@ -166,10 +167,10 @@ class GitIgnoreWalkTest : public ::testing::Test {
 
   // The files searched, with the count of what was left out.
   std::set<std::string> Searched(const char16_t* path, unsigned threads = 0) {
-    ::setenv("HOME", places.Home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", places.XdgConfigHome.c_str(), 1);
-    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-    ::unsetenv("GIT_CONFIG_GLOBAL");
+    SetEnvironment("HOME", places.Home.c_str());
+    SetEnvironment("XDG_CONFIG_HOME", places.XdgConfigHome.c_str());
+    SetEnvironment("GIT_CONFIG_NOSYSTEM", "1");
+    ClearEnvironment("GIT_CONFIG_GLOBAL");
     SearchRequest request{path, u"*", u"hit", options};
     request.Options.SearchSubs = true;
     request.GitIgnore = gitIgnore;
