@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "settings/SettingsLines.h"
+#include "settings/SettingsStore.h"
 
 namespace trovask {
 
@@ -49,36 +50,19 @@ bool SettingsEnabled(std::u16string_view currentDirectory) {
   return !(drive == u'A' || drive == u'a' || drive == u'B' || drive == u'b');
 }
 
-Text CurrentDirectoryText() {
-  std::error_code error;
-  const auto current = std::filesystem::current_path(error);
-  return error ? Text() : FromUtf8(current.native());
-}
-
 SettingsFound ParseSettings(std::string_view bytes) {
   ViewBuffer buffer(bytes);
   return ParseSettingsLines(buffer);
 }
 
-std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path) {
+std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path, std::string* problem) {
+  std::string ignored;
+  std::string& why = problem ? *problem : ignored;
+  why.clear();
   if (path.empty()) return std::nullopt;
-  // Only a file is read: a folder or a FIFO in its place counts as a file that
-  // cannot be opened (opening a FIFO would wait for a writer).
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return std::nullopt;
-  // No more than the limit is read: a huge file (or a link to a sparse one)
-  // in its place cannot hold the start.
-  std::string bytes(SettingsFileReadLimit, '\0');
-  try {
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  } catch (const std::ios_base::failure&) {  // the file buffer throws on a read error
-    return std::nullopt;
-  }
-  if (file.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return ParseSettings(bytes);
+  const std::optional<std::string> bytes = ReadRegularFile(path, SettingsFileReadLimit, why);
+  if (!bytes) return std::nullopt;
+  return ParseSettings(*bytes);
 }
 
 std::filesystem::path SettingsPathFor(const char* xdgConfigHome, const char* home) {

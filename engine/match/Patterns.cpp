@@ -1,11 +1,23 @@
 #include "engine/match/Patterns.h"
 
+#ifndef TROVASK_NO_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
+#endif
 
 #include "engine/match/RequiredLiteral.h"
 
 namespace trovask {
+
+Text PatternErrorText(const PatternError& error) {
+  Text text = u"Cannot compile the pattern \"";
+  text += error.Pattern;
+  text += Format(u"\" at character %d: ", static_cast<std::int64_t>(error.Offset));
+  text += FromUtf8(error.Message);
+  return text;
+}
+
+#ifndef TROVASK_NO_PCRE2
 
 namespace {
 
@@ -85,14 +97,6 @@ std::shared_ptr<const PatternSet> PatternSet::Compile(const std::vector<std::str
   return set;
 }
 
-Text PatternErrorText(const PatternError& error) {
-  Text text = u"Cannot compile the pattern \"";
-  text += error.Pattern;
-  text += Format(u"\" at character %d: ", static_cast<std::int64_t>(error.Offset));
-  text += FromUtf8(error.Message);
-  return text;
-}
-
 PatternSet::~PatternSet() {
   for (pcre2_code* code : codes_) pcre2_code_free(code);
 }
@@ -111,6 +115,33 @@ PatternOutcome PatternSet::Find(std::size_t index, const unsigned char* subject,
   match.Start = ovector[0];
   match.End = ovector[1] < ovector[0] ? ovector[0] : ovector[1];
   return PatternOutcome::Found;
+}
+
+#else  // built without PCRE2: no pattern compiles
+
+std::shared_ptr<const PatternSet> PatternSet::Compile(const std::vector<std::string>& patterns,
+                                                      const std::vector<Text>& shown, bool,
+                                                      PatternError& error) {
+  if (patterns.empty()) return std::shared_ptr<PatternSet>(new PatternSet());
+  error = PatternError{shown.empty() ? FromUtf8(patterns.front()) : shown.front(), 0,
+                       "regular expressions are not part of this build"};
+  return nullptr;
+}
+
+PatternSet::~PatternSet() = default;
+
+PatternOutcome PatternSet::Find(std::size_t, const unsigned char*, std::size_t, std::size_t, PatternMatch&) const {
+  return PatternOutcome::None;
+}
+
+#endif
+
+bool PatternSet::Available() {
+#ifdef TROVASK_NO_PCRE2
+  return false;
+#else
+  return true;
+#endif
 }
 
 }  // namespace trovask

@@ -44,6 +44,8 @@ class PatternSet {
                                                    const std::vector<Text>& shown, bool ignoreCase,
                                                    PatternError& error);
   ~PatternSet();
+  // False in a build without PCRE2 (for Windows), where no pattern compiles.
+  static bool Available();
   PatternSet(const PatternSet&) = delete;
   PatternSet& operator=(const PatternSet&) = delete;
 

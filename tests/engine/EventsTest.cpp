@@ -142,30 +142,5 @@ TEST(Events, TheUsersStopEndsTheRunAsInterrupted) {
   EXPECT_TRUE(totals.Interrupted);
 }
 
-// With regular expressions, a line that hits the matching limit is reported
-// by its number in walk order, with or without context, and the file's
-// search goes on.
-TEST(Events, ALineAtTheMatchingLimitIsReportedAndTheSearchGoesOn) {
-  const std::string backtracks = std::string(50000, 'a') + "b\n";
-  for (unsigned threads : {1u, 4u}) {
-    for (int context : {0, 1}) {
-      MemoryFileSystem fs;
-      fs.AddFile(u"/T/a.txt", "aab\n" + backtracks + "aa\n");
-      fs.AddFile(u"/T/b.txt", "aa\n");
-      EventRecorder events;
-      SearchRequest request{u"/T", u"*.txt", u"(a+)+$", {}};
-      request.Regex = true;
-      request.Threads = threads;
-      request.ContextBefore = context;
-      Search(request, events, fs);
-      // Neither listed nor held as context: line 1 is too far from line 3.
-      const Events expected{"folder /T/ @3", "undecided 2 /T/a.txt @3", "begin /T/a.txt @3", "match 3 [aa] /T/a.txt",
-                            "end 1 /T/a.txt", "begin /T/b.txt @3", "match 1 [aa] /T/b.txt", "end 1 /T/b.txt",
-                            "run 2 lines 2 files longest 0"};
-      EXPECT_EQ(events.events, expected) << threads << " threads, context " << context;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace trovask::testing

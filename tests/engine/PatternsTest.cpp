@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "EventRecorder.h"
 #include "MatcherModes.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/match/LineMatcher.h"
 #include "engine/match/Prefilter.h"
 #include "engine/match/RequiredLiteral.h"
 #include "engine/match/SearchTerms.h"
 #include "engine/match/Submatches.h"
+#include "engine/run/SearchRun.h"
 #include "engine/text/ByteSearch.h"
 
 namespace trovask {
@@ -214,6 +217,31 @@ TEST(Patterns, ThePrefilterLooksForEachPatternsRequiredLiteral) {
   EXPECT_FALSE(Prefilter(Compiled("spin_lock [0-9]+", any), any).Enabled());
   EXPECT_TRUE(Prefilter(Compiled("spin_lock [0-9]+", all), all).Enabled());
   EXPECT_FALSE(Prefilter(Compiled("\\w+", all), all).Enabled());
+}
+
+// With regular expressions, a line that hits the matching limit is reported
+// by its number in walk order, with or without context, and the file's
+// search goes on.
+TEST(Patterns, ALineAtTheMatchingLimitIsReportedAndTheSearchGoesOn) {
+  const std::string backtracks = std::string(50000, 'a') + "b\n";
+  for (unsigned threads : {1u, 4u}) {
+    for (int context : {0, 1}) {
+      MemoryFileSystem fs;
+      fs.AddFile(u"/T/a.txt", "aab\n" + backtracks + "aa\n");
+      fs.AddFile(u"/T/b.txt", "aa\n");
+      testing::EventRecorder events;
+      SearchRequest request{u"/T", u"*.txt", u"(a+)+$", {}};
+      request.Regex = true;
+      request.Threads = threads;
+      request.ContextBefore = context;
+      Search(request, events, fs);
+      // Neither listed nor held as context: line 1 is too far from line 3.
+      const std::vector<std::string> expected{"folder /T/ @3", "undecided 2 /T/a.txt @3", "begin /T/a.txt @3", "match 3 [aa] /T/a.txt",
+                            "end 1 /T/a.txt", "begin /T/b.txt @3", "match 1 [aa] /T/b.txt", "end 1 /T/b.txt",
+                            "run 2 lines 2 files longest 0"};
+      EXPECT_EQ(events.events, expected) << threads << " threads, context " << context;
+    }
+  }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TTrovaskForm::~TTrovaskForm() { delete search_; }
 void TTrovaskForm::ConnectHandlers() {
   connect(PathComboBox, &QComboBox::editTextChanged, this, &TTrovaskForm::PathComboBoxChange);
   connect(FileEdit, &QLineEdit::textChanged, this, &TTrovaskForm::FileEditChange);
+  connect(GitIgnoreButton, &QToolButton::toggled, this, &TTrovaskForm::GitIgnoreButtonToggled);
   connect(SearchString, &QLineEdit::textChanged, this, &TTrovaskForm::SearchStringChange);
   connect(RegexButton, &QToolButton::toggled, this, &TTrovaskForm::RegexButtonToggled);
   connect(PathComboBox, &TPathComboBox::DropDown, this, &TTrovaskForm::PathComboBoxDropDown);
@@ -140,19 +141,26 @@ void TTrovaskForm::FormCreate() {
   CentreOnScreen();  // after the size is known, as centring at show time does
   settingsEnabled_ = trovask::SettingsEnabled(trovask::CurrentDirectoryText());
   settingsPath_ = trovask::SettingsPath();
-  ReadSettingsIntoControls();
+  const QString settingsProblem = ReadSettingsIntoControls();
   // The editor's file is read now, not at each double click.
   const QString editorProblem = TEditorSettings::Load();
-  if (!editorProblem.isEmpty()) ShowStatusText(*StatusBar, editorProblem);
-  const QSignalBlocker unchanged(RegexButton);  // read, not written back
+  const QString problem = settingsProblem.isEmpty() ? editorProblem : settingsProblem;
+  if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
+  const QSignalBlocker unchanged(GitIgnoreButton);  // read, not written back
+  GitIgnoreButton->setChecked(TEditorSettings::GitIgnore());
+  const QSignalBlocker unchangedRegex(RegexButton);
   RegexButton->setChecked(TEditorSettings::RegularExpressions());
 }
 
-// Kept in trovask.conf as soon as it changes.
-void TTrovaskForm::RegexButtonToggled(bool checked) {
-  const QString problem = TEditorSettings::SetRegularExpressions(checked);
+// A toggle's state is kept in trovask.conf as soon as it changes.
+void TTrovaskForm::KeepToggle(QString (*keep)(bool on), bool checked) {
+  const QString problem = keep(checked);
   if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
 }
+
+void TTrovaskForm::RegexButtonToggled(bool checked) { KeepToggle(&TEditorSettings::SetRegularExpressions, checked); }
+
+void TTrovaskForm::GitIgnoreButtonToggled(bool checked) { KeepToggle(&TEditorSettings::SetGitIgnore, checked); }
 
 // The layout's sizes are screen pixels at the screen's pixels per inch; Qt
 // places widgets in device-independent pixels, so they are converted back.
@@ -188,10 +196,15 @@ void TTrovaskForm::CentreOnScreen() {
   move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
-void TTrovaskForm::ReadSettingsIntoControls() {
-  if (!settingsEnabled_) return;
-  const auto found = trovask::ReadSettings(settingsPath_);
-  if (!found) return;
+QString TTrovaskForm::ReadSettingsIntoControls() {
+  if (!settingsEnabled_) return QString();
+  std::string problem;
+  const auto found = trovask::ReadSettings(settingsPath_, &problem);
+  if (!problem.empty()) {
+    return QStringLiteral("The settings in %1 were not read: %2. The boxes keep their defaults.")
+        .arg(QString::fromStdString(settingsPath_.native()), QString::fromStdString(problem));
+  }
+  if (!found) return QString();
   // In the order of the file's lines; each change runs its rule.
   if (found->PathText) PathComboBox->setEditText(ToQString(*found->PathText));
   if (found->FileText) FileEdit->setText(ToQString(*found->FileText));
@@ -199,6 +212,7 @@ void TTrovaskForm::ReadSettingsIntoControls() {
   for (int i = 0; i < trovask::OptionBoxCount; ++i) {
     if (found->Options[i]) Box(static_cast<OptionBox>(i))->setChecked(*found->Options[i]);
   }
+  return QString();
 }
 
 trovask::Settings TTrovaskForm::SettingsFromControls() const {

@@ -95,6 +95,8 @@ class TTrovaskForm : public QWidget {
   void CreateResultsGroup();
   void CreateControlPanel();
   void CreateInputGroups();
+  void CreateGitIgnoreButton();
+  void GitIgnoreButtonToggled(bool checked);
   void CreateOptionBoxes();
   void CreateButtons();
   void SetTabOrder();
@@ -105,7 +107,8 @@ class TTrovaskForm : public QWidget {
   void SetLayoutForScreen();
   void ApplyLayout(const trovask::MainWindowLayout& layout);
   void CentreOnScreen();
-  void ReadSettingsIntoControls();
+  // What kept the settings file from being read, for the status bar; empty when nothing did.
+  QString ReadSettingsIntoControls();
   trovask::Settings SettingsFromControls() const;
 
   void FormActivate();
@@ -119,6 +122,7 @@ class TTrovaskForm : public QWidget {
   void FileEditChange();
   void SearchStringChange();
   void RegexButtonToggled(bool checked);
+  void KeepToggle(QString (*keep)(bool on), bool checked);
   void CreateRegexButton();
   void UpdateSearchEnabled();
   bool PathComboBoxKeyPress(const QKeyEvent* key);
@@ -174,6 +178,7 @@ class TTrovaskForm : public QWidget {
   TPathComboBox* PathComboBox = nullptr;
   QGroupBox* FileGroupBox = nullptr;
   QLineEdit* FileEdit = nullptr;
+  QToolButton* GitIgnoreButton = nullptr;  // inside FileEdit: what Git ignores is left out
   QGroupBox* SearchStringGroupBox = nullptr;
   QLineEdit* SearchString = nullptr;
   QToolButton* RegexButton = nullptr;  // inside SearchString: the strings are regular expressions

@@ -36,6 +36,42 @@ void SetHint(QWidget* widget, const QString& hint) {
   widget->setToolTipDuration(HintHidePause);
 }
 
+struct InsideToggle {
+  const char* Name;
+  const char* Text;
+  const char* AccessibleName;
+  const char* Hint;
+  Qt::Key Key;  // with Alt
+};
+
+// A checkable button at the right end inside an input box, whose text stops
+// short of it; out of the tab order, so the window's order stays, and
+// toggled by Alt and its key. It is disabled with the box while a search runs.
+QToolButton* MakeInsideToggle(QLineEdit* box, QWidget* window, const InsideToggle& design) {
+  constexpr int width = 24;
+  auto* button = new QToolButton(box);
+  button->setObjectName(QLatin1String(design.Name));
+  button->setText(QLatin1String(design.Text));
+  button->setCheckable(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::ArrowCursor);
+  button->setAutoRaise(true);
+  button->setAccessibleName(QLatin1String(design.AccessibleName));
+  SetHint(button, QLatin1String(design.Hint));
+  auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 1, 0);
+  layout->setSpacing(0);
+  layout->addStretch();
+  layout->addWidget(button);
+  button->setFixedWidth(width);
+  box->setTextMargins(0, 0, width, 0);
+  auto* toggle = new QShortcut(QKeySequence(Qt::ALT | design.Key), window);
+  QObject::connect(toggle, &QShortcut::activated, button, [button] {
+    if (button->isEnabled()) button->toggle();
+  });
+  return button;
+}
+
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
                      int width, int height) {
   auto* group = Make<QGroupBox>(parent, name, left, top, width, height);
@@ -162,6 +198,7 @@ void TTrovaskForm::CreateInputGroups() {
   SetHint(FileEdit, QStringLiteral("Enter a file name or use wild cards -- TROVASK will append "
                                    "this to the selected path. Several patterns: separate them with ; "
                                    "and leave files or folders out with !, e.g. *.c;*.h;!build/"));
+  CreateGitIgnoreButton();
 
   SearchStringGroupBox =
       MakeGroup(ControlPanel, "SearchStringGroupBox", QStringLiteral("Search Strings"), 168, 62, 470, 49);
@@ -171,31 +208,20 @@ void TTrovaskForm::CreateInputGroups() {
   CreateRegexButton();
 }
 
-// A toggle at the right end inside the Search Strings box, out of the tab
-// order (Alt+X toggles it); the box's text stops short of it. Disabled with
-// the box while a search runs.
 void TTrovaskForm::CreateRegexButton() {
-  RegexButton = new QToolButton(SearchString);
-  RegexButton->setObjectName(QStringLiteral("RegexButton"));
-  RegexButton->setText(QStringLiteral(".*"));
-  RegexButton->setCheckable(true);
-  RegexButton->setFocusPolicy(Qt::NoFocus);
-  RegexButton->setCursor(Qt::ArrowCursor);
-  RegexButton->setAutoRaise(true);
-  RegexButton->setAccessibleName(QStringLiteral("Regular Expressions"));
-  SetHint(RegexButton, QStringLiteral("Regular expressions: each string is a PCRE2 pattern; write a space "
-                                      "as \\x20 (Alt+X)"));
-  auto* layout = new QHBoxLayout(SearchString);
-  layout->setContentsMargins(0, 0, 1, 0);
-  layout->setSpacing(0);
-  layout->addStretch();
-  layout->addWidget(RegexButton);
-  RegexButton->setFixedWidth(22);
-  SearchString->setTextMargins(0, 0, 22, 0);
-  auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
-  connect(toggle, &QShortcut::activated, RegexButton, [this] {
-    if (RegexButton->isEnabled()) RegexButton->toggle();
-  });
+  RegexButton = MakeInsideToggle(SearchString, this,
+                                 {"RegexButton", ".*", "Regular Expressions",
+                                  "Regular expressions: each string is a PCRE2 pattern; write a space as \\x20 (Alt+X)",
+                                  Qt::Key_X});
+}
+
+void TTrovaskForm::CreateGitIgnoreButton() {
+  GitIgnoreButton = MakeInsideToggle(
+      FileEdit, this,
+      {"GitIgnoreButton", "git", "Skip Git-Ignored Files",
+       "Skip Git-ignored files: inside a Git work tree, leave out the files and folders that .gitignore, "
+       ".git/info/exclude and the global excludes file ignore (Alt+G)",
+       Qt::Key_G});
 }
 
 void TTrovaskForm::CreateOptionBoxes() {

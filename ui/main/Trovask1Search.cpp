@@ -81,6 +81,7 @@ void TTrovaskForm::SearchButtonClick() {
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
     request.EveryByteText = TEditorSettings::EveryByteText();
+    request.GitIgnore = GitIgnoreButton->isChecked();
     request.Regex = RegexButton->isChecked();
     trovask::SearchTerms terms;
     if (const auto error = trovask::MakeSearchTerms(request, terms)) {
