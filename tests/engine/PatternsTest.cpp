@@ -8,6 +8,7 @@
 
 #include "EventRecorder.h"
 #include "MatcherModes.h"
+#include "RecordingSink.h"
 #include "support/MemoryFileSystem.h"
 #include "engine/match/LineMatcher.h"
 #include "engine/match/Prefilter.h"
@@ -241,6 +242,26 @@ TEST(Patterns, ALineAtTheMatchingLimitIsReportedAndTheSearchGoesOn) {
                             "run 2 lines 2 files longest 0"};
       EXPECT_EQ(events.events, expected) << threads << " threads, context " << context;
     }
+  }
+}
+
+// The listing's error line for it, asked as a read error is: OK goes on with
+// the file, Cancel ends the run there.
+TEST(Patterns, TheListingListsAndAsksAboutALineAtTheMatchingLimit) {
+  for (DialogAnswer answer : {DialogAnswer::Ok, DialogAnswer::Cancel}) {
+    MemoryFileSystem files;
+    files.AddFile(u"/W/a.txt", std::string(50000, 'a') + "b\naa\n");
+    SearchState state;
+    testing::RecordingSink sink(state);
+    sink.answers = {answer};
+    SearchRequest request{u"/W", u"*.txt", u"(a+)+$", {}};
+    request.Regex = true;
+    RunSearch(request, state, sink, files);
+    const std::string message = "Matching limit reached in line 1 of file /W/a.txt\n";
+    EXPECT_EQ(sink.Calls("ask"), (std::vector<std::string>{"ask ERROR: " + message +
+                                                 (answer == DialogAnswer::Ok ? " -> OK" : " -> Cancel")}));
+    EXPECT_EQ(sink.Calls("progress").size(), 1u);
+    EXPECT_EQ(state.MatchingLines, answer == DialogAnswer::Ok ? 1 : 0);
   }
 }
 
