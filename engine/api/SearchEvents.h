@@ -17,7 +17,8 @@ enum class Verdict : std::uint8_t { GoOn, Stop };
 struct EventPath {
   std::string_view Bytes;        // the true path: the folder as given, then the names' own bytes
   std::size_t FolderLength = 0;  // Bytes' folder part, its final separator included
-  bool FolderUpper = false;      // the walk shows the folder part upper-cased (a to z)
+  bool FolderUpper = false;      // the walk shows the folder part upper-cased (a to z) where names ignore case
+  bool NamesIgnoreCase = false;  // the path's file system finds names whatever their case
 };
 
 enum class PieceKind : std::uint8_t { Match, Context };

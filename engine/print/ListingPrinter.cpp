@@ -35,7 +35,7 @@ Verdict ListingPrinter::Pulse() {
 }
 
 Verdict ListingPrinter::FileBegins(const EventPath& file) {
-  Text heading = UpperCasedAZ(ShownPath(FromUtf8(file.Bytes)));
+  Text heading = ShownHeadingPath(file);
   if (!options_.FileNameOnly) heading += u":\n";
   sink_.AddListed(FactOf(FactKind::Heading, file.Bytes), heading);
   return Listed();

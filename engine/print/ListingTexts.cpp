@@ -28,14 +28,20 @@ Text CutFilesLine(const std::vector<Text>& cutFiles) {
 
 Text ShownFilePath(const EventPath& path) {
   Text shown = FromUtf8(path.Bytes);
-  if (path.FolderUpper) {
+  if (path.FolderUpper && path.NamesIgnoreCase) {
     const std::size_t folder = FromUtf8(path.Bytes.substr(0, path.FolderLength)).size();
     for (std::size_t i = 0; i < folder; ++i) shown[i] = UpperAZ(shown[i]);
   }
   return ShownPath(shown);
 }
 
-Text FolderStatusText(const EventPath& folder) { return ShownPath(UpperCasedAZ(FromUtf8(folder.Bytes))); }
+Text ShownHeadingPath(const EventPath& file) {
+  Text shown = ShownPath(FromUtf8(file.Bytes));
+  if (file.NamesIgnoreCase) UpperCaseAZ(shown);
+  return shown;
+}
+
+Text FolderStatusText(const EventPath& folder) { return ShownHeadingPath(folder); }
 
 Text FileFailedMessage(const EventPath& file, FileFailure failure) {
   switch (failure) {
@@ -50,15 +56,17 @@ const char16_t* FileFailedCaption(FileFailure failure) {
   return failure == FileFailure::Open ? u"CANNOT OPEN FILE" : u"ERROR";
 }
 
-// The folder as the walk shows it, and the mask upper-cased.
+// The folder as the walk shows it, and the mask upper-cased where names ignore case.
 Text NoFileFoundMessage(const EventPath& path) {
-  const EventPath folder{path.Bytes.substr(0, path.FolderLength), path.FolderLength, path.FolderUpper};
-  const Text mask = UpperCasedAZ(ShownPath(FromUtf8(path.Bytes.substr(path.FolderLength))));
+  const EventPath folder{path.Bytes.substr(0, path.FolderLength), path.FolderLength, path.FolderUpper,
+                         path.NamesIgnoreCase};
+  Text mask = ShownPath(FromUtf8(path.Bytes.substr(path.FolderLength)));
+  if (path.NamesIgnoreCase) UpperCaseAZ(mask);
   return Format(u"Cannot find file(s) named %s\n", ShownFilePath(folder) + mask);
 }
 
 Text FolderFailedMessage(const EventPath& folder) {
-  return Format(u"Cannot find folder %s\n", ShownFilePath(EventPath{folder.Bytes, folder.Bytes.size(), folder.FolderUpper}));
+  return Format(u"Cannot find folder %s\n", ShownFilePath(EventPath{folder.Bytes, folder.Bytes.size(), folder.FolderUpper, folder.NamesIgnoreCase}));
 }
 
 std::vector<RunWarning> WarningTally::Warnings(const RunTotals& totals) const {

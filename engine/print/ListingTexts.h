@@ -20,11 +20,19 @@ struct RunWarning {
   Text Second;
 };
 
+// Paths keep their case where the file system keeps it, so that every shown
+// path names a file that exists; where names ignore case (NamesIgnoreCase)
+// the listing upper-cases them (a to z), as it always did there.
+
 // A path as the listing shows it in its texts: the walk's folder part
-// upper-cased (a to z) where the walk shows it so, the name as it is, and
-// each control character as "?" (see ShownPath).
+// upper-cased where the walk shows it so, the name as it is, and each
+// control character as "?" (see ShownPath).
 Text ShownFilePath(const EventPath& path);
-// The status text of a folder the walk enters or a scan begins: upper-cased.
+// A file's heading, without its colon: the whole path upper-cased where
+// names ignore case.
+Text ShownHeadingPath(const EventPath& file);
+// The status text of a folder the walk enters or a scan begins: upper-cased
+// where names ignore case.
 Text FolderStatusText(const EventPath& folder);
 
 // The error texts, each with its final line feed, and the captions of their boxes.

@@ -13,7 +13,7 @@ void FileLister::Begin(const PlanStep& step) {
 
 void FileLister::SetPath(const std::string& folder, const std::string& name) {
   pathBytes_.assign(folder).append(name);
-  path_ = EventPath{pathBytes_, folder.size(), run_.FolderUpper};
+  path_ = EventPath{pathBytes_, folder.size(), run_.FolderUpper, run_.NamesIgnoreCase};
   havePath_ = true;
 }
 

@@ -27,8 +27,12 @@ struct RunContext {
   LineSelection Selection;
   // The mask of the folder being searched, as typed, as bytes.
   std::string TypedMask{};
-  // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.
+  // The walk shows its folders upper-cased (a to z) where names ignore case;
+  // a scan or a file alone shows them as given.
   bool FolderUpper = false;
+  // The search folder's file system finds names whatever their case (asked
+  // once per search folder or file): only then are shown paths upper-cased.
+  bool NamesIgnoreCase = false;
   // Kept by whichever thread reports, one at a time, in walk order.
   RunTotals Totals{};
   // A sink's Stop, or the user's, ended the run.

@@ -153,7 +153,7 @@ TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsLosesNoLineAndExits130) {
   std::size_t files = 0, matches = 0;
   for (std::size_t at = 0; at < found.size(); at = found.find('\n', at) + 1) {
     const std::string line = found.substr(at, found.find('\n', at) - at);
-    files += line.ends_with(".TXT:");
+    files += line.ends_with(".txt:");
     matches += line.size() > 7 && line[5] == ':' && std::isdigit(static_cast<unsigned char>(line[0]));
   }
   EXPECT_EQ(out.substr(summary), std::to_string(matches) + " Matching Lines in " + std::to_string(files) +

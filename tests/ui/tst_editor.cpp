@@ -442,7 +442,7 @@ void TestEditor::shouldCopyTheFileWithItsTrueBytes() {
   const std::string name = tree_->path().toStdString() + "/caf\xE9.txt";
   WriteBytes(name, "a needle here\n");
   Search(QStringLiteral("needle"));
-  const qsizetype heading = LineStartingWith(tree_->path().toUpper() + "/CAF");
+  const qsizetype heading = LineStartingWith(tree_->path() + "/caf");
   QVERIFY(heading >= 0);
   form_->CreateResultsMenu(PointOf(heading))->findChild<QAction*>("CopyPathItem")->trigger();
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();

@@ -256,8 +256,8 @@ void TestListing::shouldLeadEachLineToItsFile() {
   SetBox("FileNameOnlyBox", fileNamesOnly);
   Search("/srv/Data");
   QCOMPARE(Mapping(), mapping);
-  // The heading shows the path upper-cased; the pane keeps the true one.
-  QCOMPARE(Pane()->Line(0), fileNamesOnly ? QStringLiteral("/SRV/DATA/A.TXT") : QStringLiteral("/SRV/DATA/A.TXT:"));
+  // Names keep their case here: the heading is the true path.
+  QCOMPARE(Pane()->Line(0), fileNamesOnly ? QStringLiteral("/srv/Data/a.txt") : QStringLiteral("/srv/Data/a.txt:"));
   if (!fileNamesOnly) QCOMPARE(Pane()->Line(2), lineNumbers ? QStringLiteral("00001: alpha needle") : QStringLiteral("alpha needle"));
   QCOMPARE(Pane()->Line(Pane()->LineCount() - 3), QStringLiteral("4 Matching Lines in 3 Files"));
   // A second run adds its own lines below, leading to the same files.
@@ -309,7 +309,7 @@ void TestListing::shouldOpenTheCaretsLineOnEnter() {
   const std::string folder = tree_->path().toStdString();
   std::ofstream(folder + "/caf\xe9.txt") << "needle in latin-1 name\n";
   Search(tree_->path());
-  const qsizetype heading = LineStartingWith(tree_->path().toUpper() + "/CAF");
+  const qsizetype heading = LineStartingWith(tree_->path() + "/caf");
   QVERIFY(heading >= 0);
   QTest::mouseClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(heading + 2));
   QTest::keyClick(Pane(), Qt::Key_Return);
@@ -448,7 +448,7 @@ void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
   });
   watch->start(0);
   Search(tree_->path());
-  QCOMPARE(seen, (QStringList{"000010", "001010", tree_->path().toUpper()}));
+  QCOMPARE(seen, (QStringList{"000010", "001010", tree_->path()}));
 }
 
 // ---- Saving ----
@@ -461,9 +461,9 @@ void TestListing::shouldSaveTheListingByteForByte() {
   form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();
   QFile saved(saveAs_);
   QVERIFY(saved.open(QIODevice::ReadOnly));
-  const QByteArray root = tree_->path().toUpper().toUtf8();
-  const QByteArray expected = root + "/NOTES/LATIN.TXT:\n\n00001: caf\xc3\xa9 needle\n\n" + root +
-                              "/NOTES/MIXED CASE.TXT:\n\n00001: first needle\n00003: third needle\n\n"
+  const QByteArray root = tree_->path().toUtf8();
+  const QByteArray expected = root + "/Notes/latin.txt:\n\n00001: caf\xc3\xa9 needle\n\n" + root +
+                              "/Notes/Mixed Case.txt:\n\n00001: first needle\n00003: third needle\n\n"
                               "3 Matching Lines in 2 Files\n" + Rule.toLatin1() + "\n\n";
   QCOMPARE(saved.readAll(), expected);
   QVERIFY(messages_.isEmpty());

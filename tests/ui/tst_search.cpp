@@ -116,6 +116,7 @@ class TestSearch : public QObject {
   void shouldReportAFolderThatCannotBeSearched_data();
   void shouldReportAFolderThatCannotBeSearched();
   void shouldTakeSeveralPatternsAndLeaveFoldersOut();
+  void shouldShowPathsInTheirOwnCase();
   void shouldLeadEachRunsLinesToTheirOwnFile();
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
@@ -211,9 +212,9 @@ void TestSearch::Search(const QString& strings, const QString& mask, const QStri
   QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 }
 
-// A path as headings show it: upper-cased (the temporary folder's name is ASCII).
+// A path as headings show it on a file system that keeps case: as it is.
 QString TestSearch::Shown(const QString& relativePath) const {
-  return tree_->filePath(relativePath).toUpper();
+  return tree_->filePath(relativePath);
 }
 
 // What one run over the fixture lists, with the window's design options
@@ -398,8 +399,8 @@ void TestSearch::shouldReportAFolderThatCannotBeSearched_data() {
   QTest::addColumn<bool>("subfolders");
   QTest::addColumn<QString>("shown");
   QTest::newRow("missing") << "nowhere" << false << "nowhere";
-  QTest::newRow("missing, walked") << "nowhere" << true << "NOWHERE";
-  QTest::newRow("a file") << "a.txt" << true << "A.TXT";
+  QTest::newRow("missing, walked") << "nowhere" << true << "nowhere";
+  QTest::newRow("a file") << "a.txt" << true << "a.txt";
 }
 
 void TestSearch::shouldReportAFolderThatCannotBeSearched() {
@@ -407,7 +408,7 @@ void TestSearch::shouldReportAFolderThatCannotBeSearched() {
   QFETCH(bool, subfolders);
   QFETCH(QString, shown);
   Box(OptionBox::SearchSubs)->setChecked(subfolders);
-  const QString base = subfolders ? tree_->path().toUpper() : tree_->path();
+  const QString base = tree_->path();
   Search(QStringLiteral("needle"), QStringLiteral("*.txt"), tree_->filePath(folder));
   const QString line = QStringLiteral("Cannot find folder ") + base + "/" + shown;
   QCOMPARE(PaneLines().first(), line);
@@ -428,6 +429,25 @@ void TestSearch::shouldTakeSeveralPatternsAndLeaveFoldersOut() {
   Search(QStringLiteral("needle"), QStringLiteral("*.log;s1/"));
   QCOMPARE(Status(), QStringLiteral("1 Matching Lines in 1 Files -- Folder pattern s1/ ignored: "
                                     "write !s1/ to leave such folders out"));
+}
+
+// On a file system that keeps case, the heading, the error line and box and
+// the status show paths that exist, in every letter.
+void TestSearch::shouldShowPathsInTheirOwnCase() {
+  WriteFile("Src/UI/Trovask1.cpp", "needle\n");
+  QVERIFY(QFile::link(tree_->filePath("gone"), tree_->filePath("Src/UI/Gone.cpp")));
+  Search(QStringLiteral("needle"), QStringLiteral("*.CPP"));
+  const QString folder = tree_->filePath("Src/UI");
+  QVERIFY(QFileInfo::exists(folder + "/Trovask1.cpp"));
+  const QString error = "Cannot open file " + folder + "/Gone.cpp";
+  QCOMPARE(PaneLines().mid(0, 5), (QStringList{error, "", folder + "/Trovask1.cpp:", "", "00001: needle"}));
+  QCOMPARE(asked_.size(), 1);
+  QCOMPARE(asked_[0].Message, error + "\n");
+  // The mask is shown as typed.
+  Box(OptionBox::SearchSubs)->setChecked(false);
+  Search(QStringLiteral("needle"), QStringLiteral("*.Md"));
+  QCOMPARE(PaneLines().last(), QString());
+  QVERIFY2(PaneLines().contains("Cannot find file(s) named " + tree_->path() + "/*.Md"), qPrintable(PaneLines().join("|")));
 }
 
 // Two runs of one file each, listed one below the other: each run's lines
@@ -454,7 +474,7 @@ namespace {
 // A file system whose every listing runs out of memory.
 class ExhaustedFileSystem : public MemoryFileSystem {
  public:
-  ExhaustedFileSystem() : MemoryFileSystem(PosixPathStyle) {}
+  ExhaustedFileSystem() : MemoryFileSystem() {}
   FolderListing ListFolder(const std::string&) override { throw std::bad_alloc(); }
   int FolderError(const std::string&) override { return 0; }
 };
