@@ -108,11 +108,12 @@ class TestListing : public QObject {
   void shouldFindUtf8TextAndShowItAsWritten();
   void shouldOpenTheFileOfEachOddName();
   void shouldOpenTheContainingFolderAndCopyThePath();
-  void shouldOpenNothingWhileSearching();
+  void shouldOpenAListedFileWhileSearching();
 
   void shouldEnableOnlyTheMenuItemsThatApply_data();
   void shouldEnableOnlyTheMenuItemsThatApply();
-  void shouldKeepOnlyCopyAndSelectAllDuringARun();
+  void shouldOpenCopyAndSelectDuringARun();
+  void shouldStayWhereScrolledDuringARun();
 
   void shouldSaveTheListingByteForByte();
   void shouldSaveWithCtrlSOnlyWhileClearIsEnabled();
@@ -376,7 +377,7 @@ void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {
 }
 
 // Seen from the run's first event pump after a line was listed.
-void TestListing::shouldOpenNothingWhileSearching() {
+void TestListing::shouldOpenAListedFileWhileSearching() {
   WriteFile("zz/last.txt", "needle\n");
   auto files = std::make_unique<HeldAtLastFile>();
   HeldAtLastFile* held = files.get();
@@ -394,9 +395,7 @@ void TestListing::shouldOpenNothingWhileSearching() {
   watch->start(0);
   Search(tree_->path());
   QVERIFY(tried);
-  QVERIFY(opened_.isEmpty());
-  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(0));  // after the run it opens
-  QCOMPARE(opened_.size(), 1);
+  QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt"))}));
 }
 
 // ---- The context menu ----
@@ -426,7 +425,7 @@ void TestListing::shouldEnableOnlyTheMenuItemsThatApply() {
   QCOMPARE(MenuStates(point), states);
 }
 
-void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
+void TestListing::shouldOpenCopyAndSelectDuringARun() {
   WriteFile("zz/last.txt", "needle\n");
   auto files = std::make_unique<HeldAtLastFile>();
   HeldAtLastFile* held = files.get();
@@ -448,7 +447,37 @@ void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
   });
   watch->start(0);
   Search(tree_->path());
-  QCOMPARE(seen, (QStringList{"000010", "001010", tree_->path()}));
+  QCOMPARE(seen, (QStringList{"110110", "111110", tree_->path()}));
+}
+
+// Scrolled to the top while a run is held, the pane stays there as the
+// run's last lines and its summary arrive.
+void TestListing::shouldStayWhereScrolledDuringARun() {
+  QByteArray many;
+  for (int i = 0; i < 300; ++i) many += "needle " + QByteArray::number(i) + "\n";
+  WriteFile("a/many.txt", many);
+  WriteFile("zz/last.txt", many);
+  auto files = std::make_unique<HeldAtLastFile>();
+  HeldAtLastFile* held = files.get();
+  form_->SetFileSystem(std::move(files));
+  QScrollBar* bar = Pane()->verticalScrollBar();
+  int atTop = -1;
+  auto* watch = new QTimer(form_.get());
+  connect(watch, &QTimer::timeout, form_.get(), [&, watch] {
+    if (Pane()->LineCount() < 300) return;
+    watch->stop();
+    Pane()->FlushPaint();
+    QTest::keyClick(Pane(), Qt::Key_Home, Qt::ControlModifier);
+    atTop = bar->value();
+    held->LetGo();
+  });
+  watch->start(0);
+  Search(tree_->path());
+  QCOMPARE(atTop, 0);
+  QVERIFY(Pane()->LineCount() > 600);
+  QTest::qWait(50);  // paints that would follow the new lines are done
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(Pane()->FirstVisibleLine(), 0);
 }
 
 // ---- Saving ----

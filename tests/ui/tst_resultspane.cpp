@@ -133,6 +133,7 @@ class TestResultsPane : public QObject {
   void shouldPaintAtMostOncePerFrameAndFlushTheRest();
   void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
+  void shouldFollowNewLinesOnlyWhileAtTheEnd();
   void shouldPaintTheScrollBarOnceWithTheLines();
   void shouldPaintWaitingLinesWithTheWindowsNextPaint();
   void shouldPaintLinesLeftWaitingOnceTheEventLoopRuns();
@@ -576,6 +577,31 @@ void TestResultsPane::shouldShowTheLastLineWhenPainted() {
   f.pane->FlushPaint();
   QCOMPARE(LowestLineShown(*f.pane), 499);
   QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+}
+
+// Scrolled away from the end, the view stays where the user put it however
+// many lines come; back at the end, it follows them again.
+void TestResultsPane::shouldFollowNewLinesOnlyWhileAtTheEnd() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  QScrollBar* bar = f.pane->verticalScrollBar();
+  for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("line %1").arg(i));
+  f.pane->FlushPaint();
+  QCOMPARE(LowestLineShown(*f.pane), 99);
+  for (const int away : {0, 40}) {
+    bar->setValue(away);
+    for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("more %1").arg(i));
+    f.now += 100;
+    f.pane->FlushPaint();
+    QCOMPARE(bar->value(), away);
+    QCOMPARE(f.pane->FirstVisibleLine(), away);
+  }
+  bar->setValue(bar->maximum());
+  for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("last %1").arg(i));
+  f.now += 100;
+  f.pane->FlushPaint();
+  QCOMPARE(LowestLineShown(*f.pane), 399);
+  QCOMPARE(bar->value(), bar->maximum());
 }
 
 // A paint of new lines paints the scroll bar too, in its new place, and

@@ -92,11 +92,10 @@ QString ShellQuotedPath(const QString& path) {
 
 QByteArray FileUriListEntry(const QString& path) { return FileUrlBytes(BytePath(path)) + "\r\n"; }
 
-TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window, std::function<bool()> busy)
+TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window)
     : QObject(&window),
       pane_(pane),
       window_(window),
-      busy_(std::move(busy)),
       urlOpener_(OpenWithDesktop),
       messageBox_(ShowMessageBox),
       questionBox_([](QWidget* parent, const QString& text, const QString& caption) {
@@ -107,7 +106,7 @@ TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window, std::funct
       programStarter_(StartDetached) {}
 
 bool TResultsActions::LeadsToFile(qsizetype line) const {
-  return !busy_() && pane_.ListedFileAt(line).IsFile();
+  return pane_.ListedFileAt(line).IsFile();
 }
 
 void TResultsActions::ActivateLine(qsizetype line) {

@@ -29,9 +29,8 @@ class TResultsActions : public QObject {
   // Starts a program with its arguments; false with the reason when it cannot.
   using ProgramStarter = std::function<bool(const QStringList& arguments, QString* error)>;
 
-  // window: the dialogs' parent; busy: whether a search runs, when nothing
-  // leads to a file.
-  TResultsActions(TResultsPane& pane, QWidget& window, std::function<bool()> busy);
+  // window: the dialogs' parent. Listed files open during a search too.
+  TResultsActions(TResultsPane& pane, QWidget& window);
 
   void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
   void SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
@@ -62,7 +61,6 @@ class TResultsActions : public QObject {
 
   TResultsPane& pane_;
   QWidget& window_;
-  std::function<bool()> busy_;
   UrlOpener urlOpener_;
   MessageBox messageBox_;
   QuestionBox questionBox_;

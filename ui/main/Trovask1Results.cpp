@@ -1,5 +1,6 @@
 // The results pane's double click, Enter and context menu; what they do is
-// TResultsActions'. While a search runs only Copy and Select All work.
+// TResultsActions'. They work while a search runs too, but for the Context
+// Lines choice and Save, which wait for its end.
 #include <QActionGroup>
 #include <QMenu>
 #include <QShortcut>
@@ -44,7 +45,7 @@ void AddContextLinesMenu(QMenu& menu, bool enabled) {
 }  // namespace
 
 void TTrovaskForm::ConnectResultsActions() {
-  actions_ = new TResultsActions(*RichEditSearchResults, *this, [this] { return searching_; });
+  actions_ = new TResultsActions(*RichEditSearchResults, *this);
   connect(RichEditSearchResults, &TResultsPane::LineActivated, this,
           &TTrovaskForm::RichEditSearchResultsLineActivated);
   RichEditSearchResults->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -125,15 +125,18 @@ void TResultsPane::FlushPaintLater() {
   if (pacer_.Pending()) PaintNow(false);
 }
 
-// The newest line is brought into view and painted before the search goes
-// on. One repaint paints every part of the window waiting to be painted, the
+// The newest line is brought into view, while the view stands at the end,
+// and painted before the search goes on: a view scrolled away stays where it
+// is, so that a listing can be read during a search, and following resumes
+// once it is back at the end. One repaint paints every part of the window waiting to be painted, the
 // scroll bar marked first among them: a second for the bar would paint it,
 // and every widget beneath it (it is not opaque), twice.
 void TResultsPane::PaintNow(bool atOnce) {
   syncTimer_->stop();
-  SyncScrollRange();
   QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->maximum());
+  const bool following = bar->value() >= bar->maximum();
+  SyncScrollRange();
+  if (following) bar->setValue(bar->maximum());
   bar->update();
   if (atOnce) viewport()->repaint();
   else viewport()->update();
