@@ -49,6 +49,7 @@ struct RunTotals {
   std::int64_t MatchingFiles = 0;
   std::int64_t LongestLine = 0;  // exact only when the sink's NeedsExactLongest()
   bool Interrupted = false;      // the sink's StopAsked() ended the run
+  std::int64_t FilesSearched = 0;  // files opened and read (to their end, a failure or a Stop)
 };
 
 // Every event is reported by one thread at a time, in walk order, though not
@@ -78,6 +79,9 @@ class SearchSink {
   virtual Verdict FileEnds(const EventPath& file, std::int64_t matches) = 0;
   // A file that cannot be opened, read or closed; the walk goes on past it.
   virtual Verdict FileFailed(const EventPath& file, const FileError& error) = 0;
+  // A file's search is over (read, failed or not opened), in walk order:
+  // the run's totals so far, for a count of its progress.
+  virtual void FileSearched(const RunTotals& soFar) { static_cast<void>(soFar); }
   // A file of unknown size was read only to UnsizedReadLimit.
   virtual void FileCut(const EventPath& file) { static_cast<void>(file); }
   // path: the folder's true path with the mask as typed after it

@@ -108,7 +108,12 @@ void ListingPrinter::AddWarningBlock(const RunWarning& warning) {
   AddLine(FactKind::Warning, WarningRow);
 }
 
+void ListingPrinter::FileSearched(const RunTotals& soFar) {
+  sink_.CountsSoFar({soFar.FilesSearched, soFar.MatchingLines, soFar.MatchingFiles});
+}
+
 void ListingPrinter::RunEnds(const RunTotals& totals) {
+  FileSearched(totals);
   state_.MatchingLines = totals.MatchingLines;
   state_.MatchingFiles = totals.MatchingFiles;
   state_.LongestLine = totals.LongestLine;

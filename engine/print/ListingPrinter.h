@@ -26,6 +26,7 @@ class ListingPrinter : public SearchSink {
   Verdict FileEnds(const EventPath& file, std::int64_t matches) override;
   Verdict FileFailed(const EventPath& file, const FileError& error) override;
   void FileCut(const EventPath& file) override { warnings_.FileCut(file); }
+  void FileSearched(const RunTotals& soFar) override;
   Verdict NoFileFound(const EventPath& path) override;
   Verdict FolderFailed(const EventPath& folder, int error) override;
   void RunEnds(const RunTotals& totals) override;

@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QAccessible>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,6 +32,7 @@
 #include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
 #include "ui/main/OptionRules.h"
+#include "ui/main/SearchProgress.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/main/Trovask1.h"
@@ -117,6 +121,7 @@ class TestSearch : public QObject {
   void shouldReportAFolderThatCannotBeSearched();
   void shouldTakeSeveralPatternsAndLeaveFoldersOut();
   void shouldShowPathsInTheirOwnCase();
+  void shouldCountTheRunInTheProgressField();
   void shouldLeadEachRunsLinesToTheirOwnFile();
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
@@ -448,6 +453,32 @@ void TestSearch::shouldShowPathsInTheirOwnCase() {
   Search(QStringLiteral("needle"), QStringLiteral("*.Md"));
   QCOMPARE(PaneLines().last(), QString());
   QVERIFY2(PaneLines().contains("Cannot find file(s) named " + tree_->path() + "/*.Md"), qPrintable(PaneLines().join("|")));
+}
+
+// The field ticks while a file holds the run, and ends with the summary's
+// counts; a screen reader reads them.
+void TestSearch::shouldCountTheRunInTheProgressField() {
+  auto* field = Child<QLabel>("SearchProgressField");
+  QVERIFY(field->text().isEmpty());
+  QString during;
+  AtFirstHeading([&] {
+    QTest::qWait(3 * TSearchProgress::UpdateMs);
+    during = field->text();
+  });
+  Search();
+  QVERIFY2(during.startsWith("0 files searched, 0 matching lines in 0 files, 0."), qPrintable(during));
+  QVERIFY2(!during.endsWith(" 0.0 s"), qPrintable(during));
+  const QRegularExpression summary(QStringLiteral("^(\\d+) Matching Lines in (\\d+) Files$"));
+  const QRegularExpressionMatch counts = summary.match(Status());
+  QVERIFY(counts.hasMatch());
+  QVERIFY2(field->text().startsWith(QStringLiteral("3 files searched, %1 matching lines in %2 files, ")
+                                        .arg(counts.captured(1), counts.captured(2))),
+           qPrintable(field->text()));
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+  QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Search Progress"));
+  QCOMPARE(read->text(QAccessible::Description), field->text());
+  Child<QToolButton>("ClearButton")->click();
+  QVERIFY(field->text().isEmpty());
 }
 
 // Two runs of one file each, listed one below the other: each run's lines

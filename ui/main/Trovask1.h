@@ -33,6 +33,7 @@ class QWindow;
 class TPathComboBox;
 class TResultsActions;
 class TResultsPane;
+class TSearchProgress;
 class TSearchThread;
 class TTaskbar;
 
@@ -167,6 +168,7 @@ class TTrovaskForm : public QWidget {
   QToolButton* PrintResultsButton = nullptr;
   TResultsPane* RichEditSearchResults = nullptr;
   QStatusBar* StatusBar = nullptr;
+  TSearchProgress* SearchProgressField = nullptr;  // in the status bar, beside its text
   QFrame* ControlPanel = nullptr;
   QGroupBox* PathGroupBox = nullptr;
   TPathComboBox* PathComboBox = nullptr;

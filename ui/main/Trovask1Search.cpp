@@ -17,6 +17,7 @@
 #include "engine/match/Submatches.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/PathComboBox.h"
+#include "ui/main/SearchProgress.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ResultsPaneAccessible.h"
 #include "ui/search/SearchThread.h"
@@ -83,6 +84,8 @@ void TTrovaskForm::SearchButtonClick() {
     search_ = new TSearchThread(*sink_, state_, this);
     connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
     search_->Start(std::move(request), *fileSystem_, RichEditSearchResults->Budget(), std::move(hits));
+    TSearchThread* run = search_;
+    SearchProgressField->Start([run] { return run->Counts(); });
     sink_->PumpEvents();
   } catch (...) {
     delete std::exchange(search_, nullptr);
@@ -102,6 +105,7 @@ void TTrovaskForm::SearchFinished() {
     std::rethrow_exception(failure);
   }
   const QString status = QString::fromStdU16String(run->StatusText() + statusNote_);
+  SearchProgressField->Finish(run->Counts());
   EndSearch(&status);
 }
 
@@ -133,6 +137,7 @@ void TTrovaskForm::AbandonSearch() {
 
 // The normal end of a run; statusText is null when the run failed.
 void TTrovaskForm::EndSearch(const QString* statusText) {
+  if (SearchProgressField->Running()) SearchProgressField->Finish();
   // The last lines are painted with the unlocked controls, in one paint.
   RichEditSearchResults->FlushPaintLater();
   ReleaseStopFocus();
@@ -248,6 +253,7 @@ void TTrovaskForm::ClearButtonClick() {
   RichEditSearchResults->ClearLines();
   PrintResultsButton->setEnabled(false);
   ClearButton->setEnabled(false);
+  SearchProgressField->Clear();
   ShowStatusText(*StatusBar, QString());
 }
 
