@@ -34,6 +34,7 @@ class TPathComboBox;
 class TResultsActions;
 class TResultsPane;
 class TSearchProgress;
+class TFindBar;
 class TSearchThread;
 class TTaskbar;
 
@@ -158,6 +159,7 @@ class TTrovaskForm : public QWidget {
 
   // The results pane's double click, Enter and context menu.
   void ConnectResultsActions();
+  void ConnectFindKeys();
   void RichEditSearchResultsLineActivated(qsizetype line);
   void RichEditSearchResultsContextPopup(QPoint viewportPoint);
   void SaveListingAs();
@@ -167,6 +169,7 @@ class TTrovaskForm : public QWidget {
   QToolButton* ClearButton = nullptr;
   QToolButton* PrintResultsButton = nullptr;
   TResultsPane* RichEditSearchResults = nullptr;
+  TFindBar* FindBar = nullptr;  // over the pane, from Ctrl+F
   QStatusBar* StatusBar = nullptr;
   TSearchProgress* SearchProgressField = nullptr;  // in the status bar, beside its text
   QFrame* ControlPanel = nullptr;

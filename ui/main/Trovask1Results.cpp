@@ -10,6 +10,7 @@
 #include "ui/main/ResultsActions.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Trovask1.h"
+#include "ui/pane/FindBar.h"
 
 namespace {
 
@@ -53,6 +54,24 @@ void TTrovaskForm::ConnectResultsActions() {
           &TTrovaskForm::RichEditSearchResultsContextPopup);
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
+  ConnectFindKeys();
+}
+
+// Ctrl+F opens the find bar; F3 and Shift+F3 find its text again; F4 and
+// Shift+F4 go to the next and previous matching line. They work during a
+// search too.
+void TTrovaskForm::ConnectFindKeys() {
+  FindBar = new TFindBar(*RichEditSearchResults);
+  TFindBar* bar = FindBar;
+  TResultsPane* pane = RichEditSearchResults;
+  const auto key = [this](QKeySequence sequence, auto handler) {
+    connect(new QShortcut(sequence, this), &QShortcut::activated, this, handler);
+  };
+  key(QKeySequence::Find, [bar] { bar->Open(); });
+  key(QKeySequence(Qt::Key_F3), [bar] { bar->FindNext(false); });
+  key(QKeySequence(Qt::SHIFT | Qt::Key_F3), [bar] { bar->FindNext(true); });
+  key(QKeySequence(Qt::Key_F4), [pane] { pane->GoToMatchingLine(false); });
+  key(QKeySequence(Qt::SHIFT | Qt::Key_F4), [pane] { pane->GoToMatchingLine(true); });
 }
 
 void TTrovaskForm::RichEditSearchResultsLineActivated(qsizetype line) { actions_->ActivateLine(line); }

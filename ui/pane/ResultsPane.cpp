@@ -17,6 +17,8 @@ namespace {
 constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
 // Behind a hit: a light amber that the style's dark text reads on.
 constexpr QRgb HitBackground = 0xffe08a;
+// Behind what the find bar found: a light green, told apart from the hits.
+constexpr QRgb FoundBackground = 0x9be7a0;
 
 }  // namespace
 
@@ -182,6 +184,8 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   selected.format.setForeground(palette().brush(QPalette::HighlightedText));
   QTextLayout::FormatRange hit;
   hit.format.setBackground(QColor::fromRgb(HitBackground));
+  QTextLayout::FormatRange found;
+  found.format.setBackground(QColor::fromRgb(FoundBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < model_.Count() && y < viewport()->height(); ++i) {
     const TLaidOutLines::Line& laidOut = LaidOut(i);
@@ -195,6 +199,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
       return format;
     };
     for (const HitRange& h : HitsAt(i)) selections << range(hit, h.Start, h.Start + h.Length);
+    for (const HitRange& f : FoundAt(i)) selections << range(found, f.Start, f.Start + f.Length);
     // The selection comes last, so that it is drawn over the hits.
     if (HasSelection() && from.Line <= i && i <= to.Line)
       selections << range(selected, i == from.Line ? from.Column : 0, i == to.Line ? to.Column : LineLength(i) + 1);

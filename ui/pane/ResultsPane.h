@@ -108,6 +108,20 @@ class TResultsPane : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   qsizetype FirstVisibleLine() const;
 
+  // Finding (ResultsPaneFind.cpp): every occurrence of the text is drawn
+  // highlighted; none when it is empty.
+  void SetFindText(const QString& text, Qt::CaseSensitivity caseSensitivity);
+  const QString& FindText() const { return findText_; }
+  // Where the find text occurs in a line, as columns of its text.
+  std::vector<HitRange> FoundAt(qsizetype line) const;
+  // Selects the next occurrence after the selection (or the previous one
+  // before it), going round the listing's end, and scrolls it into view;
+  // false when there is none.
+  bool FindNext(bool backwards = false);
+  // Puts the caret at the start of the next (or previous) matching line,
+  // passing over headings, context lines and the rest; false when none.
+  bool GoToMatchingLine(bool backwards = false);
+
   // Paints what changed when the last paint is a frame old, or at once.
   void PaintIfDue();
   void FlushPaint();
@@ -169,4 +183,6 @@ class TResultsPane : public QAbstractScrollArea {
   quint64 clearCount_ = 0;
   qsizetype announcedLines_ = 0;  // lines that assistive technology was told of
   qsizetype announcedLength_ = 0;
+  QString findText_;
+  Qt::CaseSensitivity findCase_ = Qt::CaseInsensitive;
 };
