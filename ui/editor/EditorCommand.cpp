@@ -143,6 +143,7 @@ struct LoadedEditor {
   QString Path;
   QString Command;
   int ContextLines = 0;
+  QVariantMap Values;  // every key, the two above included
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -210,7 +211,7 @@ class SettingsCopy {
 
 QString TEditorSettings::Load() {
   LoadedEditor& loaded = Loaded();
-  loaded = {FilePath(), QString()};
+  loaded = {FilePath(), QString(), 0, {}};
   QString reason;
   const std::optional<QByteArray> bytes = ReadGuarded(loaded.Path, &reason);
   if (!bytes) {
@@ -221,6 +222,7 @@ QString TEditorSettings::Load() {
   const QSettings settings = copy.Settings();
   loaded.Command = settings.value(CommandKey).toString();
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
+  for (const QString& key : settings.allKeys()) loaded.Values.insert(key, settings.value(key));
   return QString();
 }
 
@@ -232,6 +234,11 @@ QString TEditorSettings::Command() {
 int TEditorSettings::ContextLines() {
   if (Loaded().Path != FilePath()) Load();
   return Loaded().ContextLines;
+}
+
+QVariant TEditorSettings::Value(const QString& key) {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().Values.value(key);
 }
 
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {

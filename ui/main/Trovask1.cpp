@@ -23,6 +23,7 @@
 #include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsStore.h"
 #include "ui/editor/EditorCommand.h"
+#include "ui/main/InputHistory.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
@@ -117,6 +118,7 @@ void TTrovaskForm::ConnectHandlers() {
     if (window) lastFocusWindow_ = window;
   });
   ConnectResultsActions();
+  ConnectHistories();
   // F1 is the desktop's key for help; it works while the Help button does.
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, [this] {
@@ -298,9 +300,31 @@ bool TTrovaskForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool TTrovaskForm::PathComboBoxKeyPress(const QKeyEvent* key) { return EnterStartsSearch(key); }
-bool TTrovaskForm::FileEditKeyPress(const QKeyEvent* key) { return EnterStartsSearch(key); }
-bool TTrovaskForm::SearchStringKeyPress(const QKeyEvent* key) { return EnterStartsSearch(key); }
+bool TTrovaskForm::PathComboBoxKeyPress(const QKeyEvent* key) {
+  return PathHistory->TakeListKey(key->key(), key->modifiers()) || EnterStartsSearch(key);
+}
+bool TTrovaskForm::FileEditKeyPress(const QKeyEvent* key) {
+  return FileHistory->TakeListKey(key->key(), key->modifiers()) || EnterStartsSearch(key);
+}
+bool TTrovaskForm::SearchStringKeyPress(const QKeyEvent* key) {
+  return SearchHistory->TakeListKey(key->key(), key->modifiers()) || EnterStartsSearch(key);
+}
+
+void TTrovaskForm::ConnectHistories() {
+  PathHistory = new TInputHistory(QStringLiteral("History/PathOnly"), *PathComboBox->lineEdit(), this);
+  FileHistory = new TInputHistory(QStringLiteral("History/FileNameOnly"), *FileEdit, this);
+  SearchHistory = new TInputHistory(QStringLiteral("History/SearchStrings"), *SearchString, this);
+  PathComboBox->setCompleter(PathHistory->Completer());
+  FileEdit->setCompleter(FileHistory->Completer());
+  SearchString->setCompleter(SearchHistory->Completer());
+}
+
+// What a search is started with becomes each box's newest entry.
+void TTrovaskForm::AddInputsToHistory() {
+  PathHistory->Add(PathComboBox->currentText());
+  FileHistory->Add(FileEdit->text());
+  SearchHistory->Add(SearchString->text());
+}
 
 // True when the key was taken: the box never receives it.
 bool TTrovaskForm::EnterStartsSearch(const QKeyEvent* key) {

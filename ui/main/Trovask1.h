@@ -35,6 +35,7 @@ class TResultsActions;
 class TResultsPane;
 class TSearchProgress;
 class TFindBar;
+class TInputHistory;
 class TSearchThread;
 class TTaskbar;
 
@@ -160,6 +161,8 @@ class TTrovaskForm : public QWidget {
   // The results pane's double click, Enter and context menu.
   void ConnectResultsActions();
   void ConnectFindKeys();
+  void ConnectHistories();
+  void AddInputsToHistory();
   void RichEditSearchResultsLineActivated(qsizetype line);
   void RichEditSearchResultsContextPopup(QPoint viewportPoint);
   void SaveListingAs();
@@ -185,6 +188,10 @@ class TTrovaskForm : public QWidget {
   QPushButton* HelpBtn = nullptr;
   QPushButton* ExitButton = nullptr;
   TTaskbar* Taskbar1 = nullptr;
+  // The recent entries of Path Only, File Name Only and Search Strings.
+  TInputHistory* PathHistory = nullptr;
+  TInputHistory* FileHistory = nullptr;
+  TInputHistory* SearchHistory = nullptr;
 
   QString versionText_;
   QStringList commandLine_;

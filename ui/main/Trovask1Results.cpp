@@ -2,6 +2,7 @@
 // TResultsActions'. They work while a search runs too, but for the Context
 // Lines choice and Save, which wait for its end.
 #include <QActionGroup>
+#include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
@@ -57,21 +58,24 @@ void TTrovaskForm::ConnectResultsActions() {
   ConnectFindKeys();
 }
 
-// Ctrl+F opens the find bar; F3 and Shift+F3 find its text again; F4 and
-// Shift+F4 go to the next and previous matching line. They work during a
+// Ctrl+F opens the find bar; F3 and Shift+F3 find its text again; in the
+// results group, F4 and Shift+F4 go to the next and previous matching line
+// (elsewhere F4 is the Path Only box's drop-down). They work during a
 // search too.
 void TTrovaskForm::ConnectFindKeys() {
   FindBar = new TFindBar(*RichEditSearchResults);
   TFindBar* bar = FindBar;
   TResultsPane* pane = RichEditSearchResults;
-  const auto key = [this](QKeySequence sequence, auto handler) {
-    connect(new QShortcut(sequence, this), &QShortcut::activated, this, handler);
+  const auto key = [this](QWidget* scope, QKeySequence sequence, auto handler) {
+    auto* shortcut = new QShortcut(sequence, scope);
+    if (scope != this) shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, handler);
   };
-  key(QKeySequence::Find, [bar] { bar->Open(); });
-  key(QKeySequence(Qt::Key_F3), [bar] { bar->FindNext(false); });
-  key(QKeySequence(Qt::SHIFT | Qt::Key_F3), [bar] { bar->FindNext(true); });
-  key(QKeySequence(Qt::Key_F4), [pane] { pane->GoToMatchingLine(false); });
-  key(QKeySequence(Qt::SHIFT | Qt::Key_F4), [pane] { pane->GoToMatchingLine(true); });
+  key(this, QKeySequence::Find, [bar] { bar->Open(); });
+  key(this, QKeySequence(Qt::Key_F3), [bar] { bar->FindNext(false); });
+  key(this, QKeySequence(Qt::SHIFT | Qt::Key_F3), [bar] { bar->FindNext(true); });
+  key(SearchResultsGroupBox, QKeySequence(Qt::Key_F4), [pane] { pane->GoToMatchingLine(false); });
+  key(SearchResultsGroupBox, QKeySequence(Qt::SHIFT | Qt::Key_F4), [pane] { pane->GoToMatchingLine(true); });
 }
 
 void TTrovaskForm::RichEditSearchResultsLineActivated(qsizetype line) { actions_->ActivateLine(line); }

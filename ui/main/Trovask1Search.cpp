@@ -74,6 +74,7 @@ void TTrovaskForm::SearchButtonClick() {
       AbandonSearch();
       return;
     }
+    AddInputsToHistory();
     trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};
