@@ -43,6 +43,14 @@ Text ShownHeadingPath(const EventPath& file) {
 
 Text FolderStatusText(const EventPath& folder) { return ShownHeadingPath(folder); }
 
+std::size_t LineNumberPrefixLength(std::u16string_view listed) {
+  std::size_t digits = 0;
+  while (digits < listed.size() && listed[digits] >= u'0' && listed[digits] <= u'9') ++digits;
+  if (digits < 5 || listed.size() < digits + 2) return 0;
+  const char16_t mark = listed[digits];
+  return (mark == u':' || mark == u'-') && listed[digits + 1] == u' ' ? digits + 2 : 0;
+}
+
 Text FileFailedMessage(const EventPath& file, FileFailure failure) {
   switch (failure) {
     case FileFailure::Open: return Format(u"Cannot open file %s\n", ShownFilePath(file));

@@ -35,6 +35,12 @@ Text ShownHeadingPath(const EventPath& file);
 // where names ignore case.
 Text FolderStatusText(const EventPath& folder);
 
+// The length of the number before a listed line's own text: "00016: " for a
+// match, "00016- " for context (five digits at least); 0 when the text does
+// not begin so. A reader of the listing (the window's tab stops) tells the
+// prefix from the line by it.
+std::size_t LineNumberPrefixLength(std::u16string_view listed);
+
 // The error texts, each with its final line feed, and the captions of their boxes.
 Text FileFailedMessage(const EventPath& file, FileFailure failure);
 const char16_t* FileFailedCaption(FileFailure failure);

@@ -126,6 +126,7 @@ class TestResultsPane : public QObject {
   void shouldKeepEveryCharacterOfEveryLine();
   void shouldSelectAndCopyWithMouseAndKeyboard();
   void shouldShowDirectionControlsAsMarksInTheFilesOrder();
+  void shouldCountTabStopsFromTheLinesOwnText();
   void shouldRefuseAnAppendPastEitherBound_data();
   void shouldRefuseAnAppendPastEitherBound();
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
@@ -424,6 +425,29 @@ void TestResultsPane::shouldSelectAndCopyWithMouseAndKeyboard() {
 // A line whose direction controls would show "needle" as "eldeen" reads
 // left to right in the order of its characters, each control a visible mark;
 // copying and saving keep the controls themselves.
+// A tab after "00016: " goes as far as the same tab in the file's line
+// without the number: its stops are counted from the line's own text.
+void TestResultsPane::shouldCountTabStopsFromTheLinesOwnText() {
+  SinkFixture f;
+  f.window.resize(600, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  const LineSource listed{ListedKind::Line, 1, u"/t/a.txt", 16};
+  f.pane->AppendLine(QStringLiteral("00016: alpha\tbeta"), listed);
+  f.pane->AppendLine(QStringLiteral("alpha\tbeta"));
+  f.pane->AppendLine(QStringLiteral("00017- alp\tbeta"), {ListedKind::Context, 1, u"/t/a.txt", 17});
+  f.pane->FlushPaint();
+  const auto x = [&f](qsizetype line, qsizetype column) { return f.pane->CharacterRect({line, column}).left(); };
+  const int numbered = x(0, 13) - x(0, 7);  // from "alpha" to "beta"
+  const int plain = x(1, 6) - x(1, 0);
+  QVERIFY2(qAbs(numbered - plain) <= 1, qPrintable(QStringLiteral("%1 %2").arg(numbered).arg(plain)));  // pixels rounded
+  // The gap is a tab's, not a letter's.
+  QVERIFY2(x(0, 13) - f.pane->CharacterRect({0, 11}).right() > f.pane->fontMetrics().averageCharWidth(),
+           qPrintable(QString::number(numbered)));
+  // Context lines count from their text too, to the same stops.
+  QVERIFY(qAbs(x(2, 11) - x(0, 13)) <= 1);
+}
+
 void TestResultsPane::shouldShowDirectionControlsAsMarksInTheFilesOrder() {
   const QString line = QStringLiteral("00001: a\u202Eneedle\u202C \u2067x\u2069");
   const TShownLine shown(line);
@@ -431,6 +455,12 @@ void TestResultsPane::shouldShowDirectionControlsAsMarksInTheFilesOrder() {
            QStringLiteral("00001: a\u27EAU+202E\u27EBneedle\u27EAU+202C\u27EB \u27EAU+2067\u27EBx\u27EAU+2069\u27EB"));
   for (qsizetype column = 0; column <= line.size(); ++column)
     QCOMPARE(shown.FromShown(shown.ToShown(column)), column);
+  // Each character of the line's own stands where the shown text has it, so
+  // that hits and the selection after a mark cover what they should.
+  for (qsizetype column = 0; column < line.size(); ++column) {
+    if (!IsDirectionControl(line[column])) QCOMPARE(shown.Text()[shown.ToShown(column)], line[column]);
+  }
+  QCOMPARE(shown.Text().mid(shown.ToShown(9), 6), QStringLiteral("needle"));
   QCOMPARE(shown.FromShown(shown.ToShown(8) + 3), 8);  // inside a mark: before its control
   QCOMPARE(TShownLine(QStringLiteral("plain")).Text(), QStringLiteral("plain"));
 

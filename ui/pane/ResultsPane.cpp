@@ -3,11 +3,13 @@
 #include "ui/pane/ResultsPane.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 
+#include "engine/print/ListingTexts.h"
 #include "engine/text/Text.h"
 #include "ui/pane/ResultsPaneAccessible.h"
 #include "ui/pane/ShownLine.h"
@@ -233,14 +235,39 @@ void TResultsPane::changeEvent(QEvent* event) {
 
 const TLaidOutLines::Line& TResultsPane::LaidOut(qsizetype line) const {
   if (const TLaidOutLines::Line* kept = laidOut_.Find(line)) return *kept;
-  TShownLine shown(Line(line));
-  std::unique_ptr<QTextLayout> layout = LayOut(shown);
+  const QString text = Line(line);
+  const ListedKind kind = model_.Kind(line);
+  const bool numbered = kind == ListedKind::Line || kind == ListedKind::Context;
+  const qsizetype prefix = numbered ? qsizetype(trovask::LineNumberPrefixLength(
+                                          {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())}))
+                                    : 0;
+  TShownLine shown(text);
+  std::unique_ptr<QTextLayout> layout = LayOut(shown, prefix);
   return laidOut_.Keep(line, {std::move(shown), std::move(layout)});
 }
 
-std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line) const {
+// A tab moves on to the next stop of eight average characters, counted from
+// the start of the line's own text: after its number where it has one, so
+// that "00016: alpha<TAB>beta" reads as the file's line does.
+QTextOption TResultsPane::TabbedOption(const QString& text, qsizetype prefix) const {
+  QTextOption option = wrap_;
+  const qsizetype tabs = text.count(u'\t');
+  if (tabs == 0) return option;
+  const QFontMetricsF metrics(font());
+  const qreal distance = std::max<qreal>(1, 8 * metrics.averageCharWidth());
+  const qreal origin = metrics.horizontalAdvance(text.left(prefix));
+  const qreal width = std::max(1, viewport()->width() - 2 * Margin);
+  QList<QTextOption::Tab> stops;
+  for (qreal at = origin + distance; stops.size() < tabs + width / distance + 1; at += distance)
+    stops << QTextOption::Tab(at, QTextOption::LeftTab);
+  option.setTabs(stops);
+  option.setTabStopDistance(distance);
+  return option;
+}
+
+std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line, qsizetype prefix) const {
   auto layout = std::make_unique<QTextLayout>(line.Text(), font(), viewport());
-  layout->setTextOption(wrap_);
+  layout->setTextOption(TabbedOption(line.Text(), prefix));
   layout->setCacheEnabled(true);
   const qreal width = std::max(1, viewport()->width() - 2 * Margin);
   qreal y = 0;

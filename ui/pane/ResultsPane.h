@@ -159,7 +159,9 @@ class TResultsPane : public QAbstractScrollArea {
   // A line as shown and laid out at the pane's width: kept, so that a paint
   // and the sync before it lay it out once.
   const TLaidOutLines::Line& LaidOut(qsizetype line) const;
-  std::unique_ptr<QTextLayout> LayOut(const TShownLine& line) const;
+  // prefix: the length of the line's number before its own text.
+  std::unique_ptr<QTextLayout> LayOut(const TShownLine& line, qsizetype prefix) const;
+  QTextOption TabbedOption(const QString& text, qsizetype prefix) const;
   qreal LineHeight(qsizetype line) const;
   qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
   qsizetype TopLine() const;
