@@ -90,7 +90,7 @@ void HelpWindowTest::init() {
   Main->resize(676, 502);
   Main->move(300, 200);
   Main->show();
-  About = std::make_unique<TAboutBox>(QStringLiteral(TROVASK_VERSION " - 32 Bits"));
+  About = std::make_unique<TAboutBox>(QStringLiteral(TROVASK_VERSION " - 64 Bits"));
   Help = std::make_unique<THelpWindow>(Main.get(), About.get());
   Messages.clear();
   Help->SetMessageBox([this](QWidget*, const QString& text, const QString& caption) {

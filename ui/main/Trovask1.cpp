@@ -129,7 +129,8 @@ void TTrovaskForm::ConnectHandlers() {
 // ---- Creation ----
 
 void TTrovaskForm::FormCreate() {
-  versionText_ = QStringLiteral(TROVASK_VERSION " - 32 Bits");
+  // The build's own word size: 64 Bits on a 64-bit build.
+  versionText_ = QStringLiteral(TROVASK_VERSION " - %1 Bits").arg(QSysInfo::WordSize);
   setWindowTitle(QStringLiteral("TROVASK - Ver. %1").arg(versionText_));
   setWindowIcon(QIcon(QStringLiteral(":/images/trovask.svg")));
   PathComboBox->setEditText(QString());
