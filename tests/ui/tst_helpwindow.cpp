@@ -311,7 +311,9 @@ void HelpWindowTest::shouldPlaceFindDialogRelativeToMainWindow_data() {
   QTest::addColumn<QPoint>("mainWindowAt");
   QTest::addColumn<QPoint>("expectedAt");
   QTest::newRow("main window well inside the screen") << QPoint(200, 300) << QPoint(230, 255);
-  QTest::newRow("main window at the top: partly off the screen") << QPoint(0, 10) << QPoint(30, -35);
+  // Kept on the screen: above a window at the top (maximized, say) there is no room.
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  QTest::newRow("main window at the top") << QPoint(0, room.top() + 10) << QPoint(30, room.top());
 }
 
 void HelpWindowTest::shouldPlaceFindDialogRelativeToMainWindow() {
@@ -322,6 +324,7 @@ void HelpWindowTest::shouldPlaceFindDialogRelativeToMainWindow() {
   QTest::mouseClick(Button("SearchButton"), Qt::LeftButton);
   QVERIFY(Dialog()->isVisible());
   QCOMPARE(Dialog()->pos(), expectedAt);
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(Dialog()->frameGeometry()));
 }
 
 void HelpWindowTest::shouldMoveOpenFindDialogOnlyWhenMainWindowMoved() {
