@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -138,6 +139,7 @@ class TestListing : public QObject {
   QStringList messages_;
   QString saveAs_;  // what the save dialog stand-in answers
   int saveDialogs_ = 0;
+  QString suggested_;  // what the save dialog was offered
 };
 
 void TestListing::init() {
@@ -158,8 +160,9 @@ void TestListing::init() {
   form_->SetMessageBox([this](QWidget*, const QString& text, const QString& caption) {
     messages_ << caption + ": " + text;
   });
-  form_->SetSaveFileDialog([this](QWidget*, const QString&, const QString& filter) {
+  form_->SetSaveFileDialog([this](QWidget*, const QString&, const QString& filter, const QString& suggested) {
     ++saveDialogs_;
+    suggested_ = suggested;
     if (!filter.contains("UTF-8 with LF line ends")) return QString();
     return saveAs_;
   });
@@ -371,6 +374,14 @@ void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {
   menu->findChild<QAction*>("CopyPathItem")->trigger();
   // In single quotes for the space in the name, so that a shell reads it whole.
   QCOMPARE(QGuiApplication::clipboard()->text(), u'\'' + tree_->filePath("Notes/Mixed Case.txt") + u'\'');
+  auto* status = Child<QStatusBar>("StatusBar");
+  QCOMPARE(status->currentMessage(), "Copied the path " + tree_->filePath("Notes/Mixed Case.txt"));
+  // Copying the selection says how many lines went; the summary comes back after a while.
+  Pane()->SelectAll();
+  form_->CreateResultsMenu(point)->findChild<QAction*>("CopyItem")->trigger();
+  // Up to the empty last line, which adds no line of text.
+  QCOMPARE(status->currentMessage(), QStringLiteral("Copied %1 lines").arg(Pane()->LineCount() - 1));
+  QTRY_COMPARE_WITH_TIMEOUT(status->currentMessage(), QStringLiteral("2 Matching Lines in 1 Files"), 6000);
   menu->findChild<QAction*>("OpenFileItem")->trigger();
   QCOMPARE(opened_.size(), 2);
   QCOMPARE(opened_[1], QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt")));
@@ -496,6 +507,10 @@ void TestListing::shouldSaveTheListingByteForByte() {
                               "3 Matching Lines in 2 Files\n" + Rule.toLatin1() + "\n\n";
   QCOMPARE(saved.readAll(), expected);
   QVERIFY(messages_.isEmpty());
+  // The dialog started in the searched folder with a name made of the
+  // strings, and the status bar says where the listing went.
+  QCOMPARE(suggested_, tree_->path() + "/listing-needle.txt");
+  QCOMPARE(Child<QStatusBar>("StatusBar")->currentMessage(), "Listing saved to " + saveAs_);
   saveAs_.clear();  // the user cancels: nothing is written
   QVERIFY(QFile::remove(out.filePath("listing.txt")));
   form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();

@@ -145,6 +145,14 @@ void TTrovaskForm::FormCreate() {
   // The editor's file is read now, not at each double click.
   const QString editorProblem = TEditorSettings::Load();
   if (!editorProblem.isEmpty()) ShowStatusText(*StatusBar, editorProblem);
+  RestoreGeometry();
+}
+
+// The size, place and maximized state the window had when it was last
+// closed, kept in trovask.conf; the centred design size the first time.
+void TTrovaskForm::RestoreGeometry() {
+  const QByteArray kept = TEditorSettings::Value(GeometryKey).toByteArray();
+  if (!kept.isEmpty()) restoreGeometry(kept);
 }
 
 // The layout's sizes are screen pixels at the screen's pixels per inch; Qt
@@ -252,6 +260,7 @@ void TTrovaskForm::closeEvent(QCloseEvent* event) {
 
 void TTrovaskForm::FormClose() {
   if (settingsEnabled_) trovask::WriteSettings(settingsPath_, SettingsFromControls());
+  TEditorSettings::SetValue(GeometryKey, saveGeometry());
 }
 
 void TTrovaskForm::PathComboBoxDropDown() {

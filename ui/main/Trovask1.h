@@ -25,6 +25,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class QTimer;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -52,8 +53,9 @@ class TTrovaskForm : public QWidget {
   using UrlOpener = std::function<bool(const QUrl& url)>;
   using MessageBox = std::function<void(QWidget* parent, const QString& text, const QString& caption)>;
   // Asks for a file name to save to; empty when the user cancels.
-  using SaveFileDialog =
-      std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+  // suggested: the folder to start in and the name to offer, as one path.
+  using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter,
+                                               const QString& suggested)>;
 
   // commandLine: the program's parameters, its own path first.
   explicit TTrovaskForm(QStringList commandLine = QCoreApplication::arguments(),
@@ -108,6 +110,8 @@ class TTrovaskForm : public QWidget {
   void SetLayoutForScreen();
   void ApplyLayout(const trovask::MainWindowLayout& layout);
   void CentreOnScreen();
+  void RestoreGeometry();
+  static constexpr char GeometryKey[] = "Window/Geometry";
   void ReadSettingsIntoControls();
   trovask::Settings SettingsFromControls() const;
 
@@ -166,6 +170,8 @@ class TTrovaskForm : public QWidget {
   void RichEditSearchResultsLineActivated(qsizetype line);
   void RichEditSearchResultsContextPopup(QPoint viewportPoint);
   void SaveListingAs();
+  void ShowNotice(const QString& text);
+  void EndNotice();
 
   QGroupBox* SearchResultsGroupBox = nullptr;
   QToolButton* StopBtn = nullptr;
@@ -211,6 +217,12 @@ class TTrovaskForm : public QWidget {
   QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
   QPointer<QWidget> enterBox_;  // the box whose Enter is starting a search
   QPointer<QWidget> searchStarter_;  // what gets the focus back when a search ends
+  QString searchedFolder_;   // the last search's Path Only text, where Save starts
+  QString searchedStrings_;  // its Search Strings, which name the file Save offers
+  QTimer* noticeTimer_ = nullptr;
+  bool noticeShown_ = false;
+  QString coveredStatus_;  // the status text a notice covers
+  static constexpr int NoticeMs = 4000;
 
   trovask::MainWindowLayout createdLayout_;  // in device-independent pixels
   trovask::FrameSize frame_;

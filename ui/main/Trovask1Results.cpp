@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ui/main/ContextLinesSetting.h"
@@ -53,6 +55,14 @@ void TTrovaskForm::ConnectResultsActions() {
   RichEditSearchResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(RichEditSearchResults, &QWidget::customContextMenuRequested, this,
           &TTrovaskForm::RichEditSearchResultsContextPopup);
+  actions_->SetNotice([this](const QString& text) { ShowNotice(text); });
+  noticeTimer_ = new QTimer(this);
+  noticeTimer_->setSingleShot(true);
+  noticeTimer_->setInterval(NoticeMs);
+  connect(noticeTimer_, &QTimer::timeout, this, &TTrovaskForm::EndNotice);
+  connect(RichEditSearchResults, &TResultsPane::Copied, this, [this](qsizetype lines) {
+    ShowNotice(lines == 1 ? tr("Copied 1 line") : tr("Copied %1 lines").arg(lines));
+  });
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
   ConnectFindKeys();
@@ -116,7 +126,23 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
 // Only while Clear is enabled, that is after a search and before the pane is
 // cleared.
 void TTrovaskForm::SaveListingAs() {
-  if (ClearButton->isEnabled()) actions_->SaveListingAs();
+  if (ClearButton->isEnabled()) actions_->SaveListingAs(searchedFolder_, searchedStrings_);
+}
+
+// Shown a few seconds in the status bar; the status text it covered comes back.
+void TTrovaskForm::ShowNotice(const QString& text) {
+  const QString covered = noticeShown_ ? coveredStatus_ : StatusBar->currentMessage();
+  coveredStatus_ = covered;
+  noticeShown_ = true;
+  ShowStatusText(*StatusBar, text);
+  AnnounceStatus();
+  noticeTimer_->start();
+}
+
+void TTrovaskForm::EndNotice() {
+  if (!noticeShown_) return;
+  noticeShown_ = false;
+  if (!searching_) ShowStatusText(*StatusBar, coveredStatus_);
 }
 
 void TTrovaskForm::SetUrlOpener(UrlOpener opener) { actions_->SetUrlOpener(std::move(opener)); }

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <exception>
 #include <utility>
@@ -49,6 +50,8 @@ void UseWholePrintableArea(QPrinter& printer) {
 // Starts the run and returns; SearchFinished ends it.
 void TTrovaskForm::SearchButtonClick() {
   searching_ = true;
+  noticeShown_ = false;  // the run's texts take the status bar
+  noticeTimer_->stop();
   SearchButton->setText(QStringLiteral("B u s y"));
   // The status bar has one text only, so it is in its single-text mode
   // already; its text stays until the engine sets one.
@@ -75,6 +78,8 @@ void TTrovaskForm::SearchButtonClick() {
       return;
     }
     AddInputsToHistory();
+    searchedFolder_ = PathComboBox->currentText();
+    searchedStrings_ = SearchString->text();
     trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};

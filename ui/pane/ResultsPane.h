@@ -92,7 +92,8 @@ class TResultsPane : public QAbstractScrollArea {
   std::pair<Position, Position> SelectionRange() const { return std::minmax(anchor_, caret_); }
   void SetCaret(Position caret, bool extendSelection = false);
   void SelectAll();
-  void Copy() const;
+  // Copies the selection, and tells of it (Copied).
+  void Copy();
 
   // The line at a point of the viewport, or -1 below the last line.
   qsizetype LineAt(QPoint viewportPoint) const;
@@ -134,6 +135,8 @@ class TResultsPane : public QAbstractScrollArea {
   void SelectionChanged();
   // A double click on a line, or Enter on the caret's line.
   void LineActivated(qsizetype line);
+  // The selection was copied: so many lines of text.
+  void Copied(qsizetype lines);
 
  protected:
   bool event(QEvent* event) override;
