@@ -66,14 +66,26 @@ const QList<KnownEditor>& KnownEditors() {
       {QStringLiteral("gVim"), QStringLiteral("gvim"), QStringLiteral("gvim +{line} {file}")},
       {QStringLiteral("Emacs"), QStringLiteral("emacs"), QStringLiteral("emacs +{line} {file}")},
       {QStringLiteral("Sublime Text"), QStringLiteral("subl"), QStringLiteral("subl {file}:{line}")},
+      {QStringLiteral("Xed"), QStringLiteral("xed"), QStringLiteral("xed +{line} {file}")},
+      {QStringLiteral("Pluma"), QStringLiteral("pluma"), QStringLiteral("pluma +{line} {file}")},
+      // Editors of the terminal, in the desktop's terminal.
+      {QStringLiteral("Vim (terminal)"), QStringLiteral("vim"),
+       QStringLiteral("x-terminal-emulator -e vim +{line} {file}")},
+      {QStringLiteral("Neovim (terminal)"), QStringLiteral("nvim"),
+       QStringLiteral("x-terminal-emulator -e nvim +{line} {file}")},
+      {QStringLiteral("nano (terminal)"), QStringLiteral("nano"),
+       QStringLiteral("x-terminal-emulator -e nano +{line} {file}")},
   };
   return editors;
 }
 
 QList<KnownEditor> EditorsOnPath() {
   QList<KnownEditor> found;
-  for (const KnownEditor& editor : KnownEditors())
-    if (!QStandardPaths::findExecutable(editor.Program).isEmpty()) found << editor;
+  const auto onPath = [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); };
+  for (const KnownEditor& editor : KnownEditors()) {
+    const bool inTerminal = editor.Template.startsWith(QStringLiteral("x-terminal-emulator "));
+    if (onPath(editor.Program) && (!inTerminal || onPath(QStringLiteral("x-terminal-emulator")))) found << editor;
+  }
   return found;
 }
 
