@@ -26,6 +26,7 @@
 #include "ui/pane/ShownLine.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/pane/TextPrinter.h"
+#include <QPainter>
 #include "ui/main/WindowDialogs.h"
 #include "ui/search/WindowSink.h"
 #include "TrovaskVersion.h"
@@ -149,6 +150,7 @@ class TestResultsPane : public QObject {
 
   void shouldPrintTheWholeTextOverAsManyPagesAsItNeeds_data();
   void shouldPrintTheWholeTextOverAsManyPagesAsItNeeds();
+  void shouldHeadEachPageAndWrapWithinTheMargins();
 };
 
 // ---- Listing limit ----
@@ -908,7 +910,7 @@ void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
   for (int i = 0; i < lines; ++i) text << QStringLiteral("/SRV/A.TXT line %1").arg(i);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
-  QVERIFY(PrintPlainText(text.join('\n'), font, QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"), printer));
+  QVERIFY(PrintListing(text, font, QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 64 Bits"), printer));
   QFile file(pdf);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -918,8 +920,58 @@ void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
   else QVERIFY2(count > 1, qPrintable(QString::number(count)));
   // The job's title is the window's caption (UTF-16 in the document's info).
   QByteArray title = "\xfe\xff";
-  for (QChar c : QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
+  for (QChar c : QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 64 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
   QVERIFY(bytes.contains("/Title (" + title + ")"));
+}
+
+// A page drawn at 300 dots per inch inside margins of 20 mm: every mark of
+// it lies within them, the header on top; a long line wraps there, and a
+// direction control prints as the mark the pane shows.
+void TestResultsPane::shouldHeadEachPageAndWrapWithinTheMargins() {
+  constexpr int Dpi = 300;
+  const int margin = int(20 / 25.4 * Dpi);
+  QImage page(int(210 / 25.4 * Dpi), int(297 / 25.4 * Dpi), QImage::Format_RGB32);
+  page.setDotsPerMeterX(int(Dpi / 0.0254));
+  page.setDotsPerMeterY(int(Dpi / 0.0254));
+  const QSizeF area(page.width() - 2 * margin, page.height() - 2 * margin);
+  QStringList lines;
+  lines << QStringLiteral("00001: before \u202Ereversed\u202C after") << QString(600, u'x');
+  for (int i = 0; i < 150; ++i) lines << QStringLiteral("00%1: line").arg(i + 100);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(8);
+  const TListingPrint print(lines, font, QStringLiteral("TROVASK - Ver. 1"), page, area);
+  QCOMPARE(print.PageCount(), 3);
+  QCOMPARE(print.PageNumberText(0), QStringLiteral("Page 1 of 3"));
+  QCOMPARE(print.PageNumberText(2), QStringLiteral("Page 3 of 3"));
+  const QStringList first = print.PageRows(0);
+  QCOMPARE(first[0], QStringLiteral("00001: before \u27EAU+202E\u27EBreversed\u27EAU+202C\u27EB after"));
+  int wrapped = 1;
+  while (first[wrapped].startsWith(u'x') && first[wrapped] != QStringLiteral("00100: line")) ++wrapped;
+  QVERIFY2(wrapped > 2, qPrintable(QString::number(wrapped)));  // the long line took rows of its own
+  QCOMPARE(first.mid(1, wrapped - 1).join(QString()), lines[1]);
+  // Every row of every page, and nothing twice.
+  QStringList all;
+  for (int p = 0; p < print.PageCount(); ++p) all << print.PageRows(p);
+  QCOMPARE(all.size() - (wrapped - 2), lines.size());
+
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  painter.translate(margin, margin);
+  print.Paint(painter, 0);
+  painter.end();
+  QRect ink;
+  bool header = false;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 160) {
+        ink |= QRect(x, y, 1, 1);
+        header = header || y < margin + print.HeaderHeight() / 2;
+      }
+  // Within the margins, but for a pixel of smoothing at an edge.
+  QVERIFY2(QRect(margin, margin, int(area.width()), int(area.height())).adjusted(-1, -1, 1, 1).contains(ink),
+           qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+  QVERIFY(header);
+  QVERIFY(ink.right() > margin + area.width() * 0.9);  // the page number at the right, or the wrapped line
 }
 
 QTEST_MAIN(TestResultsPane)

@@ -688,10 +688,10 @@ void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
   Search();
   QTemporaryDir out;
   const QString pdf = out.filePath(QStringLiteral("listing.pdf"));
-  bool wholeArea = false;
+  QMarginsF margins;
   QWidget* dialogParent = nullptr;
   form_->SetPrintDialog([&](QPrinter& printer, QWidget* parent) {
-    wholeArea = printer.pageLayout().margins() == printer.pageLayout().minimumMargins();
+    margins = printer.pageLayout().margins();
     dialogParent = parent;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -699,7 +699,9 @@ void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
   });
   const QString listing = Pane()->PlainText();
   Child<QToolButton>("PrintResultsButton")->click();
-  QVERIFY(wholeArea);  // the printer starts on its whole printable area
+  // The printer starts with its own default margins, not none.
+  QCOMPARE(margins, QPrinter(QPrinter::HighResolution).pageLayout().margins());
+  QVERIFY(margins.left() > 0 && margins.top() > 0);
   QCOMPARE(dialogParent, form_.get());
   QFile file(pdf);
   QVERIFY(file.open(QIODevice::ReadOnly));

@@ -38,13 +38,6 @@ constexpr OptionBox SnapshotOrder[] = {
     OptionBox::FileNameOnly, OptionBox::DirectOrder, OptionBox::IgnoreAt,
 };
 
-// The printer starts with the least margins it allows, so that the text
-// covers its whole printable area unless the user sets margins in the dialog.
-void UseWholePrintableArea(QPrinter& printer) {
-  const QPageLayout layout = printer.pageLayout();
-  printer.setPageMargins(layout.minimumMargins(), layout.units());
-}
-
 }  // namespace
 
 // Starts the run and returns; SearchFinished ends it.
@@ -264,10 +257,10 @@ void TTrovaskForm::ClearButtonClick() {
 }
 
 void TTrovaskForm::PrintResultsButtonClick() {
+  // The printer's own default margins, which the dialog lets the user change.
   QPrinter printer(QPrinter::HighResolution);
-  UseWholePrintableArea(printer);
   if (!printDialog_(printer, this)) return;
   // The job is titled with the caption as it stands now.
-  PrintPlainText(RichEditSearchResults->PlainText(), RichEditSearchResults->font(), windowTitle(),
-                 printer);
+  PrintListing(RichEditSearchResults->PlainText().split(u'\n'), RichEditSearchResults->font(), windowTitle(),
+               printer);
 }
