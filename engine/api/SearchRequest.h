@@ -59,6 +59,12 @@ struct SearchRequest {
   // At most so many matching lines per file (the trailing context of the
   // last is still listed); 0: no limit.
   std::int64_t MaxCount = 0;
+  // Every byte is text: a zero byte does not end a line's text, nor a 0x1A
+  // byte the file (both are listed as visible marks).
+  bool EveryByteText = false;
+  // FileText is a list of patterns even when it holds no ";" (the console's
+  // -g): its "/" then makes a path pattern, never a folder to search.
+  bool FileTextIsList = false;
 };
 
 }  // namespace trovask

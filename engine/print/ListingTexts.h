@@ -18,7 +18,19 @@ constexpr std::int64_t ListedLimitShown = 300;
 struct RunWarning {
   Text First;
   Text Second;
+  std::vector<Text> More{};  // lines after the second, for a block that lists
 };
+
+// One count of what a run's rules left out: its name in the JSON summary,
+// and its line in the listing's block ("%d" stands for the count).
+struct LeftOutKind {
+  const char* JsonName;
+  const char16_t* One;
+  const char16_t* Many;
+  std::int64_t LeftOutCounts::*Count;
+};
+// In the order they are listed.
+const std::vector<LeftOutKind>& LeftOutKinds();
 
 // Paths keep their case where the file system keeps it, so that every shown
 // path names a file that exists; where names ignore case (NamesIgnoreCase)
@@ -34,6 +46,10 @@ Text ShownHeadingPath(const EventPath& file);
 // The status text of a folder the walk enters or a scan begins: upper-cased
 // where names ignore case.
 Text FolderStatusText(const EventPath& folder);
+
+// The run's summary line: "N Matching Lines in M Files", and
+// " -- SEARCH INTERRUPTED" after it when the user stopped the run.
+Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool interrupted);
 
 // The length of the number before a listed line's own text: "00016: " for a
 // match, "00016- " for context (five digits at least); 0 when the text does

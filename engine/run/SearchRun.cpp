@@ -48,7 +48,7 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
 // without a "./" before them.
 void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, bool isRoot = false) {
   const bool current = isRoot && pathText.empty();
-  ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style);
+  ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style, run.PatternList);
   if (current) composed.FolderPath.erase(0, 2);
   run.TypedMask = ToUtf8(composed.FileMask);
   const std::string folder = ToUtf8(composed.FolderPath);
@@ -81,7 +81,9 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
   const LineSelection selection = SelectionOf(request, sink);
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
-                 sink.NeedsExactLongest(), request.Threads, selection};
+                 sink.NeedsExactLongest(), request.Threads, selection,
+                 request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
+  run.PatternList = request.FileTextIsList;
   if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

@@ -35,7 +35,8 @@ std::shared_ptr<const FolderPath> Subfolder(const FolderPath& parent, const std:
 class FolderPlanner {
  public:
   FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing)
-      : rules_(rules), folder_(folder), listing_(std::move(listing)) {}
+      : rules_(rules), folder_(folder), listed_(listing != nullptr),
+        listing_(listed_ ? std::move(listing) : std::make_shared<const std::vector<DirEntry>>()) {}
 
   std::vector<PlanStep> Plan() {
     if (!rules_.Walk) {
@@ -43,6 +44,7 @@ class FolderPlanner {
       return std::move(steps_);
     }
     Add(StepKind::EnterFolder);
+    if (!listed_) steps_.back().PassedOver.Unlistable = 1;
     if (HasFileToScan()) {
       Scan();
       Add(StepKind::AfterScan);
@@ -54,11 +56,20 @@ class FolderPlanner {
  private:
   void Add(StepKind kind) { steps_.push_back(MakeStep(kind, folder_)); }
 
+  // The entry as the patterns see it: its folder below the searched one.
+  PatternSubject SubjectOf(const DirEntry& entry) const {
+    const std::string& real = folder_->Real;
+    const std::string_view below = real.size() > rules_.TopLength ? std::string_view(real).substr(rules_.TopLength)
+                                                                   : std::string_view();
+    return {below, entry.Name, rules_.Separator};
+  }
+
   // The mask as the walk's test and the scan ask for it; with a list of
   // patterns, an including pattern (selectedOnly: and no "!" pattern).
   bool Finds(const DirEntry& entry, const Text& mask, bool selectedOnly) const {
     if (!rules_.Patterns) return MaskMatches(mask, entry.Name);
-    return selectedOnly ? rules_.Patterns->Selects(entry.Name) : rules_.Patterns->Includes(entry.Name);
+    const PatternSubject file = SubjectOf(entry);
+    return selectedOnly ? rules_.Patterns->Selects(file) : rules_.Patterns->Includes(file);
   }
 
   bool HasFileToScan() const {
@@ -85,7 +96,7 @@ class FolderPlanner {
     if (entry.Name == "RECYCLED") return true;
     if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
-    if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
+    if (rules_.Patterns && rules_.Patterns->Excludes(SubjectOf(entry))) return true;
     steps_.push_back(MakeStep(StepKind::File));
     steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name);
     return true;
@@ -97,31 +108,48 @@ class FolderPlanner {
       ++steps_.back().Entries;
     else
       steps_.push_back(MakeStep(StepKind::WalkEntry));
-    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
+    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(SubjectOf(entry)))) {
+      CountPassedOver(entry);
+      return;
+    }
     auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
     steps_.push_back(MakeStep(StepKind::Subfolder));
     steps_.back().Child = std::move(child);
   }
 
+  // Why a folder of the listing is not entered, if the reason is one the
+  // user can change; "." and "..", the recycle bin and the kernel's file
+  // systems are not counted.
+  void CountPassedOver(const DirEntry& entry) {
+    if (!entry.IsDirectory || entry.KernelMount || entry.Name == "." || entry.Name == "..") return;
+    FoldersPassedOver& passed = steps_.front().PassedOver;  // the EnterFolder step
+    if (entry.IsLink)
+      ++passed.Links;
+    else if (!entry.Name.empty() && entry.Name[0] == '.')
+      ++passed.Dot;
+    else if (IsFolderToEnter(entry))
+      ++passed.Excluded;
+  }
+
   const FolderRules& rules_;
   const std::shared_ptr<const FolderPath>& folder_;
+  const bool listed_;
   const FolderListing listing_;
   std::vector<PlanStep> steps_;
 };
 
 }  // namespace
 
-FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator)
+FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator, bool patternList,
+                         std::size_t topLength)
     : WalkMask(std::move(walkMask)), FileMask(std::move(fileMask)), Walk(walk), IgnoreAt(ignoreAt),
-      Separator(separator) {
-  if (IsPatternList(FileMask)) Patterns = SplitFilePatterns(FileMask);
+      Separator(separator), TopLength(topLength) {
+  if (patternList || IsPatternList(FileMask)) Patterns = SplitFilePatterns(FileMask);
 }
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
                                  const std::shared_ptr<const FolderPath>& folder) {
-  FolderListing listing = files.ListFolder(folder->Real);
-  if (!listing) listing = std::make_shared<const std::vector<DirEntry>>();
-  return FolderPlanner(rules, folder, std::move(listing)).Plan();
+  return FolderPlanner(rules, folder, files.ListFolder(folder->Real)).Plan();
 }
 
 std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source) {

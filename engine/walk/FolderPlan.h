@@ -29,12 +29,22 @@ enum class StepKind : std::uint8_t {
 
 struct FolderNode;
 
+// The folders of one listing that the walk does not enter, by why; kept on
+// the folder's EnterFolder step and counted when the walk carries it out.
+struct FoldersPassedOver {
+  std::uint32_t Dot = 0;
+  std::uint32_t Excluded = 0;
+  std::uint32_t Links = 0;
+  std::uint32_t Unlistable = 0;  // the folder itself could not be listed
+};
+
 struct PlanStep {
   StepKind Kind = StepKind::EndScan;
   std::shared_ptr<const FolderPath> Folder;  // every step but WalkEntry, Subfolder and File (its job's)
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
   std::shared_ptr<FileJob> Job;               // File: the file and its search
+  FoldersPassedOver PassedOver;               // EnterFolder: of the folder's listing
 };
 
 // A folder of the walk, listed by any thread, and its steps once it is.
@@ -50,13 +60,18 @@ struct FolderNode {
 struct FolderRules {
   // walkMask: the walk's test whether a folder has files to scan; fileMask:
   // the scan's mask, upper-cased; walk false: one folder's scan alone.
-  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator);
+  // patternList: fileMask is a list of patterns even without ";" (the
+  // console's -g); topLength: the bytes of the searched folder's path, which
+  // a path pattern's paths begin after.
+  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator, bool patternList = false,
+              std::size_t topLength = 0);
 
   const Text WalkMask;
   const Text FileMask;
   const bool Walk;
   const bool IgnoreAt;
   const char Separator;
+  const std::size_t TopLength;
   // A File Name Only text of several patterns; unset for a single mask.
   std::optional<FilePatterns> Patterns;
 };

@@ -112,7 +112,8 @@ class TTrovaskForm : public QWidget {
   void CentreOnScreen();
   void RestoreGeometry();
   static constexpr char GeometryKey[] = "Window/Geometry";
-  void ReadSettingsIntoControls();
+  // What kept the settings file from being read, for the status bar; empty when nothing did.
+  QString ReadSettingsIntoControls();
   trovask::Settings SettingsFromControls() const;
 
   void FormActivate();
