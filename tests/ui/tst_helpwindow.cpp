@@ -146,7 +146,8 @@ void HelpWindowTest::shouldLoadHelpTextWithItsSectionsInOrder() {
       "SEARCH OPTIONS \u2013 WHOLE WORDS ONLY", "SEARCH OPTION - DIRECT ORDER",
       "SEARCH OPTIONS \u2013 FILE NAMES ONLY", "SEARCH OPTIONS \u2013 LOGICALLY OR STRINGS",
       "SEARCH OPTIONS - IGNORE '@' FILES", "SPEED BUTTONS", "SPEED BUTTONS \u2013 STOP",
-      "SPEED BUTTONS \u2013 CLEAR", "SPEED BUTTONS \u2013 PRINT", "OVERRUNNING THE INPUT BUFFER",
+      "SPEED BUTTONS \u2013 CLEAR", "SPEED BUTTONS \u2013 PRINT", "FINDING IN THE SEARCH RESULTS",
+      "RECENT ENTRIES", "OVERRUNNING THE INPUT BUFFER",
       "LENGTH OF LISTED STRINGS IS LIMITED"};
   const QStringList lines = Text()->toPlainText().split(QLatin1Char('\n'));
   QCOMPARE(lines.first(), headings.first());
@@ -173,7 +174,7 @@ void HelpWindowTest::shouldFitEachSeparatorOnOneLine() {
     Text()->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
     QCOMPARE(block.layout()->lineCount(), 1);
   }
-  QCOMPARE(separators, 26);
+  QCOMPARE(separators, 28);
 }
 
 void HelpWindowTest::shouldStartWithCaretAtTopAndFocusInText() {
