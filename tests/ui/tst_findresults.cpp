@@ -89,6 +89,8 @@ void TestFindResults::shouldOpenTheBarAndFindEachOccurrenceBothWays() {
   QVERIFY(!Child("FindBar")->isVisible());
   QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
   QVERIFY(Child("FindBar")->isVisible());
+  // Above the lines, hiding none of them.
+  QVERIFY(Child("FindBar")->geometry().bottom() < Pane()->viewport()->geometry().top());
   QVERIFY(FindEdit()->hasFocus());
   QCOMPARE(FindEdit()->accessibleName(), QStringLiteral("Find in Results"));
   QTest::keyClicks(FindEdit(), QStringLiteral("needle"));
@@ -131,8 +133,10 @@ void TestFindResults::shouldMatchCaseWhenAskedAndCloseOnEscape() {
   QTest::keyClicks(FindEdit(), QStringLiteral("X"));
   QTest::keyClick(FindEdit(), Qt::Key_Return);
   QCOMPARE(Child<QLabel>("FindNotFoundLabel")->text(), QStringLiteral("Not found"));
+  const int linesTop = Pane()->viewport()->geometry().top();
   QTest::keyClick(FindEdit(), Qt::Key_Escape);
   QVERIFY(!Child("FindBar")->isVisible());
+  QVERIFY(Pane()->viewport()->geometry().top() < linesTop);  // the band is given back
   QVERIFY(Pane()->FindText().isEmpty());
   QVERIFY(Pane()->FoundAt(both).empty());
   QVERIFY(Pane()->hasFocus());

@@ -60,6 +60,7 @@ TFindBar::TFindBar(TResultsPane& pane)
 }
 
 void TFindBar::Open() {
+  pane_.ReserveTop(sizeHint().height());
   PlaceOverPane();
   show();
   raise();
@@ -70,6 +71,7 @@ void TFindBar::Open() {
 
 void TFindBar::Close() {
   hide();
+  pane_.ReserveTop(0);
   pane_.SetFindText(QString(), Qt::CaseInsensitive);
   pane_.setFocus(Qt::OtherFocusReason);
 }
@@ -84,11 +86,10 @@ void TFindBar::TextChanged() {
   notFound_->clear();
 }
 
-// At the top right of the pane's text, clear of its scroll bar.
+// In the band above the pane's lines, as wide as they are: no line is hidden.
 void TFindBar::PlaceOverPane() {
   const QRect area = pane_.viewport()->geometry();
-  const int width = std::min(area.width(), std::max(sizeHint().width(), 360));
-  setGeometry(area.right() + 1 - width, area.top(), width, sizeHint().height());
+  setGeometry(area.left(), area.top() - sizeHint().height(), area.width(), sizeHint().height());
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {

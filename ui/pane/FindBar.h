@@ -1,8 +1,9 @@
-// The find bar over the results pane: a text box ("Find in Results"), Match
-// Case, and buttons for the next and previous occurrence. Every occurrence
-// is highlighted in the pane while the bar is open; Enter or F3 finds the
-// next, Shift+Enter or Shift+F3 the previous, Escape closes the bar and
-// gives the pane the focus back.
+// The find bar above the results pane's lines, in a band the pane keeps
+// free while it is open: a text box ("Find in Results"), Match Case, and
+// buttons for the next and previous occurrence. Every occurrence is
+// highlighted in the pane while the bar is open; Enter or F3 finds the next,
+// Shift+Enter or Shift+F3 the previous, Escape closes the bar and gives the
+// pane the focus back.
 #pragma once
 
 #include <QFrame>

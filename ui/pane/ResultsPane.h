@@ -113,6 +113,8 @@ class TResultsPane : public QAbstractScrollArea {
   // highlighted; none when it is empty.
   void SetFindText(const QString& text, Qt::CaseSensitivity caseSensitivity);
   const QString& FindText() const { return findText_; }
+  // Keeps a band of so many pixels above the lines free, for the find bar.
+  void ReserveTop(int pixels) { setViewportMargins(0, pixels, 0, 0); }
   // Where the find text occurs in a line, as columns of its text.
   std::vector<HitRange> FoundAt(qsizetype line) const;
   // Selects the next occurrence after the selection (or the previous one
