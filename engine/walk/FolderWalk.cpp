@@ -7,8 +7,12 @@ namespace trovask {
 
 namespace {
 
-void CarryOut(RunContext& run, const FolderRules& rules, const FolderPath& top) {
+void CarryOut(RunContext& run, FolderRules& rules, const FolderPath& top) {
   auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPath>(top));
+  if (run.GitIgnore) {
+    rules.Git = GitPlacesOfEnvironment();
+    node->Ignore = ScopeAbove(run.Files, top.Real, *rules.Git);
+  }
   WalkInOrder(run, rules, std::move(node), SearchThreadCount(run.Threads));
 }
 
@@ -16,8 +20,8 @@ void CarryOut(RunContext& run, const FolderRules& rules, const FolderPath& top) 
 
 void ScanFolder(RunContext& run, const FolderPath& folder) {
   run.FolderUpper = false;
-  const FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt,
-                          static_cast<char>(run.Style.Separator), run.PatternList, folder.Real.size());
+  FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt,
+                    static_cast<char>(run.Style.Separator), run.PatternList, folder.Real.size());
   CarryOut(run, rules, folder);
 }
 
@@ -34,8 +38,8 @@ void SearchFile(RunContext& run, const FolderPath& folder, const std::string& na
 // Depth first, a folder's files before its subfolders.
 void WalkFolder(RunContext& run, const FolderPath& top, const Text& mask) {
   run.FolderUpper = true;  // the walk shows every path upper-cased where names ignore case
-  const FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt,
-                          static_cast<char>(run.Style.Separator), run.PatternList, top.Real.size());
+  FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt,
+                    static_cast<char>(run.Style.Separator), run.PatternList, top.Real.size());
   CarryOut(run, rules, top);
 }
 

@@ -37,6 +37,8 @@ struct RunContext {
   // The search folder's file system finds names whatever their case (asked
   // once per search folder or file): only then are shown paths upper-cased.
   bool NamesIgnoreCase = false;
+  // The folders' plans leave out what Git ignores.
+  bool GitIgnore = false;
   // Kept by whichever thread reports, one at a time, in walk order.
   RunTotals Totals{};
   // A sink's Stop, or the user's, ended the run.

@@ -174,7 +174,7 @@ void HelpWindowTest::shouldFitEachSeparatorOnOneLine() {
     Text()->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
     QCOMPARE(block.layout()->lineCount(), 1);
   }
-  QCOMPARE(separators, 28);
+  QCOMPARE(separators, 29);
 }
 
 void HelpWindowTest::shouldStartWithCaretAtTopAndFocusInText() {

@@ -1,10 +1,6 @@
-// GIO first: its headers name struct members "signals", which Qt's keyword
-// macro would rewrite.
-#include <gio/gio.h>
-
 #include "ui/editor/DesktopEditors.h"
 
-#include <QFileInfo>
+#include "ui/editor/DesktopApps.h"
 
 QString TemplateFromExec(const QString& exec) {
   QString result;
@@ -27,16 +23,8 @@ QString TemplateFromExec(const QString& exec) {
 
 QList<KnownEditor> DesktopTextEditors() {
   QList<KnownEditor> found;
-  GList* apps = g_app_info_get_all_for_type("text/plain");
-  for (GList* item = apps; item; item = item->next) {
-    GAppInfo* app = G_APP_INFO(item->data);
-    const char* exec = g_app_info_get_commandline(app);
-    const char* program = g_app_info_get_executable(app);
-    const char* name = g_app_info_get_display_name(app);
-    if (!exec || !program || !name) continue;
-    found << KnownEditor{QString::fromUtf8(name), QFileInfo(QString::fromUtf8(program)).fileName(),
-                         TemplateFromExec(QString::fromUtf8(exec))};
-  }
-  g_list_free_full(apps, g_object_unref);
+  for (const trovask::DesktopApp& app : trovask::DesktopAppsFor("text/plain"))
+    found << KnownEditor{QString::fromStdString(app.Name), QString::fromStdString(app.Program),
+                         TemplateFromExec(QString::fromStdString(app.Exec))};
   return found;
 }
