@@ -58,14 +58,26 @@ const QList<KnownEditor>& KnownEditors() {
       {QStringLiteral("gVim"), QStringLiteral("gvim"), QStringLiteral("gvim +{line} {file}")},
       {QStringLiteral("Emacs"), QStringLiteral("emacs"), QStringLiteral("emacs +{line} {file}")},
       {QStringLiteral("Sublime Text"), QStringLiteral("subl"), QStringLiteral("subl {file}:{line}")},
+      {QStringLiteral("Xed"), QStringLiteral("xed"), QStringLiteral("xed +{line} {file}")},
+      {QStringLiteral("Pluma"), QStringLiteral("pluma"), QStringLiteral("pluma +{line} {file}")},
+      // Editors of the terminal, in the desktop's terminal.
+      {QStringLiteral("Vim (terminal)"), QStringLiteral("vim"),
+       QStringLiteral("x-terminal-emulator -e vim +{line} {file}")},
+      {QStringLiteral("Neovim (terminal)"), QStringLiteral("nvim"),
+       QStringLiteral("x-terminal-emulator -e nvim +{line} {file}")},
+      {QStringLiteral("nano (terminal)"), QStringLiteral("nano"),
+       QStringLiteral("x-terminal-emulator -e nano +{line} {file}")},
   };
   return editors;
 }
 
 QList<KnownEditor> EditorsOnPath() {
   QList<KnownEditor> found;
-  for (const KnownEditor& editor : KnownEditors())
-    if (!QStandardPaths::findExecutable(editor.Program).isEmpty()) found << editor;
+  const auto onPath = [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); };
+  for (const KnownEditor& editor : KnownEditors()) {
+    const bool inTerminal = editor.Template.startsWith(QStringLiteral("x-terminal-emulator "));
+    if (onPath(editor.Program) && (!inTerminal || onPath(QStringLiteral("x-terminal-emulator")))) found << editor;
+  }
   return found;
 }
 
@@ -133,6 +145,7 @@ struct LoadedEditor {
   bool RegularExpressions = false;
   bool EveryByteText = false;
   bool GitIgnore = false;
+  QVariantMap Values;  // every key, those above included
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -183,7 +196,7 @@ class SettingsCopy {
 
 QString TEditorSettings::Load() {
   LoadedEditor& loaded = Loaded();
-  loaded = {FilePath(), QString()};
+  loaded = {FilePath(), QString(), 0, false, false, false, {}};
   QString reason;
   const std::optional<QByteArray> bytes = ReadGuarded(loaded.Path, &reason);
   if (!bytes) {
@@ -197,6 +210,7 @@ QString TEditorSettings::Load() {
   loaded.RegularExpressions = settings.value(RegularExpressionsKey).toBool();
   loaded.EveryByteText = settings.value(EveryByteKey).toBool();
   loaded.GitIgnore = settings.value(GitIgnoreKey).toBool();
+  for (const QString& key : settings.allKeys()) loaded.Values.insert(key, settings.value(key));
   return QString();
 }
 
@@ -217,6 +231,11 @@ bool TEditorSettings::RegularExpressions() {
 
 QString TEditorSettings::SetRegularExpressions(bool on) {
   return WriteSetting(RegularExpressionsKey, on ? QVariant(true) : QVariant());
+}
+
+QVariant TEditorSettings::Value(const QString& key) {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().Values.value(key);
 }
 
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {
