@@ -1,6 +1,6 @@
 // The strings as regular expressions: whatever the pattern and the line, the
 // matcher ends (within its limits) and a line that a pattern matches holds
-// the literal the prefilter looks for.
+// one of the literals the prefilter looks for.
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,11 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto compiled = PatternSet::Compile({pattern}, {}, options.IgnoreCase, error);
   if (!compiled) return 0;
   PatternMatch match;
-  const std::string literal = RequiredLiteral(pattern, options.IgnoreCase);
-  if (!literal.empty() && compiled->Find(0, subject, line.size(), 0, match) == PatternOutcome::Found &&
-      ByteSearcher(literal, options.IgnoreCase).Find(subject, line.size()) == ByteSearcher::npos) {
-    std::fprintf(stderr, "the line matches but lacks the required literal\n");
-    std::abort();
+  const std::vector<std::string> literals = RequiredLiterals(pattern, options.IgnoreCase);
+  if (!literals.empty() && compiled->Find(0, subject, line.size(), 0, match) == PatternOutcome::Found) {
+    bool holdsOne = false;
+    for (const std::string& literal : literals)
+      holdsOne = holdsOne || ByteSearcher(literal, options.IgnoreCase).Find(subject, line.size()) != ByteSearcher::npos;
+    if (!holdsOne) {
+      std::fprintf(stderr, "the line matches but holds none of the required literals\n");
+      std::abort();
+    }
   }
 
   // The whole rule, every mode, over the search text the pattern splits into.

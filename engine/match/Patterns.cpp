@@ -92,7 +92,7 @@ std::shared_ptr<const PatternSet> PatternSet::Compile(const std::vector<std::str
     // Where there is no JIT, the interpreter matches.
     set->jitted_.push_back(pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0);
     set->codes_.push_back(compiled);
-    set->literals_.push_back(trovask::RequiredLiteral(pattern, ignoreCase));
+    set->literals_.push_back(trovask::RequiredLiterals(pattern, ignoreCase));
   }
   return set;
 }

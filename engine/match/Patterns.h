@@ -55,15 +55,16 @@ class PatternSet {
   // ended the attempt undecided.
   PatternOutcome Find(std::size_t index, const unsigned char* subject, std::size_t size, std::size_t from,
                       PatternMatch& match) const;
-  // A literal that every match of pattern `index` holds (upper-cased a-z
-  // under Ignore Case), empty when none is known.
-  const std::string& RequiredLiteral(std::size_t index) const { return literals_[index]; }
+  // Literals of which every match of pattern `index` holds one (upper-cased
+  // a-z under Ignore Case; one per alternative at its top), none when
+  // that is not known.
+  const std::vector<std::string>& RequiredLiterals(std::size_t index) const { return literals_[index]; }
 
  private:
   PatternSet() = default;
   std::vector<pcre2_real_code_8*> codes_;
   std::vector<bool> jitted_;
-  std::vector<std::string> literals_;
+  std::vector<std::vector<std::string>> literals_;
 };
 
 // The limits every match runs under.

@@ -45,17 +45,33 @@ class Runs {
 
 class Reader {
  public:
-  Reader(std::string_view pattern, bool caseless) : p_(pattern), runs_(caseless) {}
+  Reader(std::string_view pattern, bool caseless) : p_(pattern), caseless_(caseless), runs_(caseless) {}
 
-  std::string Read() {
+  std::vector<std::string> Read() {
+    std::vector<std::string> alternatives;
     while (i_ < p_.size()) {
+      if (At(i_) == '|') {  // the next alternative at the top
+        if (!Keep(alternatives)) return {};
+        runs_ = Runs(caseless_);
+        ++i_;
+        continue;
+      }
       if (!Step()) return {};
     }
-    return runs_.Best();
+    if (!Keep(alternatives)) return {};
+    return alternatives;
   }
 
  private:
   unsigned char At(std::size_t i) const { return i < p_.size() ? static_cast<unsigned char>(p_[i]) : 0; }
+
+  // An alternative without a literal lets a match hold none of them.
+  bool Keep(std::vector<std::string>& alternatives) {
+    std::string best = runs_.Best();
+    if (best.empty()) return false;
+    alternatives.push_back(std::move(best));
+    return true;
+  }
 
   bool Step() {
     const unsigned char c = At(i_);
@@ -63,7 +79,7 @@ class Reader {
       case '\\': return Escape();
       case '[': runs_.End(); return SkipClass();
       case '(': runs_.End(); return SkipGroup();
-      case '|': case ')': return false;
+      case ')': return false;
       case '*': case '?': runs_.DropLast(); return AfterQuantifier(i_ + 1);
       case '+': runs_.End(); return AfterQuantifier(i_ + 1);
       case '{': return Braces();
@@ -208,12 +224,15 @@ class Reader {
   }
 
   std::string_view p_;
+  bool caseless_;
   std::size_t i_ = 0;
   Runs runs_;
 };
 
 }  // namespace
 
-std::string RequiredLiteral(std::string_view pattern, bool caseless) { return Reader(pattern, caseless).Read(); }
+std::vector<std::string> RequiredLiterals(std::string_view pattern, bool caseless) {
+  return Reader(pattern, caseless).Read();
+}
 
 }  // namespace trovask

@@ -2,6 +2,7 @@
 // matches, the required literal that prefilters lines, limits and errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,42 +117,46 @@ TEST(Patterns, APatternThatDoesNotCompileIsNamedWithItsPlaceAndReason) {
   EXPECT_EQ(terms.Patterns, nullptr);
 }
 
-TEST(Patterns, TheRequiredLiteralIsTheLongestTopLevelRunNoQuantifierCanDrop) {
+TEST(Patterns, TheRequiredLiteralsAreEachAlternativesLongestRunNoQuantifierCanDrop) {
   const struct {
     const char* pattern;
     bool caseless;
-    const char* literal;
+    std::vector<std::string> literals;
   } cases[] = {
-      {"spin_lock\\w*irq", false, "spin_lock"},
-      {"(mutex|spin)_lock\\(", false, "_lock("},
-      {"\\bstruct\\x20page\\b", false, "struct page"},
-      {"colou?r", false, "colo"},
-      {"ab*cdef", false, "cdef"},
-      {"abc{0,2}def", false, "def"},
-      {"abc{2}de", false, "abc"},
-      {"x[abc]yz", false, "yz"},
-      {"[]a]bcd", false, "bcd"},
-      {"a.bb+c", false, "bb"},
-      {"caf\xc3\xa9?s", false, "caf"},
-      {"\xc3\xa9t\xc3\xa9", false, "\xc3\xa9t\xc3\xa9"},
-      {"(a+)+$", false, ""},
-      {"foo|barbaz", false, ""},
-      {"(?i)abc", false, ""},
-      {"(*UTF)abc", false, ""},
-      {"\\Qa.b\\E", false, ""},
-      {"a{,3}bcd", false, ""},  // not read: PCRE2 decides what it is
-      {"(?:ab)cde", false, "cde"},
-      {"(?<=xy)zw", false, "zw"},
-      {"\\p{Lu}abc", false, "abc"},
+      {"spin_lock\\w*irq", false, {"spin_lock"}},
+      {"(mutex|spin)_lock\\(", false, {"_lock("}},
+      {"\\bstruct\\x20page\\b", false, {"struct page"}},
+      {"colou?r", false, {"colo"}},
+      {"ab*cdef", false, {"cdef"}},
+      {"abc{0,2}def", false, {"def"}},
+      {"abc{2}de", false, {"abc"}},
+      {"x[abc]yz", false, {"yz"}},
+      {"[]a]bcd", false, {"bcd"}},
+      {"a.bb+c", false, {"bb"}},
+      {"caf\xc3\xa9?s", false, {"caf"}},
+      {"\xc3\xa9t\xc3\xa9", false, {"\xc3\xa9t\xc3\xa9"}},
+      {"(a+)+$", false, {}},
+      // One literal for each alternative at the top, or none.
+      {"foo|barbaz", false, {"foo", "barbaz"}},
+      {"spin_lock|mutex_(un)?lock\\(", false, {"spin_lock", "mutex_"}},
+      {"foo|\\w+", false, {}},
+      {"a|", false, {}},
+      {"(?i)abc", false, {}},
+      {"(*UTF)abc", false, {}},
+      {"\\Qa.b\\E", false, {}},
+      {"a{,3}bcd", false, {}},  // not read: PCRE2 decides what it is
+      {"(?:ab)cde", false, {"cde"}},
+      {"(?<=xy)zw", false, {"zw"}},
+      {"\\p{Lu}abc", false, {"abc"}},
       // Caseless: a-z upper-cased; k, s and non-ASCII letters left out.
-      {"spin_lock", true, "PIN_LOC"},
-      {"caf\xc3\xa9", true, "CAF"},
-      {"struct", true, "TRUCT"},
+      {"spin_lock", true, {"PIN_LOC"}},
+      {"caf\xc3\xa9", true, {"CAF"}},
+      {"struct", true, {"TRUCT"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern, c.caseless), c.literal) << c.pattern;
+  for (const auto& c : cases) EXPECT_EQ(RequiredLiterals(c.pattern, c.caseless), c.literals) << c.pattern;
 }
 
-// Every line a pattern matches holds its required literal: patterns made of
+// Every line a pattern matches holds one of its required literals: patterns made of
 // random pieces of PCRE2's syntax, against lines made of the same letters.
 TEST(Patterns, EveryMatchHoldsThePatternsRequiredLiteral) {
   static const char* const pieces[] = {
@@ -169,12 +174,13 @@ TEST(Patterns, EveryMatchHoldsThePatternsRequiredLiteral) {
     const bool caseless = round % 2 == 1;
     std::string pattern;
     for (std::size_t n = length(random); n > 0; --n) pattern += pieces[piece(random)];
-    const std::string literal = RequiredLiteral(pattern, caseless);
-    if (literal.empty()) continue;
+    const std::vector<std::string> literals = RequiredLiterals(pattern, caseless);
+    if (literals.empty()) continue;
     PatternError error;
     const auto compiled = PatternSet::Compile({pattern}, {}, caseless, error);
     if (!compiled) continue;
-    const ByteSearcher needle(literal, caseless);
+    std::vector<ByteSearcher> needles;
+    for (const std::string& literal : literals) needles.emplace_back(literal, caseless);
     for (int line = 0; line < 20; ++line) {
       std::string text;
       for (std::size_t n = length(random) * 2; n > 0; --n) text += letters[letter(random)];
@@ -182,8 +188,10 @@ TEST(Patterns, EveryMatchHoldsThePatternsRequiredLiteral) {
       const auto* data = reinterpret_cast<const unsigned char*>(text.data());
       if (compiled->Find(0, data, text.size(), 0, match) != PatternOutcome::Found) continue;
       ++checked;
-      EXPECT_NE(needle.Find(data, text.size()), ByteSearcher::npos)
-          << "pattern '" << pattern << "' literal '" << literal << "' line '" << text << "'";
+      const bool holdsOne = std::any_of(needles.begin(), needles.end(), [&](const ByteSearcher& needle) {
+        return needle.Find(data, text.size()) != ByteSearcher::npos;
+      });
+      EXPECT_TRUE(holdsOne) << "pattern '" << pattern << "' literal '" << literals.front() << "' line '" << text << "'";
     }
   }
   EXPECT_GT(checked, 500);  // the generator makes patterns that match
@@ -213,6 +221,11 @@ TEST(Patterns, ThePrefilterLooksForEachPatternsRequiredLiteral) {
   Prefilter literal(Compiled("spin_lock\\w*irq", all), all);
   ASSERT_TRUE(literal.Enabled());
   EXPECT_EQ(literal.NextCandidate(data, 0, block.size()), 4u);
+  // One of a pattern's alternatives: the nearest of their literals.
+  Prefilter either(Compiled("zzz|irq two", all), all);
+  ASSERT_TRUE(either.Enabled());
+  EXPECT_EQ(either.NextCandidate(data, 0, block.size()), 14u);
+  EXPECT_FALSE(Prefilter(Compiled("zzz|\\w+", all), all).Enabled());
   // With --or, one pattern without a literal may match any line.
   const SearchOptions any = OptionsFor("O");
   EXPECT_FALSE(Prefilter(Compiled("spin_lock [0-9]+", any), any).Enabled());
