@@ -78,7 +78,10 @@ class Reader {
     switch (c) {
       case '\\': return Escape();
       case '[': runs_.End(); return SkipClass();
-      case '(': runs_.End(); return SkipGroup();
+      case '(':
+        if (At(i_ + 1) == '?' && At(i_ + 2) == '#') return SkipComment();  // as if not there
+        runs_.End();
+        return SkipGroup();
       case ')': return false;
       case '*': case '?': runs_.DropLast(); return AfterQuantifier(i_ + 1);
       case '+': runs_.End(); return AfterQuantifier(i_ + 1);
@@ -132,14 +135,22 @@ class Reader {
     runs_.End();
     i_ += 2;
     if (next == 'c') ++i_;  // \cX: a control character
-    // \p{..}, \g{..}, \k<..>, \N{..}, \o{..} and the like: skip the braces.
+    // What \p{..}, \N{..}, \o{..} and \g{..}, \g<..>, \g'..', \k.. name stands
+    // in their brackets; a \p without them names a one-letter property.
     const unsigned char open = At(i_);
-    const char close = open == '{' ? '}' : open == '<' ? '>' : open == '\'' ? '\'' : 0;
-    if (close != 0 && next != 'b' && next != 'B') {
+    const bool named = (next == 'g' || next == 'k') ? (open == '{' || open == '<' || open == '\'')
+                       : (next == 'p' || next == 'P' || next == 'N' || next == 'o') && open == '{';
+    if (named) {
+      const char close = open == '{' ? '}' : open == '<' ? '>' : '\'';
       const std::size_t end = p_.find(close, i_ + 1);
       if (end == std::string_view::npos) return false;
       i_ = end + 1;
+    } else if (next == 'p' || next == 'P') {
+      ++i_;
     }
+    // The digits of a reference or an octal character (\g-1, \12, \012) belong
+    // to it; taking them as no literal is the careful reading.
+    while ((At(i_) >= '0' && At(i_) <= '9') || ((At(i_) == '-' || At(i_) == '+') && next == 'g')) ++i_;
     return true;
   }
 
@@ -166,22 +177,28 @@ class Reader {
     return true;
   }
 
-  // [...]: a class is one character of several, never a literal.
+  // [...]: a class is one character of several, never a literal. One that
+  // holds a "[" ([:alpha:], or a "[" of its own) ends the reading: where
+  // such a class ends is PCRE2's to say.
   bool SkipClass() {
     std::size_t j = i_ + 1;
     if (At(j) == '^') ++j;
     if (At(j) == ']') ++j;
     while (j < p_.size() && At(j) != ']') {
+      if (At(j) == '[') return false;
       if (At(j) == '\\') ++j;
-      else if (At(j) == '[' && At(j + 1) == ':') {
-        const std::size_t end = p_.find(":]", j + 2);
-        if (end == std::string_view::npos) return false;
-        j = end + 1;
-      }
       ++j;
     }
     if (j >= p_.size()) return false;
     i_ = j + 1;
+    return true;
+  }
+
+  // (?#...): nothing, so a quantifier after it takes the character before it.
+  bool SkipComment() {
+    const std::size_t end = p_.find(')', i_);
+    if (end == std::string_view::npos) return false;
+    i_ = end + 1;
     return true;
   }
 
@@ -194,12 +211,6 @@ class Reader {
       const unsigned char what = At(i_ + 2);
       static constexpr std::string_view Known = ":=!<>|P'#";
       if (what == 0 || Known.find(static_cast<char>(what)) == std::string_view::npos) return false;
-      if (what == '#') {  // a comment
-        const std::size_t end = p_.find(')', i_);
-        if (end == std::string_view::npos) return false;
-        i_ = end + 1;
-        return true;
-      }
     }
     int depth = 0;
     for (std::size_t j = i_; j < p_.size(); ++j) {
@@ -214,6 +225,7 @@ class Reader {
         j = i_ - 1;
         i_ = saved;
       } else if (c == '(') {
+        if (At(j + 1) == '*') return false;  // (*ACCEPT) in a group may end the match there
         ++depth;
       } else if (c == ')' && --depth == 0) {
         i_ = j + 1;

@@ -132,6 +132,8 @@ TEST(Patterns, TheRequiredLiteralsAreEachAlternativesLongestRunNoQuantifierCanDr
       {"abc{2}de", false, {"abc"}},
       {"x[abc]yz", false, {"yz"}},
       {"[]a]bcd", false, {"bcd"}},
+      {"[[:alpha:]]bcd", false, {}},  // where a class with a "[" ends is PCRE2's to say
+      {"[:)]|bcd", false, {}},
       {"a.bb+c", false, {"bb"}},
       {"caf\xc3\xa9?s", false, {"caf"}},
       {"\xc3\xa9t\xc3\xa9", false, {"\xc3\xa9t\xc3\xa9"}},
@@ -143,11 +145,21 @@ TEST(Patterns, TheRequiredLiteralsAreEachAlternativesLongestRunNoQuantifierCanDr
       {"a|", false, {}},
       {"(?i)abc", false, {}},
       {"(*UTF)abc", false, {}},
+      {"(a(*ACCEPT))bcd", false, {}},
+      {"xy&(?#note)?z", false, {"xy"}},
       {"\\Qa.b\\E", false, {}},
       {"a{,3}bcd", false, {}},  // not read: PCRE2 decides what it is
       {"(?:ab)cde", false, {"cde"}},
       {"(?<=xy)zw", false, {"zw"}},
       {"\\p{Lu}abc", false, {"abc"}},
+      // What an escape names is no literal: a property's letter, a
+      // reference's or an octal character's digits; a quote after it is one.
+      {"\\pLabc", false, {"abc"}},
+      {"(a)\\12bc", false, {"bc"}},
+      {"\\g-1xyz", false, {"xyz"}},
+      {"\\0'ab|cd'", false, {"'ab", "cd'"}},
+      {"\\k'n'uv", false, {"uv"}},
+      {"\\pp'x|y'z", false, {"'x", "y'z"}},
       // Caseless: a-z upper-cased; k, s and non-ASCII letters left out.
       {"spin_lock", true, {"PIN_LOC"}},
       {"caf\xc3\xa9", true, {"CAF"}},
@@ -162,7 +174,7 @@ TEST(Patterns, EveryMatchHoldsThePatternsRequiredLiteral) {
   static const char* const pieces[] = {
       "a", "b", "k", "s", "ab", "ba", "\\x61", "\\.", ".", "*", "+", "?", "{2}", "{0,1}", "{1,}", "+?", "*+",
       "(", ")", "(?:", "(?=a", "(?!b", "(?<=a)", "|", "[ab]", "[^a]", "\\w", "\\b", "^", "$", "\\d",
-      "\xc3\xa9", "\xc3\x89", "\\K", "(a|b)", "\\Qab\\E", "(?i)", "K",
+      "\xc3\xa9", "\xc3\x89", "\\K", "(a|b)", "\\Qab\\E", "(?i)", "K", "[[:a:]]", "[:", ":]", "[a-]", "\\0", "'", "\\pL", "\\pp", "\\1", "(*ACCEPT)", "(?#c)", "\\k'n'",
   };
   static const char* const letters[] = {"a", "b", "k", "s", "A", "B", "K", "S", ".", "\xc3\xa9", "\xc3\x89",
                                         "\xe2\x84\xaa", "\xc5\xbf", "1", "-"};
