@@ -11,6 +11,7 @@
 #include "cli/Arguments.h"
 #include "cli/ConsolePrinter.h"
 #include "cli/ConsoleSink.h"
+#include "cli/IndexCommands.h"
 #include "cli/GrepPrinter.h"
 #include "cli/Interrupt.h"
 #include "cli/JsonPrinter.h"
@@ -52,6 +53,11 @@ Ended List(const ConsoleArguments& args, const SearchRequest& request, ConsoleSt
                    ConsoleChoices{args.CancelOnError, args.Verbose, args.Count, ::isatty(STDOUT_FILENO) == 1});
   const Text status = RunSearch(request, state, sink, files);
   streams.Finish();
+  // The final status text stays stderr's last line.
+  if (request.IndexReport) {
+    err.Flush();
+    ReportIndexUse(*request.IndexReport, args.Verbose);
+  }
   err.Write(ToUtf8(status) + "\n");
   err.Flush();
   return {state.MatchingLines, state.StopRequested, sink.ErrorShown()};
@@ -99,11 +105,14 @@ int SearchAsAsked(const ConsoleArguments& args) {
   HintedFileSystem files(posix);
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
+  IndexUse indexUse;
+  request.IndexReport = &indexUse;
   if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());
   const bool listing = args.Format == OutputFormat::Listing && !args.Quiet;
   const Ended ended = listing ? List(args, request, streams, err, files) : Print(args, request, streams, files);
 
   if (!streams.Finish()) return ExitTrouble;
+  if (!listing) ReportIndexUse(indexUse, args.Verbose);
   if (InterruptingSignal() != 0 && ended.Stopped) return ExitBySignal + InterruptingSignal();
   if (args.Quiet && ended.MatchingLines > 0) return ExitMatched;  // the first match settles it
   if (ended.ErrorShown) return ExitTrouble;
@@ -130,5 +139,6 @@ int main(int argc, char** argv) {
   }
   if (args.Help) return PrintText(ConsoleUsage);
   if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
+  if (args.Index != IndexCommand::None) return RunIndexCommand(args);
   return SearchAsAsked(args);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/text/Text.h"
@@ -39,6 +40,13 @@ struct SearchRoot {
   RootKind Kind = RootKind::Folder;
 };
 
+// What the indexes did for one search.
+struct IndexUse {
+  std::int64_t FilesSkipped = 0;  // left unread
+  bool Used = false;              // an index narrowed the search
+  std::vector<std::string> Notes;  // an index that could not be read, and why
+};
+
 struct SearchRequest {
   Text PathText;
   Text FileText;
@@ -59,6 +67,12 @@ struct SearchRequest {
   // At most so many matching lines per file (the trailing context of the
   // last is still listed); 0: no limit.
   std::int64_t MaxCount = 0;
+  // Files that the index of a tree holding the folder shows cannot match
+  // are left unread (the results stay those of a full read). Off: every
+  // file is read.
+  bool UseIndex = false;
+  // When given, told what the index did.
+  IndexUse* IndexReport = nullptr;
 };
 
 }  // namespace trovask

@@ -86,6 +86,7 @@ class FolderPlanner {
     if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
+    if (rules_.Index && rules_.Index->Skips((folder_->Real + entry.Name).c_str())) return true;
     steps_.push_back(MakeStep(StepKind::File));
     steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name);
     return true;

@@ -12,6 +12,7 @@
 #include "engine/walk/FileJob.h"
 #include "engine/match/FilePatterns.h"
 #include "engine/file/FileSystem.h"
+#include "engine/index/IndexFilter.h"
 #include "engine/walk/FolderPath.h"
 
 namespace trovask {
@@ -59,6 +60,9 @@ struct FolderRules {
   const char Separator;
   // A File Name Only text of several patterns; unset for a single mask.
   std::optional<FilePatterns> Patterns;
+  // The index, if any: a file that it shows cannot hold a matching line gets
+  // no step, as it would list nothing (see IndexFilter).
+  IndexFilter* Index = nullptr;
 };
 
 // The folder's steps: with the walk, its showing, its scan when it has a

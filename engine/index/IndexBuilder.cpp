@@ -1,0 +1,299 @@
+#include "engine/index/IndexBuilder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "engine/index/Trigrams.h"
+#include "engine/posix/PosixFileSystem.h"
+#include "engine/threads/ThreadLimit.h"
+
+namespace trovask {
+
+namespace {
+
+struct TreeFile {
+  std::string Path;
+  FileIdentity Identity;
+};
+
+FileIdentity IdentityOfStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+          st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+}
+
+// Every regular file of the tree, as a search with subfolders reaches them:
+// folders whose names begin with a dot and links to folders are not
+// entered; nor are other file systems (their files are simply read by searches).
+void ListTree(const std::string& folder, std::uint64_t device, std::vector<TreeFile>& files) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> subfolders;
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (name[0] != '.' && static_cast<std::uint64_t>(st.st_dev) == device) subfolders.push_back(prefix + entry->d_name);
+      continue;
+    }
+    if (S_ISLNK(st.st_mode) && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+    if (S_ISREG(st.st_mode)) files.push_back({prefix + entry->d_name, IdentityOfStat(st)});
+  }
+  ::closedir(dir);
+  for (const std::string& subfolder : subfolders) ListTree(subfolder, device, files);
+}
+
+bool ByIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.Device != b.Device ? a.Device < b.Device : a.Inode < b.Inode;
+}
+
+// What reading one file gave: its trigrams, coded as gaps.
+struct ReadFile {
+  FileIdentity Identity;
+  std::string Trigrams;
+  std::uint64_t Bytes = 0;
+  bool Recorded = false;
+};
+
+void CodeTrigrams(const std::vector<std::uint32_t>& trigrams, std::string& out) {
+  std::uint32_t last = 0;
+  for (const std::uint32_t t : trigrams) {
+    PutVarint(out, t - last);
+    last = t;
+  }
+}
+
+template <typename Each>
+void EachCoded(const std::string& coded, Each each) {
+  std::uint32_t last = 0;
+  std::size_t at = 0;
+  while (at < coded.size()) {
+    std::uint32_t gap = 0;
+    int shift = 0;
+    unsigned char byte;
+    do {
+      byte = static_cast<unsigned char>(coded[at++]);
+      gap |= static_cast<std::uint32_t>(byte & 0x7f) << shift;
+      shift += 7;
+    } while (byte & 0x80);
+    last += gap;
+    each(last);
+  }
+}
+
+// Reads the files on several threads.
+void ReadAll(const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read, std::int64_t settledBefore,
+             unsigned threads, const IndexProgress& progress) {
+  read.resize(toRead.size());
+  std::atomic<std::size_t> next{0}, done{0};
+  auto work = [&] {
+    PosixFileSystem files;
+    TrigramCollector collector;
+    std::vector<std::uint32_t> trigrams;
+    for (std::size_t at; (at = next.fetch_add(1)) < toRead.size(); done.fetch_add(1)) {
+      const TreeFile& file = toRead[at];
+      ReadFile& out = read[at];
+      out.Identity = file.Identity;
+      int error = 0;
+      auto reader = files.OpenFile(file.Path, error);
+      if (!reader) continue;
+      bool whole = collector.Collect(*reader, trigrams, out.Bytes);
+      reader->Close();
+      FileIdentity after;
+      // Recorded only when it was not changed while read, nor just before.
+      if (!whole || !IdentityOfPath(file.Path.c_str(), after) || !(after == file.Identity) ||
+          after.ChangedNs >= settledBefore)
+        continue;
+      CodeTrigrams(trigrams, out.Trigrams);
+      out.Recorded = true;
+    }
+  };
+  std::vector<std::thread> started;
+  for (unsigned n = 1; n < threads; ++n) started.emplace_back(work);
+  if (!progress) {
+    work();
+  } else {
+    std::thread own(work);
+    while (done.load() < toRead.size()) {
+      progress(done.load(), toRead.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    own.join();
+    progress(toRead.size(), toRead.size());
+  }
+  for (std::thread& thread : started) thread.join();
+}
+
+// The trigrams' posting lists in ascending order: the kept files' from the
+// old index, their positions moved to the new table, merged with the read ones'.
+class MergedPostings : public PostingSource {
+ public:
+  MergedPostings(const IndexFile* previous, std::vector<std::int64_t> moved, std::vector<std::uint32_t> newTrigrams,
+                 std::vector<std::uint64_t> newStarts, std::vector<std::uint32_t> newPositions)
+      : previous_(previous),
+        moved_(std::move(moved)),
+        newTrigrams_(std::move(newTrigrams)),
+        newStarts_(std::move(newStarts)),
+        newPositions_(std::move(newPositions)) {}
+
+  bool Next(std::uint32_t& trigram, std::vector<std::uint32_t>& positions) override {
+    const std::size_t oldCount = previous_ ? previous_->Header().TrigramCount : 0;
+    if (oldAt_ >= oldCount && newAt_ >= newTrigrams_.size()) return false;
+    const bool takeOld = oldAt_ < oldCount &&
+                         (newAt_ >= newTrigrams_.size() || previous_->Entries()[oldAt_].Trigram <= newTrigrams_[newAt_]);
+    const bool takeNew = newAt_ < newTrigrams_.size() &&
+                         (oldAt_ >= oldCount || newTrigrams_[newAt_] <= previous_->Entries()[oldAt_].Trigram);
+    positions.clear();
+    if (takeOld) {
+      const TrigramEntry& entry = previous_->Entries()[oldAt_++];
+      trigram = entry.Trigram;
+      if (!previous_->PostingsOf(entry, old_)) {
+        damaged_ = true;
+        return false;
+      }
+      for (const std::uint32_t position : old_)
+        if (moved_[position] >= 0) positions.push_back(static_cast<std::uint32_t>(moved_[position]));
+    }
+    if (takeNew) {
+      trigram = newTrigrams_[newAt_];
+      const std::size_t middle = positions.size();
+      positions.insert(positions.end(), newPositions_.begin() + newStarts_[newAt_],
+                       newPositions_.begin() + newStarts_[newAt_ + 1]);
+      std::inplace_merge(positions.begin(), positions.begin() + middle, positions.end());
+      ++newAt_;
+    }
+    return true;
+  }
+  bool Failed() const override { return damaged_; }
+
+ private:
+  const IndexFile* previous_;
+  std::vector<std::int64_t> moved_;  // old position to new, -1 when dropped
+  std::vector<std::uint32_t> newTrigrams_;
+  std::vector<std::uint64_t> newStarts_;
+  std::vector<std::uint32_t> newPositions_;
+  std::vector<std::uint32_t> old_;
+  std::size_t oldAt_ = 0, newAt_ = 0;
+  bool damaged_ = false;
+};
+
+}  // namespace
+
+std::int64_t WallClockNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+bool IdentityOfPath(const char* path, FileIdentity& identity) {
+  struct stat st {};
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  identity = IdentityOfStat(st);
+  return true;
+}
+
+bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std::string& reason) {
+  const std::int64_t started = WallClockNs();
+  struct stat rootStat {};
+  if (::stat(request.Root.c_str(), &rootStat) != 0 || !S_ISDIR(rootStat.st_mode)) {
+    reason = "not a folder";
+    return false;
+  }
+  std::vector<TreeFile> tree;
+  ListTree(request.Root, static_cast<std::uint64_t>(rootStat.st_dev), tree);
+  std::sort(tree.begin(), tree.end(), [](const TreeFile& a, const TreeFile& b) { return ByIdentity(a.Identity, b.Identity); });
+  // A file reached twice (a hard link, a link to a file) is read once.
+  tree.erase(std::unique(tree.begin(), tree.end(),
+                         [](const TreeFile& a, const TreeFile& b) { return !ByIdentity(a.Identity, b.Identity) && !ByIdentity(b.Identity, a.Identity); }),
+             tree.end());
+  report = {};
+  report.FilesSeen = tree.size();
+
+  // Kept: recorded in the old index with the same identity.
+  const IndexFile* previous = request.Previous;
+  std::vector<std::int64_t> keptAt(tree.size(), -1);
+  std::vector<TreeFile> toRead;
+  for (std::size_t at = 0; at < tree.size(); ++at) {
+    const FileIdentity& id = tree[at].Identity;
+    const std::int64_t old = previous ? previous->Find(id.Device, id.Inode) : -1;
+    if (old >= 0 && IdentityOf(previous->File(static_cast<std::size_t>(old))) == id) keptAt[at] = old;
+    else toRead.push_back(tree[at]);
+  }
+  std::vector<ReadFile> read;
+  const unsigned threads = request.Threads ? request.Threads : std::min<unsigned>(UsableCores(), MostSearchThreads);
+  ReadAll(toRead, read, started - request.Settled, std::max(threads, 1u), request.Progress);
+  report.FilesRead = toRead.size();
+
+  // The new file table, in identity order; where each old and each read file went.
+  IndexContents contents;
+  contents.Root = request.Root;
+  contents.BuiltNs = started;
+  contents.FilesSeen = tree.size();
+  std::vector<std::int64_t> moved(previous ? previous->FileCount() : 0, -1);
+  std::vector<std::pair<std::uint32_t, const ReadFile*>> readPlaced;
+  std::size_t readAt = 0;
+  for (std::size_t at = 0; at < tree.size(); ++at) {
+    const auto position = static_cast<std::uint32_t>(contents.Files.size());
+    if (keptAt[at] >= 0) {
+      moved[static_cast<std::size_t>(keptAt[at])] = position;
+      contents.Files.push_back(previous->File(static_cast<std::size_t>(keptAt[at])));
+      ++report.FilesKept;
+      continue;
+    }
+    const ReadFile& file = read[readAt++];
+    if (!file.Recorded) {
+      ++report.FilesLeftOut;
+      continue;
+    }
+    readPlaced.emplace_back(position, &file);
+    contents.Files.push_back(RecordOf(file.Identity));
+  }
+  for (const FileRecord& file : contents.Files) report.TextBytes += file.Size;
+  contents.BytesRead = report.TextBytes;
+
+  // The read files' postings, by a counting sort on the trigram.
+  std::vector<std::uint32_t> counts(TrigramSpace, 0);
+  for (const auto& [position, file] : readPlaced) EachCoded(file->Trigrams, [&](std::uint32_t t) { ++counts[t]; });
+  std::vector<std::uint32_t> newTrigrams;
+  std::vector<std::uint64_t> newStarts{0};
+  std::vector<std::uint32_t> slot(TrigramSpace, 0);
+  for (std::uint32_t t = 0; t < TrigramSpace; ++t) {
+    if (!counts[t]) continue;
+    slot[t] = static_cast<std::uint32_t>(newTrigrams.size());
+    newTrigrams.push_back(t);
+    newStarts.push_back(newStarts.back() + counts[t]);
+  }
+  counts = {};
+  std::vector<std::uint64_t> fill(newStarts.begin(), newStarts.end() - 1);
+  std::vector<std::uint32_t> newPositions(newStarts.back());
+  for (const auto& [position, file] : readPlaced)
+    EachCoded(file->Trigrams, [&, position = position](std::uint32_t t) { newPositions[fill[slot[t]]++] = position; });
+  slot = {};
+  fill = {};
+  read = {};
+
+  MergedPostings postings(previous, std::move(moved), std::move(newTrigrams), std::move(newStarts), std::move(newPositions));
+  if (!WriteIndexFile(request.IndexPath, contents, postings, reason)) {
+    if (!postings.Failed()) return false;
+    // The old index was damaged after all: build anew from the tree alone.
+    IndexBuildRequest fresh = request;
+    fresh.Previous = nullptr;
+    return BuildIndex(fresh, report, reason);
+  }
+  struct stat written {};
+  if (::stat(request.IndexPath.c_str(), &written) == 0) report.IndexBytes = static_cast<std::uint64_t>(written.st_size);
+  return true;
+}
+
+}  // namespace trovask

@@ -1,0 +1,41 @@
+// What an index tells one search: which files cannot hold a matching line.
+// A file is skipped unread only when its identity is the one the index
+// recorded and its recorded trigrams lack some that every matching line
+// needs; every other file is read and searched.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/api/SearchRequest.h"
+#include "engine/index/IndexFormat.h"
+#include "engine/match/SearchTerms.h"
+
+namespace trovask {
+
+class IndexFilter {
+ public:
+  // nullptr when the search's strings give the index nothing to go on (a
+  // string shorter than three bytes among those of which any one will do,
+  // or none of three bytes); also, with a note, when the index is damaged.
+  static std::unique_ptr<IndexFilter> For(std::shared_ptr<IndexFile> index, const SearchTerms& terms,
+                                          const SearchOptions& options, std::string& note);
+
+  // Whether the file at this path can be left unread. Called on several
+  // threads at once.
+  bool Skips(const char* path);
+  std::int64_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
+
+ private:
+  explicit IndexFilter(std::shared_ptr<IndexFile> index) : index_(std::move(index)) {}
+  bool MayHold(std::size_t position) const { return (mayHold_[position >> 6] >> (position & 63)) & 1; }
+
+  std::shared_ptr<IndexFile> index_;
+  std::vector<std::uint64_t> mayHold_;  // one bit per recorded file: it may hold a matching line
+  std::atomic<std::int64_t> skipped_{0};
+};
+
+}  // namespace trovask

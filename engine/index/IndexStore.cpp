@@ -1,0 +1,104 @@
+#include "engine/index/IndexStore.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace trovask {
+
+std::string IndexFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return std::string(cache) + "/trovask";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/trovask";
+  return {};
+}
+
+std::string IndexPathOf(const std::string& root) {
+  char name[40];
+  std::snprintf(name, sizeof name, "/%016llx.index", static_cast<unsigned long long>(HashBytes(root.data(), root.size())));
+  return IndexFolder() + name;
+}
+
+std::string RealFolder(const std::string& folder) {
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (!real) return {};
+  std::string path = real;
+  std::free(real);
+  return path;
+}
+
+bool MakeIndexFolder(std::string& reason) {
+  const std::string folder = IndexFolder();
+  if (folder.empty()) {
+    reason = "neither XDG_CACHE_HOME nor HOME is set";
+    return false;
+  }
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      reason = part + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::string& note) {
+  if (IndexFolder().empty() || realFolder.empty() || realFolder[0] != '/') return nullptr;
+  std::string root = realFolder;
+  for (;;) {
+    const std::string path = IndexPathOf(root);
+    if (::access(path.c_str(), F_OK) == 0) {
+      auto index = std::make_shared<IndexFile>();
+      std::string reason;
+      if (index->Open(path, reason)) {
+        if (index->Root() == root) return index;
+      } else {
+        note = "the index of " + root + " cannot be read (" + reason + "); searching without it";
+        return nullptr;
+      }
+    }
+    if (root == "/") return nullptr;
+    const std::size_t slash = root.rfind('/');
+    root = slash == 0 ? "/" : root.substr(0, slash);
+  }
+}
+
+std::vector<IndexListing> ListIndexes() {
+  std::vector<IndexListing> listed;
+  const std::string folder = IndexFolder();
+  DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  if (!dir) return listed;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() < 6 || name.compare(name.size() - 6, 6, ".index") != 0) continue;
+    IndexListing item;
+    item.Path = folder + "/" + name;
+    struct stat st {};
+    if (::stat(item.Path.c_str(), &st) == 0) item.Size = static_cast<std::uint64_t>(st.st_size);
+    IndexFile index;
+    if (index.Open(item.Path, item.Problem)) {
+      item.Root = index.Root();
+      item.Files = index.FileCount();
+      item.TextBytes = index.Header().BytesRead;
+      item.BuiltNs = index.Header().BuiltNs;
+    }
+    listed.push_back(std::move(item));
+  }
+  ::closedir(dir);
+  std::sort(listed.begin(), listed.end(), [](const IndexListing& a, const IndexListing& b) {
+    return a.Root != b.Root ? a.Root < b.Root : a.Path < b.Path;
+  });
+  return listed;
+}
+
+}  // namespace trovask
