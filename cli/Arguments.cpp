@@ -36,6 +36,8 @@ const char* const ConsoleUsage =
     "      --direct-order      with --in-order: the strings follow each other directly\n"
     "      --ignore-at         skip folders whose path holds '@'\n"
     "  -v, --invert-match      list the lines that do not match instead\n"
+    "  -a, --text              every byte is text: a zero byte does not end a\n"
+    "                          line's text, nor a 0x1A byte the file\n"
     "  -m, --max-count=N       at most N matching lines per file, N >= 1\n"
     "  -e, --strings=STRINGS   the strings to search for; every operand is then a\n"
     "                          PATH (given more than once: all strings count)\n"
@@ -97,7 +99,7 @@ enum LongOnly : int {
   BuildIndex, IndexStatus, DropIndex, NoIndex,
 };
 
-constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:ve:g:";  // ':' first: a missing value is told apart
+constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:vae:g:";  // ':' first: a missing value is told apart
 constexpr int MostContextLines = 1000;  // held back per file at most: bounded memory
 
 constexpr option LongFlags[] = {
@@ -117,6 +119,7 @@ constexpr option LongFlags[] = {
     {"silent", no_argument, nullptr, 'q'},
     {"max-count", required_argument, nullptr, 'm'},
     {"invert-match", no_argument, nullptr, 'v'},
+    {"text", no_argument, nullptr, 'a'},
     {"strings", required_argument, nullptr, 'e'},
     {"glob", required_argument, nullptr, 'g'},
     {"in-order", no_argument, nullptr, InOrder},
@@ -244,6 +247,7 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case 'c': a.Count = true; break;
     case 'q': a.Quiet = true; break;
     case 'v': a.Request.InvertMatch = true; break;
+    case 'a': a.Request.EveryByteText = true; break;
     case 'm':
       if (!ParseNumber<std::int64_t>(value, 1, INT64_MAX, a.Request.MaxCount))
         return "invalid maximum count " + Quoted(text) + " (a whole number from 1)";

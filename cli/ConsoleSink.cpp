@@ -60,7 +60,8 @@ void ConsoleSink::AddListed(const Fact& fact, Text& text) {
 void ConsoleSink::AddListedLine(const Fact& fact, std::string_view prefix) {
   if (choices_.Count) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(fact.Bytes.data());
-  if (!IsAscii(bytes, fact.Bytes.size()) || (choices_.MarkControls && HasMarkedControl(fact.Bytes))) {
+  if (!IsAscii(bytes, fact.Bytes.size()) || HoldsMarkedBytes(fact.Bytes) ||
+      (choices_.MarkControls && HasMarkedControl(fact.Bytes))) {
     ResultSink::AddListedLine(fact, prefix);
     return;
   }

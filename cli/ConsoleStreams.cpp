@@ -55,7 +55,7 @@ void ConsoleStreams::ReportError(std::string_view path, int error, std::string_v
 }
 
 void ConsoleStreams::CheckOutput() {
-  if (!out_.Failed() || failureReported_) return;
+  if (!out_.Failed() || out_.Cancelled() || failureReported_) return;
   failureReported_ = true;
   const std::string line = WriteErrorText(out_.Error());
   err_.Write(line);

@@ -24,7 +24,10 @@ class ConsoleStreams {
   // the reason is not known (error 0).
   void ReportError(std::string_view path, int error, std::string_view message);
   bool Failed() const { return out_.Failed(); }
-  // Flushes stdout; false, with the write error reported, when any write failed.
+  // The user's stop ended a write to stdout that waited for its reader.
+  bool Cancelled() const { return out_.Cancelled(); }
+  // Flushes stdout; false, with the write error reported, when any write
+  // failed (a write the user's stop ended is not reported).
   bool Finish();
 
  private:

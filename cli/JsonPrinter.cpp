@@ -97,6 +97,16 @@ void JsonPrinter::PrintError(const EventPath& path, int error, const Text& messa
   Print();
 }
 
+namespace {
+
+Text JoinedWarning(const RunWarning& warning) {
+  Text joined = warning.First + u" - " + warning.Second;
+  for (const Text& line : warning.More) joined += u", " + line;
+  return joined;
+}
+
+}  // namespace
+
 void JsonPrinter::RunEnds(const RunTotals& totals) {
   json_.Begin();
   json_.Key("type");
@@ -111,8 +121,15 @@ void JsonPrinter::RunEnds(const RunTotals& totals) {
   json_.Number(totals.LongestLine);
   json_.Key("warnings");
   json_.BeginArray();
-  for (const RunWarning& warning : warnings_.Warnings(totals)) json_.String(ToUtf8(warning.First + u" - " + warning.Second));
+  for (const RunWarning& warning : warnings_.Warnings(totals)) json_.String(ToUtf8(JoinedWarning(warning)));
   json_.EndArray();
+  json_.Key("left_out");
+  json_.BeginObject();
+  for (const LeftOutKind& kind : LeftOutKinds()) {
+    json_.Key(kind.JsonName);
+    json_.Number(totals.LeftOut.*kind.Count);
+  }
+  json_.EndObject();
   Print();
 }
 

@@ -2,8 +2,12 @@
 // retried after EINTR and after a short write, so that a signal can neither
 // lose nor cut what was found (stdio drops its whole buffer on such an
 // error). The first failure is kept; what comes after it is dropped.
+// To a pipe, a socket or a terminal, a write that would wait for a reader
+// waits so that the user's stop ends it (see StopWake): the output then
+// ends where the reader stopped taking it, and Cancelled() tells.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,8 @@ class Output {
 
   bool Failed() const { return error_ != 0; }
   int Error() const { return error_; }  // the errno of the first failure
+  // The user's stop ended a write that waited for room: no write error.
+  bool Cancelled() const { return error_ == ECANCELED; }
 
  private:
   void WriteAll(const char* data, std::size_t size);
@@ -36,6 +42,8 @@ class Output {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   bool lineBuffered_;
+  bool mayBlock_;  // a pipe, socket or terminal: a write may wait for long
+  std::size_t pipeCapacity_;  // of a pipe; 0 for anything else
   int error_ = 0;
 };
 

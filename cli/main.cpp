@@ -17,6 +17,7 @@
 #include "cli/JsonPrinter.h"
 #include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
+#include "engine/print/ListingTexts.h"
 #include "engine/run/SearchRun.h"
 #include "engine/threads/ThreadLimit.h"
 #include "TrovaskVersion.h"
@@ -63,10 +64,16 @@ Ended List(const ConsoleArguments& args, const SearchRequest& request, ConsoleSt
   return {state.MatchingLines, state.StopRequested, sink.ErrorShown()};
 }
 
-Ended Print(const ConsoleArguments& args, const SearchRequest& request, ConsoleStreams& streams,
+// A stop that ended a write to stdout left the printer's summary unwritten:
+// it goes to stderr, as the listing's status text does.
+Ended Print(const ConsoleArguments& args, const SearchRequest& request, ConsoleStreams& streams, Output& err,
             FileSystem& files) {
   const auto printer = MakePrinter(args, streams);
   const RunTotals totals = trovask::Search(request, *printer, files);
+  if (streams.Cancelled()) {
+    err.Write(ToUtf8(SummaryText(totals.MatchingLines, totals.MatchingFiles, true)) + "\n");
+    err.Flush();
+  }
   return {totals.MatchingLines, totals.Interrupted || printer->Cancelled(), printer->ErrorShown()};
 }
 
@@ -109,9 +116,9 @@ int SearchAsAsked(const ConsoleArguments& args) {
   request.IndexReport = &indexUse;
   if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());
   const bool listing = args.Format == OutputFormat::Listing && !args.Quiet;
-  const Ended ended = listing ? List(args, request, streams, err, files) : Print(args, request, streams, files);
+  const Ended ended = listing ? List(args, request, streams, err, files) : Print(args, request, streams, err, files);
 
-  if (!streams.Finish()) return ExitTrouble;
+  if (!streams.Finish() && !streams.Cancelled()) return ExitTrouble;
   if (!listing) ReportIndexUse(indexUse, args.Verbose);
   if (InterruptingSignal() != 0 && ended.Stopped) return ExitBySignal + InterruptingSignal();
   if (args.Quiet && ended.MatchingLines > 0) return ExitMatched;  // the first match settles it

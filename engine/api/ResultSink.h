@@ -44,8 +44,9 @@ struct Fact {
   // own bytes). NoFileFound: the folder's true path and the mask as typed.
   // FolderError: the folder's true path, as given.
   std::string_view Path;
-  // Match, Context: the piece's bytes up to its first zero byte, without its
-  // final LF (CR bytes are already dropped; no listing limit applies).
+  // Match, Context: the piece's bytes up to its first zero byte (all of
+  // them when every byte is text), without its final LF (CR bytes are
+  // already dropped; no listing limit applies).
   std::string_view Bytes;
   // Match, Context: the line's number as the listing shows it (pieces of a
   // long line count as lines). Always counted with context, or while the
@@ -58,8 +59,12 @@ struct Fact {
 
 
 // A file's listed line as text: the ASCII prefix, then the line's bytes as
-// file text (see AppendFileText), appended to `text`.
+// file text (see AppendFileText), appended to `text`. A zero byte and a
+// 0x1A byte, which a line holds only when every byte is text, are listed as
+// their visible marks (U+2400, U+241A).
 void AppendListedLine(const Fact& fact, std::string_view prefix, Text& text);
+// Whether a line's bytes hold a byte that is listed as a mark.
+bool HoldsMarkedBytes(std::string_view bytes);
 
 // Every operation but StopAsked is called by one thread at a time, in the order of
 // the listing, though not always by the same thread: the search's threads

@@ -42,12 +42,31 @@ struct FileError {
   std::int64_t Matches = 0;  // of the file's lines or pieces, those that matched before it failed
 };
 
+// What the program's rules passed over, as far as the run went in walk
+// order: text it did not search, and folders it did not enter.
+struct LeftOutCounts {
+  std::int64_t ZeroByteLines = 0;      // lines whose text a zero byte ended
+  std::int64_t EndedAt1aFiles = 0;     // files that a 0x1A byte ended before their last byte
+  std::int64_t CutUnsizedFiles = 0;    // files of unknown size read only in part
+  std::int64_t DotFolders = 0;         // folders whose names begin with a dot
+  std::int64_t ExcludedFolders = 0;    // folders that a "!name/" pattern leaves out
+  std::int64_t UnlistableFolders = 0;  // folders of the walk that could not be listed
+  std::int64_t LinksNotFollowed = 0;   // links to folders
+  std::int64_t Utf16Files = 0;         // files that look like UTF-16 text but have no byte-order mark
+
+  bool Any() const {
+    return ZeroByteLines || EndedAt1aFiles || CutUnsizedFiles || DotFolders || ExcludedFolders ||
+           UnlistableFolders || LinksNotFollowed || Utf16Files;
+  }
+};
+
 // What the run found, at its end.
 struct RunTotals {
   std::int64_t MatchingLines = 0;
   std::int64_t MatchingFiles = 0;
   std::int64_t LongestLine = 0;  // exact only when the sink's NeedsExactLongest()
   bool Interrupted = false;      // the sink's StopAsked() ended the run
+  LeftOutCounts LeftOut{};
 };
 
 // Every event is reported by one thread at a time, in walk order, though not

@@ -67,6 +67,9 @@ struct SearchRequest {
   // At most so many matching lines per file (the trailing context of the
   // last is still listed); 0: no limit.
   std::int64_t MaxCount = 0;
+  // Every byte is text: a zero byte does not end a line's text, nor a 0x1A
+  // byte the file (both are listed as visible marks).
+  bool EveryByteText = false;
   // Files that the index of a tree holding the folder shows cannot match
   // are left unread (the results stay those of a full read). Off: every
   // file is read.

@@ -1,6 +1,8 @@
 // What the search of one file found, held until the walk lists it in order.
 #pragma once
 
+#include "engine/file/PieceReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,8 @@ struct FileOutcome {
   bool EndedEarly = false;  // the search ended before the file's end (a Stop)
   int Error = 0;  // the system's reason for the failure (errno), 0 when none is known
   std::int64_t Longest = 0;  // the file's longest line, as far as it was read
+  ReadLeftOut LeftOut;       // what the text rules passed over, as far as it was read
+  bool UnmarkedUtf16 = false;  // looks like UTF-16 text but has no byte-order mark
 };
 
 }  // namespace trovask

@@ -10,7 +10,7 @@ class MatchingEntries : public DirectorySearch {
  public:
   MatchingEntries(FolderListing all, Text mask) : all_(std::move(all)), mask_(std::move(mask)) {}
   std::optional<DirEntry> Next() override {
-    while (next_ < all_->size()) {
+    while (all_ && next_ < all_->size()) {
       const DirEntry& entry = (*all_)[next_++];
       if (MaskMatches(mask_, entry.Name)) return entry;
     }

@@ -67,6 +67,10 @@ class FileReader {
   // The file's size when it was opened; 0 when it was empty or its size is
   // not known (procfs, sysfs, standard input).
   virtual std::uint64_t SizeAtOpen() const { return 0; }
+  // The last Read gave nothing because the search is to stop: a wait for
+  // more of a pipe or a terminal that the user's stop ended. What was read
+  // before it stays; the line it cut is not a line.
+  virtual bool Interrupted() const { return false; }
 };
 
 // A file whose size is 0 when it is opened (procfs, sysfs: the size is not
@@ -82,8 +86,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual PathStyle Style() const = 0;
   // Every entry of the folder, given with its final separator (empty: the
-  // current folder); an empty listing when it cannot be listed. Called on
-  // several threads at once.
+  // current folder); nullptr when it cannot be listed. Called on several
+  // threads at once.
   virtual FolderListing ListFolder(const std::string& folder) = 0;
   // pattern: a folder path with its final separator followed by a wildcard
   // mask (see MaskMatches): the entries of its listing that the mask matches.

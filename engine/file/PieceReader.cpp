@@ -16,8 +16,8 @@ std::size_t CutPiece(const unsigned char* data, std::size_t size, bool& endsAtLi
 }
 
 PieceReader::PieceReader(FileReader& file, std::vector<unsigned char>& block,
-                         std::function<void()> betweenReads)
-    : file_(file), block_(block), betweenReads_(std::move(betweenReads)) {
+                         std::function<void()> betweenReads, ByteRules rules)
+    : file_(file), block_(block), betweenReads_(std::move(betweenReads)), rules_(rules) {
   // Room to place the first byte of every read where CopyAlignment wants it.
   const std::size_t size = ReadBlockSize + PieceLimit + 2 * CopyAlignment;
   if (block_.size() < size) block_.resize(size);
@@ -48,10 +48,13 @@ bool PieceReader::Next(Piece& piece) {
     const std::size_t size = CutPiece(start, available, endsAtLineFeed);
     if (endsAtLineFeed || available >= PieceLimit || (atEnd_ && available > 0)) {
       piece = {start, size};
-      begin_ += size;
+      Consume(size);
       return true;
     }
-    if (atEnd_ || !Refill()) return false;
+    if (atEnd_ || !Refill()) {
+      reachedEnd_ = atEnd_;
+      return false;
+    }
   }
 }
 
@@ -78,9 +81,10 @@ bool PieceReader::Refill() {
   fileOffset_ += got;
   if (got == 0) {
     atEnd_ = true;
+    if (file_.Interrupted()) end_ = begin_;  // a partial line, cut by the stop
     return end_ > begin_;
   }
-  end_ = Clean(end_, end_ + got);
+  end_ = rules_ == ByteRules::EveryByte ? CleanEveryByte(end_, end_ + got) : Clean(end_, end_ + got);
   return true;
 }
 
@@ -89,6 +93,7 @@ std::size_t PieceReader::Clean(std::size_t from, std::size_t to) {
   unsigned char* data = block_.data();
   const SpecialBytes special = FindSpecialBytes(data + from, to - from);
   if (from + special.EndOfFile < to) {
+    cutAt1a_ = BytesFollow(fileOffset_ - (to - from) + special.EndOfFile, to - from - special.EndOfFile - 1);
     to = from + special.EndOfFile;
     atEnd_ = true;
   }
@@ -98,6 +103,61 @@ std::size_t PieceReader::Clean(std::size_t from, std::size_t to) {
       zeroEnd_ = static_cast<const unsigned char*>(zero) - data + 1;
   }
   return to;
+}
+
+// Whether the file holds bytes after its 0x1A at `offset`, `after` of them
+// in the same read (a 0x1A as the file's very last byte hides nothing):
+// told by the file's size where it is known, so that the answer is the same
+// however the reads are cut, else by the read and one more.
+bool PieceReader::BytesFollow(std::uint64_t offset, std::size_t after) const {
+  const std::uint64_t size = file_.SizeAtOpen();
+  if (size > 0) return offset + 1 < size;
+  if (after > 0) return true;
+  unsigned char probe = 0;  // the 0x1A ends the reading anyway
+  return file_.Read(&probe, 1) > 0;
+}
+
+// Every byte is text: only CR bytes are dropped.
+std::size_t PieceReader::CleanEveryByte(std::size_t from, std::size_t to) {
+  unsigned char* data = block_.data();
+  return std::memchr(data + from, '\r', to - from) ? DropCarriageReturns(data, from, to) : to;
+}
+
+void PieceReader::Consume(std::size_t size) {
+  if (zeroLineOpen_ || zeroEnd_ > begin_) CountZeroByteLines(begin_, begin_ + size);
+  begin_ += size;
+}
+
+// Only of a file read to its end: a search that ends early may have been
+// handed more or fewer bytes past its last piece, as its reads were cut.
+ReadLeftOut PieceReader::LeftOut() const {
+  if (!reachedEnd_) return {};
+  return {zeroLines_, cutAt1a_};
+}
+
+// Counts each line that holds a zero byte once, also when it is handed out
+// in several parts.
+void PieceReader::CountZeroByteLines(std::size_t from, std::size_t to) {
+  const unsigned char* data = block_.data();
+  std::size_t at = from;
+  if (zeroLineOpen_) {
+    const void* lf = std::memchr(data + at, '\n', to - at);
+    if (!lf) return;
+    zeroLineOpen_ = false;
+    at = static_cast<const unsigned char*>(lf) - data + 1;
+  }
+  while (at < to) {
+    const void* zero = std::memchr(data + at, 0, to - at);
+    if (!zero) return;
+    ++zeroLines_;
+    const auto* z = static_cast<const unsigned char*>(zero);
+    const void* lf = std::memchr(z, '\n', to - (z - data));
+    if (!lf) {
+      zeroLineOpen_ = true;
+      return;
+    }
+    at = static_cast<const unsigned char*>(lf) - data + 1;
+  }
 }
 
 }  // namespace trovask

@@ -14,11 +14,26 @@ constexpr char32_t Replacement = 0xFFFD;          // for a unit that is no chara
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// UTF-16 text without a mark, as ASCII text in it is: in each of its first
+// units the high byte is zero and the low one is not.
+bool LooksLikeUnmarkedUtf16(const unsigned char* bytes, std::size_t size) {
+  constexpr std::size_t UnitsLookedAt = 128;
+  const std::size_t units = std::min(size / 2, UnitsLookedAt);
+  if (units < 2) return false;
+  const bool little = bytes[1] == 0;  // LE: the high byte comes second
+  for (std::size_t i = 0; i < units; ++i) {
+    const unsigned char high = bytes[2 * i + (little ? 1 : 0)], low = bytes[2 * i + (little ? 0 : 1)];
+    if (high != 0 || low == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DecodingReader::Start(FileReader& inner) {
   inner_ = &inner;
   mode_ = Mode::Unknown;
+  unmarkedUtf16_ = false;
   at_ = end_ = 0;
   out_.clear();
   outAt_ = 0;
@@ -59,6 +74,7 @@ std::size_t DecodingReader::FirstRead(unsigned char* buffer, std::size_t size) {
     if (got == 3) return inner_->Read(buffer, size);  // 0 only at the file's end
     return got - 3;
   }
+  unmarkedUtf16_ = got >= 4 && (buffer[0] == 0 || buffer[1] == 0) && LooksLikeUnmarkedUtf16(buffer, got);
   return got;
 }
 

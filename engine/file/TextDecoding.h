@@ -27,12 +27,16 @@ class DecodingReader : public FileReader {
   bool Close() override { return inner_->Close(); }
   int Error() const override { return inner_->Error(); }
   bool Cut() const override { return inner_->Cut(); }
+  bool Interrupted() const override { return inner_->Interrupted(); }
   // The text's size differs from the file's once a mark is found.
   std::uint64_t SizeAtOpen() const override { return mode_ == Mode::AsItIs ? inner_->SizeAtOpen() : 0; }
 
   // What the first bytes said; known after the first Read.
   enum class Mode : std::uint8_t { Unknown, AsItIs, Utf8Marked, Utf16Le, Utf16Be };
   Mode Found() const { return mode_; }
+  // The file has no mark but its first bytes look like UTF-16 text: it is
+  // read as it is (its zero bytes end its lines' text).
+  bool LooksUnmarkedUtf16() const { return unmarkedUtf16_; }
 
  private:
   std::size_t FirstRead(unsigned char* buffer, std::size_t size);
@@ -44,6 +48,7 @@ class DecodingReader : public FileReader {
 
   FileReader* inner_ = nullptr;
   Mode mode_ = Mode::Unknown;
+  bool unmarkedUtf16_ = false;
   std::vector<unsigned char> raw_;  // UTF-16 bytes read and not yet decoded: [at_, end_)
   std::size_t at_ = 0, end_ = 0;
   std::string out_;  // UTF-8 decoded and not yet handed out

@@ -48,7 +48,11 @@ bool TrigramCollector::Collect(FileReader& opened, std::vector<std::uint32_t>& t
     if (size > 0 && piece.Data[size - 1] == '\n') --size;
     Add(piece.Data, size);
   }
-  if (file.ReadFailed() || file.Cut()) whole = false;
+  // A file where the text rules pass something over counts in the search's
+  // left-out totals: it is read by every search.
+  const ReadLeftOut left = reader.LeftOut();
+  if (file.ReadFailed() || file.Cut() || left.ZeroByteLines > 0 || left.EndedAt1a || file.LooksUnmarkedUtf16())
+    whole = false;
   for (const std::uint32_t t : found_) seen_[t >> 6] = 0;
   if (!whole) return false;
   trigrams.assign(found_.begin(), found_.end());

@@ -24,8 +24,9 @@ class TrigramCollector {
   TrigramCollector();
   // Reads the file as a search reads it (its decoding, CR dropped, 0x1A
   // its end, pieces of a line) and gives its trigrams, ascending. False when
-  // the file could not be read whole, or holds a piece as long as a piece
-  // can be: a search measures such lines, and the file must be read.
+  // the file could not be read whole, holds a piece as long as a piece can
+  // be (a search measures such lines), or has text that the reading rules
+  // pass over (a search counts it): such a file must be read.
   bool Collect(FileReader& file, std::vector<std::uint32_t>& trigrams, std::uint64_t& bytesRead);
 
  private:

@@ -28,7 +28,14 @@ static_assert(2 * LongLineStride - 1 <= PieceLimit - 1);
 bool FileSearch::Run(FileReader& file) {
   lineNumber_ = 1;
   ended_ = false;
-  PieceReader reader(file, context_.ReadBlock, [this] { ended_ = ended_ || !listener_.BetweenReads(); });
+  PieceReader reader(file, context_.ReadBlock, [this] { ended_ = ended_ || !listener_.BetweenReads(); },
+                     context_.Rules);
+  const bool goOn = RunPieces(reader);
+  leftOut_ = reader.LeftOut();
+  return goOn;
+}
+
+bool FileSearch::RunPieces(PieceReader& reader) {
   // Inverted, the lines that cannot match are listed: the prefilter would pass them over.
   const bool prefilter = prefilter_.Enabled() && !context_.Selection.InvertMatch;
   for (;;) {
@@ -37,14 +44,14 @@ bool FileSearch::Run(FileReader& file) {
     const unsigned char* lastLineFeed = FindLastLineFeed(available.Data, available.Size);
     if (lastLineFeed && prefilter) {
       const std::size_t size = lastLineFeed - available.Data + 1;
-      const bool goOn = WholeLines(available.Data, size, reader.AvailableMayHaveZero());
+      const bool goOn = WholeLines(available.Data, size, ZeroEndsText() && reader.AvailableMayHaveZero());
       reader.Consume(size);
       if (!goOn) return !ended_;
       continue;
     }
     Piece piece;  // a partial line at the block's end, or no prefilter: piece by piece
     if (!reader.Next(piece)) return !ended_;
-    if (!OnePiece(piece.Data, piece.Size)) return !ended_;
+    if (!OnePiece(piece.Data, piece.Size, ZeroEndsText())) return !ended_;
   }
 }
 
@@ -74,7 +81,7 @@ bool FileSearch::Pieces(const unsigned char* data, std::size_t size) {
   while (size > 0) {
     bool endsAtLineFeed = false;
     const std::size_t piece = CutPiece(data, size, endsAtLineFeed);
-    if (!OnePiece(data, piece)) return false;
+    if (!OnePiece(data, piece, ZeroEndsText())) return false;
     data += piece;
     size -= piece;
   }
@@ -203,7 +210,7 @@ bool FileSearch::SkipLines(const unsigned char* data, std::size_t size) {
   while (afterLeft_ > 0 && size > 0) {
     bool endsAtLineFeed = false;
     const std::size_t piece = CutPiece(data, size, endsAtLineFeed);
-    if (!OnePiece(data, piece)) return false;
+    if (!OnePiece(data, piece, ZeroEndsText())) return false;
     data += piece;
     size -= piece;
   }

@@ -63,6 +63,8 @@ struct FileSearchContext {
   bool ExactLongest = false;
   std::vector<unsigned char>& ReadBlock;
   std::int64_t& Longest;  // raised as pieces are measured
+  // Every byte as text: a zero byte does not end a line's text, nor 0x1A the file.
+  ByteRules Rules = ByteRules::Text;
 };
 
 class FileSearch {
@@ -73,6 +75,8 @@ class FileSearch {
   // False when the listener ended it; read errors show in the reader. A
   // file whose MaxCount was reached ends early and returns true.
   bool Run(FileReader& file);
+  // What the text rules passed over in the bytes the last Run read.
+  const ReadLeftOut& LeftOut() const { return leftOut_; }
 
  private:
   struct HeldPiece {
@@ -80,6 +84,7 @@ class FileSearch {
     std::int64_t LineNumber = 0;
   };
 
+  bool RunPieces(PieceReader& reader);
   bool WholeLines(const unsigned char* data, std::size_t size, bool mayHaveZero);
   bool Pieces(const unsigned char* data, std::size_t size);
   // mayHaveZero false: the caller knows the piece holds no zero byte.
@@ -92,6 +97,7 @@ class FileSearch {
   void Hold(const unsigned char* data, std::size_t length, std::int64_t lineNumber);
   void HoldTail(const unsigned char* data, std::size_t size);
   bool Going() const { return !ended_ && !finished_; }
+  bool ZeroEndsText() const { return context_.Rules == ByteRules::Text; }
   bool SkipLines(const unsigned char* data, std::size_t size);
   std::int64_t MeasureSkippedLines(const unsigned char* data, std::size_t size);
   std::int64_t FindLongSkippedLines(const unsigned char* data, std::size_t size);
@@ -113,6 +119,7 @@ class FileSearch {
   std::int64_t afterLeft_ = 0;
   std::int64_t matches_ = 0;
   bool maxReached_ = false;
+  ReadLeftOut leftOut_;
 };
 
 }  // namespace trovask

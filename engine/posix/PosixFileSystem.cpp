@@ -1,7 +1,11 @@
 #include "engine/posix/PosixFileSystem.h"
+#include "engine/posix/StopWake.h"
+
+#include <poll.h>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include "engine/posix/KernelMounts.h"
 #include "engine/text/MaskMatch.h"
 #include "engine/posix/PosixPath.h"
+#include "engine/posix/StopWake.h"
 #include "engine/file/SortedEntries.h"
 
 namespace trovask {
@@ -73,7 +78,7 @@ class PosixFileReader : public FileReader {
   // cache, when given, learns of each read that asks the page cache alone.
   PosixFileReader(int fd, std::uint64_t sizeAtOpen, CachePrefetch* cache = nullptr, Stream stream = Stream::No)
       : fd_(fd), sizeAtOpen_(sizeAtOpen), left_(LimitOf(sizeAtOpen, stream)),
-        unsized_(sizeAtOpen == 0 && stream == Stream::No), cache_(cache) {}
+        unsized_(sizeAtOpen == 0 && stream == Stream::No), stream_(stream == Stream::Yes), cache_(cache) {}
   ~PosixFileReader() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -91,6 +96,7 @@ class PosixFileReader : public FileReader {
   bool Cut() const override { return cut_; }
   std::uint64_t SizeAtOpen() const override { return sizeAtOpen_; }
   bool ReadFailed() const override { return failed_; }
+  bool Interrupted() const override { return interrupted_; }
   bool Close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -104,6 +110,10 @@ class PosixFileReader : public FileReader {
   std::size_t ReadSome(unsigned char* buffer, std::size_t size) {
     if (cache_ && !cache_->Cold()) {
       if (const std::size_t got = ReadCached(buffer, size)) return got;
+    }
+    if (stream_ && WaitUntilReady(fd_, POLLIN) == Wait::Stopped) {
+      interrupted_ = true;
+      return 0;
     }
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
@@ -147,6 +157,8 @@ class PosixFileReader : public FileReader {
   const std::uint64_t sizeAtOpen_;
   std::uint64_t left_;  // bytes still to read
   bool unsized_;        // the size at open was 0: left_ is the limit
+  const bool stream_;   // a pipe, socket or device: a read may wait for long
+  bool interrupted_ = false;
   bool cut_ = false;
   bool failed_ = false;
   int error_ = 0;
@@ -252,7 +264,7 @@ std::vector<DirEntry> ReadAll(DIR* dir, const struct stat& folderInfo, bool desc
 // The folder is opened relative to its parents when its path is too long for
 // one call; its listing is read whole and the handle closed at once.
 FolderListing PosixFileSystem::ListFolder(const std::string& folder) {
-  static const FolderListing nothing = std::make_shared<const std::vector<DirEntry>>();
+  static const FolderListing nothing;  // cannot be listed
   const int fd = OpenAnyLength(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nothing;
   struct stat info {};

@@ -105,6 +105,7 @@ void ListingPrinter::AddWarningBlock(const RunWarning& warning) {
   AddLine(FactKind::Warning, WarningRow);
   AddLine(FactKind::Warning, warning.First);
   AddLine(FactKind::Warning, warning.Second);
+  for (const Text& line : warning.More) AddLine(FactKind::Warning, line);
   AddLine(FactKind::Warning, WarningRow);
 }
 
@@ -123,9 +124,7 @@ void ListingPrinter::RunEnds(const RunTotals& totals) {
 }
 
 Text ListingPrinter::Summary() const {
-  Text summary = Format(Format(u"%d Matching Lines in %d Files", state_.MatchingLines), state_.MatchingFiles);
-  if (state_.StopRequested) summary += u" -- SEARCH INTERRUPTED";
-  return summary;
+  return SummaryText(state_.MatchingLines, state_.MatchingFiles, state_.StopRequested);
 }
 
 Text ListingPrinter::FinalStatus(const Text& summary) const {

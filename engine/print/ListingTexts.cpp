@@ -24,7 +24,42 @@ Text CutFilesLine(const std::vector<Text>& cutFiles) {
   return line;
 }
 
+RunWarning LeftOutWarning(const LeftOutCounts& left) {
+  RunWarning warning{u"LEFT OUT BY THE SEARCH'S RULES", Text()};
+  for (const LeftOutKind& kind : LeftOutKinds()) {
+    const std::int64_t count = left.*kind.Count;
+    if (count == 0) continue;
+    Text line = Format(count == 1 ? kind.One : kind.Many, count);
+    if (warning.Second.empty())
+      warning.Second = std::move(line);
+    else
+      warning.More.push_back(std::move(line));
+  }
+  return warning;
+}
+
 }  // namespace
+
+const std::vector<LeftOutKind>& LeftOutKinds() {
+  static const std::vector<LeftOutKind> kinds{
+      {"zero_byte_lines", u"%d LINE CUT AT A ZERO BYTE", u"%d LINES CUT AT A ZERO BYTE", &LeftOutCounts::ZeroByteLines},
+      {"ended_at_1a_files", u"%d FILE ENDED AT A 0x1A BYTE", u"%d FILES ENDED AT A 0x1A BYTE",
+       &LeftOutCounts::EndedAt1aFiles},
+      {"cut_unsized_files", u"%d FILE OF UNKNOWN SIZE READ IN PART", u"%d FILES OF UNKNOWN SIZE READ IN PART",
+       &LeftOutCounts::CutUnsizedFiles},
+      {"dot_folders", u"%d FOLDER NAMED WITH A LEADING DOT NOT ENTERED",
+       u"%d FOLDERS NAMED WITH A LEADING DOT NOT ENTERED", &LeftOutCounts::DotFolders},
+      {"excluded_folders", u"%d FOLDER EXCLUDED BY A PATTERN", u"%d FOLDERS EXCLUDED BY A PATTERN",
+       &LeftOutCounts::ExcludedFolders},
+      {"unlistable_folders", u"%d FOLDER THAT COULD NOT BE LISTED", u"%d FOLDERS THAT COULD NOT BE LISTED",
+       &LeftOutCounts::UnlistableFolders},
+      {"links_not_followed", u"%d LINK TO A FOLDER NOT FOLLOWED", u"%d LINKS TO FOLDERS NOT FOLLOWED",
+       &LeftOutCounts::LinksNotFollowed},
+      {"utf16_files", u"%d UTF-16 FILE WITHOUT A BYTE-ORDER MARK READ AS BYTES",
+       u"%d UTF-16 FILES WITHOUT A BYTE-ORDER MARK READ AS BYTES", &LeftOutCounts::Utf16Files},
+  };
+  return kinds;
+}
 
 Text ShownFilePath(const EventPath& path) {
   Text shown = FromUtf8(path.Bytes);
@@ -33,6 +68,12 @@ Text ShownFilePath(const EventPath& path) {
     for (std::size_t i = 0; i < folder; ++i) shown[i] = UpperAZ(shown[i]);
   }
   return ShownPath(shown);
+}
+
+Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool interrupted) {
+  Text summary = Format(Format(u"%d Matching Lines in %d Files", matchingLines), matchingFiles);
+  if (interrupted) summary += u" -- SEARCH INTERRUPTED";
+  return summary;
 }
 
 Text FolderStatusText(const EventPath& folder) { return ShownPath(UpperCasedAZ(FromUtf8(folder.Bytes))); }
@@ -78,6 +119,7 @@ std::vector<RunWarning> WarningTally::Warnings(const RunTotals& totals) const {
                                static_cast<std::int64_t>(UnsizedReadLimit)),
                         CutFilesLine(cutFiles_)});
   }
+  if (totals.LeftOut.Any()) warnings.push_back(LeftOutWarning(totals.LeftOut));
   return warnings;
 }
 

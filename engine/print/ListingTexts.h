@@ -18,7 +18,19 @@ constexpr std::int64_t ListedLimitShown = 300;
 struct RunWarning {
   Text First;
   Text Second;
+  std::vector<Text> More{};  // lines after the second, for a block that lists
 };
+
+// One count of what a run's rules left out: its name in the JSON summary,
+// and its line in the listing's block ("%d" stands for the count).
+struct LeftOutKind {
+  const char* JsonName;
+  const char16_t* One;
+  const char16_t* Many;
+  std::int64_t LeftOutCounts::*Count;
+};
+// In the order they are listed.
+const std::vector<LeftOutKind>& LeftOutKinds();
 
 // A path as the listing shows it in its texts: the walk's folder part
 // upper-cased (a to z) where the walk shows it so, the name as it is, and
@@ -26,6 +38,10 @@ struct RunWarning {
 Text ShownFilePath(const EventPath& path);
 // The status text of a folder the walk enters or a scan begins: upper-cased.
 Text FolderStatusText(const EventPath& folder);
+
+// The run's summary line: "N Matching Lines in M Files", and
+// " -- SEARCH INTERRUPTED" after it when the user stopped the run.
+Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool interrupted);
 
 // The error texts, each with its final line feed, and the captions of their boxes.
 Text FileFailedMessage(const EventPath& file, FileFailure failure);

@@ -46,9 +46,10 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
 
 // The index of a tree that holds the folder, when one can narrow this
 // search: not when every line not matching is listed, nor when the longest
-// line is measured exactly (a file left unread measures nothing).
+// line is measured exactly (a file left unread measures nothing), nor when
+// every byte is text (the index holds no text after a 0x1A byte).
 std::unique_ptr<IndexFilter> IndexFor(const RunContext& run, const SearchRequest& request, const std::string& folder) {
-  if (!request.UseIndex || request.InvertMatch || run.ExactLongest) return nullptr;
+  if (!request.UseIndex || request.InvertMatch || run.ExactLongest || request.EveryByteText) return nullptr;
   std::string note;
   std::unique_ptr<IndexFilter> filter;
   if (auto index = FindIndexFor(RealFolder(folder), note)) filter = IndexFilter::For(std::move(index), run.Terms, run.Options, note);
@@ -102,7 +103,8 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
   const LineSelection selection = SelectionOf(request, sink);
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
-                 sink.NeedsExactLongest(), request.Threads, selection};
+                 sink.NeedsExactLongest(), request.Threads, selection,
+                 request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
   if (request.Roots.empty()) SearchFolder(run, request, request.PathText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

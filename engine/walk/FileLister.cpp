@@ -68,6 +68,7 @@ bool FileLister::Finish(const FileOutcome& outcome) {
     return false;
   }
   run_.Totals.LongestLine = std::max(run_.Totals.LongestLine, outcome.Longest);
+  CountLeftOut(outcome);
   if (outcome.OpenFailed) return GoesOn(run_, run_.Sink.FileFailed(Path(), {FileFailure::Open, outcome.Error, 0}));
   if (outcome.Cut) run_.Sink.FileCut(Path());
   if (outcome.ReadFailed || outcome.CloseFailed) {
@@ -76,6 +77,14 @@ bool FileLister::Finish(const FileOutcome& outcome) {
   }
   if (fileMatches_ == 0) return true;
   return GoesOn(run_, run_.Sink.FileEnds(Path(), fileMatches_));
+}
+
+void FileLister::CountLeftOut(const FileOutcome& outcome) {
+  LeftOutCounts& left = run_.Totals.LeftOut;
+  left.ZeroByteLines += outcome.LeftOut.ZeroByteLines;
+  left.EndedAt1aFiles += outcome.LeftOut.EndedAt1a ? 1 : 0;
+  left.CutUnsizedFiles += outcome.Cut ? 1 : 0;
+  left.Utf16Files += outcome.UnmarkedUtf16 ? 1 : 0;
 }
 
 bool FileLister::Stopped() {

@@ -36,6 +36,7 @@ class FileLister {
 
  private:
   bool Begun();
+  void CountLeftOut(const FileOutcome& outcome);
   const EventPath& Path();
   void SetPath(const std::string& folder, const std::string& name);
 

@@ -6,7 +6,8 @@ FileSearcher::FileSearcher(const RunContext& run, std::int64_t& longest)
     : files_(run.Files),
       opener_(run.Hints ? run.Hints->MakeOpener() : std::make_unique<OpenerByPath>(files_)),
       prefilter_(run.Terms, run.Options),
-      context_{run.Options, run.Terms, run.Selection, run.CountLines, run.ExactLongest, readBlock_, longest} {}
+      context_{run.Options, run.Terms,   run.Selection, run.CountLines,
+               run.ExactLongest, readBlock_, longest, run.Rules} {}
 
 std::unique_ptr<FileReader> FileSearcher::Open(const FileJob& job, FileOutcome& outcome) {
   path_.assign(job.Folder->Real).append(job.Name);
@@ -28,7 +29,11 @@ FileOutcome FileSearcher::Search(FileReader& opened, MatchListener& listener, bo
   FileOutcome outcome;
   decoder_.Start(opened);
   FileReader& file = decoder_;
-  ended = !FileSearch(context_, prefilter_, listener).Run(file);
+  FileSearch search(context_, prefilter_, listener);
+  // A read that the user's stop gave up ends the file as a Stop does.
+  ended = !search.Run(file) || file.Interrupted();
+  outcome.LeftOut = search.LeftOut();
+  outcome.UnmarkedUtf16 = decoder_.LooksUnmarkedUtf16();
   if (ended) return outcome;
   outcome.Cut = file.Cut();
   if (file.ReadFailed()) {

@@ -35,7 +35,8 @@ std::shared_ptr<const FolderPath> Subfolder(const FolderPath& parent, const std:
 class FolderPlanner {
  public:
   FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing)
-      : rules_(rules), folder_(folder), listing_(std::move(listing)) {}
+      : rules_(rules), folder_(folder), listed_(listing != nullptr),
+        listing_(listed_ ? std::move(listing) : std::make_shared<const std::vector<DirEntry>>()) {}
 
   std::vector<PlanStep> Plan() {
     if (!rules_.Walk) {
@@ -43,6 +44,7 @@ class FolderPlanner {
       return std::move(steps_);
     }
     Add(StepKind::EnterFolder);
+    if (!listed_) steps_.back().PassedOver.Unlistable = 1;
     if (HasFileToScan()) {
       Scan();
       Add(StepKind::AfterScan);
@@ -98,14 +100,32 @@ class FolderPlanner {
       ++steps_.back().Entries;
     else
       steps_.push_back(MakeStep(StepKind::WalkEntry));
-    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) return;
+    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) {
+      CountPassedOver(entry);
+      return;
+    }
     auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
     steps_.push_back(MakeStep(StepKind::Subfolder));
     steps_.back().Child = std::move(child);
   }
 
+  // Why a folder of the listing is not entered, if the reason is one the
+  // user can change; "." and "..", the recycle bin and the kernel's file
+  // systems are not counted.
+  void CountPassedOver(const DirEntry& entry) {
+    if (!entry.IsDirectory || entry.KernelMount || entry.Name == "." || entry.Name == "..") return;
+    FoldersPassedOver& passed = steps_.front().PassedOver;  // the EnterFolder step
+    if (entry.IsLink)
+      ++passed.Links;
+    else if (!entry.Name.empty() && entry.Name[0] == '.')
+      ++passed.Dot;
+    else if (IsFolderToEnter(entry))
+      ++passed.Excluded;
+  }
+
   const FolderRules& rules_;
   const std::shared_ptr<const FolderPath>& folder_;
+  const bool listed_;
   const FolderListing listing_;
   std::vector<PlanStep> steps_;
 };
@@ -120,9 +140,7 @@ FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt,
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
                                  const std::shared_ptr<const FolderPath>& folder) {
-  FolderListing listing = files.ListFolder(folder->Real);
-  if (!listing) listing = std::make_shared<const std::vector<DirEntry>>();
-  return FolderPlanner(rules, folder, std::move(listing)).Plan();
+  return FolderPlanner(rules, folder, files.ListFolder(folder->Real)).Plan();
 }
 
 std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source) {

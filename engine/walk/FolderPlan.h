@@ -30,12 +30,22 @@ enum class StepKind : std::uint8_t {
 
 struct FolderNode;
 
+// The folders of one listing that the walk does not enter, by why; kept on
+// the folder's EnterFolder step and counted when the walk carries it out.
+struct FoldersPassedOver {
+  std::uint32_t Dot = 0;
+  std::uint32_t Excluded = 0;
+  std::uint32_t Links = 0;
+  std::uint32_t Unlistable = 0;  // the folder itself could not be listed
+};
+
 struct PlanStep {
   StepKind Kind = StepKind::EndScan;
   std::shared_ptr<const FolderPath> Folder;  // every step but WalkEntry, Subfolder and File (its job's)
   std::shared_ptr<FolderNode> Child;          // Subfolder: the folder entered
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
   std::shared_ptr<FileJob> Job;               // File: the file and its search
+  FoldersPassedOver PassedOver;               // EnterFolder: of the folder's listing
 };
 
 // A folder of the walk, listed by any thread, and its steps once it is.

@@ -26,6 +26,8 @@ struct RunContext {
   // Threads that read and search files: 0 one per core, 1 the engine's own only.
   unsigned Threads = 1;
   LineSelection Selection;
+  // Every byte as text, or the program's text rules (see PieceReader).
+  ByteRules Rules = ByteRules::Text;
   // The mask of the folder being searched, as typed, as bytes.
   std::string TypedMask{};
   // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.

@@ -6,9 +6,18 @@ bool StepEmitter::ShowFolder(const FolderPath& folder) {
   return GoesOn(run_, run_.Sink.FolderShown(EventPath{folder.Real, folder.Real.size(), run_.FolderUpper}));
 }
 
+void StepEmitter::CountPassedOver(const FoldersPassedOver& passed) {
+  LeftOutCounts& left = run_.Totals.LeftOut;
+  left.DotFolders += passed.Dot;
+  left.ExcludedFolders += passed.Excluded;
+  left.LinksNotFollowed += passed.Links;
+  left.UnlistableFolders += passed.Unlistable;
+}
+
 bool StepEmitter::Carry(const PlanStep& step) {
   switch (step.Kind) {
     case StepKind::EnterFolder:
+      CountPassedOver(step.PassedOver);
       return ShowFolder(*step.Folder);
     case StepKind::StartScan:
       // A Stop here ends the run at the scan's first file: a mask that

@@ -27,6 +27,7 @@ class StepEmitter {
 
  private:
   bool ShowFolder(const FolderPath& folder);
+  void CountPassedOver(const FoldersPassedOver& passed);
 
   RunContext& run_;
   FileLister lister_;

@@ -111,74 +111,59 @@ void WaitUntilTheWriterStalls(int pipe) {
   }
 }
 
-// Runs the search, stalls its reader, presses Ctrl-C, then reads on.
+// Runs the search, stalls its reader, presses Ctrl-C, waits for the tool to
+// end while its reader still stalls, then reads what went out.
 Outcome InterruptedWhileStalled(const TempTree& tree, const std::vector<std::string>& args) {
   RunningCli cli(args, tree.Path(".err2"));
   WaitUntilTheWriterStalls(cli.Out());
   cli.Signal(SIGINT);
   Outcome r;
-  r.out = cli.ReadAll();
   r.status = cli.Wait();
+  r.out = cli.ReadAll();
   r.err = Slurp(tree.Path(".err2"));
   return r;
 }
 
-// What came out is the uninterrupted run's output up to a file's end (no line
-// lost, cut or joined), more than the pipe held, then the closing lines.
+// What came out is a beginning of the uninterrupted run's output, more than
+// the pipe held before it stalled, and far from all of it.
 void ExpectPrefixOfWholeRun(const std::string& found, const std::string& whole) {
-  EXPECT_EQ(whole.compare(0, found.size(), found), 0) << "no line lost, cut or joined";
-  ASSERT_FALSE(found.empty());
-  EXPECT_EQ(found.back(), '\n') << "the last line is whole";
-  EXPECT_GT(found.size(), 65536u);
+  EXPECT_EQ(whole.compare(0, found.size(), found), 0) << "nothing lost or changed before the end";
+  EXPECT_GT(found.size(), 4096u);
   EXPECT_LT(found.size(), whole.size() / 2) << "the walk ended early";
 }
 
-TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsLosesNoLineAndExits130) {
+// A stalled reader holds the tool in a write: Ctrl-C ends that write and the
+// run at once, and the summary, which stdout cannot take, goes to stderr.
+TEST(TrovaskCliFaults, CtrlCWhileTheReaderStallsEndsTheWriteAndTheRun) {
   TempTree tree;
   ManyMatches(tree);
-  const std::vector<std::string> args{"-r", "-n", tree.Path(), "*.txt", "needle"};
-  const Outcome whole = RunCli(tree.Path(), args);
-  ASSERT_EQ(whole.status, 0);
-
-  const Outcome stopped = InterruptedWhileStalled(tree, args);
-  EXPECT_EQ(stopped.status, 130);
-  const std::string& out = stopped.out;
-  const std::size_t summaryText = out.find(" Matching Lines in ");
-  ASSERT_NE(summaryText, std::string::npos) << out;
-  const std::size_t summary = out.rfind('\n', summaryText) + 1;
-  const std::string found = out.substr(0, summary);
-  ExpectPrefixOfWholeRun(found, whole.out);
-  // The Stop ends the file being listed at its next line: the summary counts
-  // what stands above it.
-  std::size_t files = 0, matches = 0;
-  for (std::size_t at = 0; at < found.size(); at = found.find('\n', at) + 1) {
-    const std::string line = found.substr(at, found.find('\n', at) - at);
-    files += line.ends_with(".TXT:");
-    matches += line.size() > 7 && line[5] == ':' && std::isdigit(static_cast<unsigned char>(line[0]));
-  }
-  EXPECT_EQ(out.substr(summary), std::to_string(matches) + " Matching Lines in " + std::to_string(files) +
-                                     " Files -- SEARCH INTERRUPTED\n"
-                                     "____________________________________________________\n\n");
-  EXPECT_NE(stopped.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos) << "the status text";
-}
-
-TEST(TrovaskCliFaults, CtrlCInTheGrepAndJsonFormatsLosesNoLineAndSaysSo) {
-  TempTree tree;
-  ManyMatches(tree);
-  for (const std::string format : {"--format=grep", "--format=json"}) {
+  for (const std::string format : {"--format=listing", "--format=grep", "--format=json"}) {
     SCOPED_TRACE(format);
     const std::vector<std::string> args{format, "-r", "-n", tree.Path(), "*.txt", "needle"};
     const Outcome whole = RunCli(tree.Path(), args);
+    ASSERT_EQ(whole.status, 0);
     const Outcome stopped = InterruptedWhileStalled(tree, args);
     EXPECT_EQ(stopped.status, 130);
-    EXPECT_EQ(stopped.err, "") << "no status text in these formats";
-    if (format == "--format=grep") {
-      ExpectPrefixOfWholeRun(stopped.out, whole.out);
-      continue;
-    }
-    const std::size_t lastLine = stopped.out.rfind('\n', stopped.out.size() - 2) + 1;
-    ExpectPrefixOfWholeRun(stopped.out.substr(0, lastLine), whole.out);
-    EXPECT_NE(stopped.out.find(R"("interrupted":true)", lastLine), std::string::npos) << stopped.out.substr(lastLine);
+    ExpectPrefixOfWholeRun(stopped.out, whole.out);
+    EXPECT_TRUE(stopped.err.ends_with(" Files -- SEARCH INTERRUPTED\n")) << stopped.err;
+    EXPECT_EQ(stopped.err.find("write error"), std::string::npos) << stopped.err;
+  }
+}
+
+// A run waiting for standard input ends at the signal, not at the input's end.
+TEST(TrovaskCliFaults, ASignalEndsAWaitForStandardInput) {
+  TempTree tree;
+  for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
+    SCOPED_TRACE(signal);
+    const std::string out = tree.Path(".out"), fifo = tree.Path(".fifo");
+    // The writer keeps the pipe open for long; the tool reads it as its standard input.
+    const std::string script = "rm -f " + Quote(fifo) + "; mkfifo " + Quote(fifo) + "; (printf 'foo first\\n'; exec sleep 30) >" +
+                               Quote(fifo) + " & writer=$!; " + CliCommand({"--format=grep", "-e", "foo"}) + " <" +
+                               Quote(fifo) + " >" + Quote(out) + " 2>/dev/null & pid=$!; sleep 0.5; kill -" + signal +
+                               " $pid; wait $pid; echo $? >" + Quote(tree.Path(".status")) + "; kill $writer";
+    ASSERT_EQ(std::system(("sh -c " + Quote(script)).c_str()), 0);
+    EXPECT_EQ(std::stoi(Slurp(tree.Path(".status"))), status);
+    EXPECT_EQ(Slurp(out), "(standard input):foo first\n") << "what came before the signal is listed";
   }
 }
 

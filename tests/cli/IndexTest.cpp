@@ -194,9 +194,9 @@ TEST_F(IndexTest, AnUpdateReadsOnlyWhatChanged) {
   tree_.File("a/f-new.txt", "omega alpha\n");
   std::ofstream(tree_.Path("utf16.txt"), std::ios::app) << "x";
   const IndexBuildReport second = Index();
-  // The two changed, and those the first build could not record (a line too long).
+  // The two changed, and those the first build could not record (a line too
+  // long, a zero byte, a 0x1A before the end).
   EXPECT_EQ(second.FilesRead, 2u + first.FilesLeftOut);
-  EXPECT_EQ(first.FilesLeftOut, 1u);
   EXPECT_EQ(second.FilesSeen, first.FilesSeen + 1);
   EXPECT_EQ(second.FilesKept + second.FilesRead, second.FilesSeen);
   ExpectSameAsScan("updated");

@@ -226,7 +226,11 @@ TEST(JsonPrinter, OneObjectPerFactWithPathsAsTextOrBase64AndTheSummaryLast) {
                             {"interrupted", false},
                             {"longest_line", 100000},
                             {"warnings", {"LONGEST INPUT LINE EXCEEDED BUFFER SIZE (100000 CHARACTERS) - "
-                                          "LISTED RESULTS MAY BE INCOMPLETE"}}}));
+                                          "LISTED RESULTS MAY BE INCOMPLETE"}},
+                            {"left_out", {{"zero_byte_lines", 0}, {"ended_at_1a_files", 0},
+                                          {"cut_unsized_files", 0}, {"dot_folders", 0},
+                                          {"excluded_folders", 0}, {"unlistable_folders", 0},
+                                          {"links_not_followed", 0}, {"utf16_files", 0}}}}));
   EXPECT_EQ(p.Out.substr(0, 16), R"({"type":"begin",)") << "type comes first";
   EXPECT_EQ(p.Err, "trovask-cli: dir/sub/locked.txt: Permission denied\n");
 }

@@ -36,6 +36,7 @@ void Fill(MemoryFileSystem& fs) {
 std::string Listing(FileSystem& fs, const std::string& folder) {
   std::string out;
   const FolderListing listing = fs.ListFolder(folder);
+  if (!listing) return "(cannot be listed)";
   for (const DirEntry& e : *listing)
     out += e.Name + (e.IsDirectory ? "/" : "") + (e.Hidden ? " hidden" : "") + (e.System ? " system" : "") + ";";
   return out;

@@ -12,6 +12,7 @@ namespace trovask::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
+const std::string Row = "! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !";
 
 class RootsTest : public ::testing::Test {
  protected:
@@ -95,8 +96,10 @@ TEST_F(RootsTest, SeveralPlacesAreSearchedInOrderWithOneSummary) {
                           "Cannot find folder /T/NOWHERE\n",
                           "/T/A.TXT:\n", "needle a", "",
                           "/T/SUB/B.TXT:\n", "needle b", "",
-                          "5 Matching Lines in 5 Files", "____________________________________________________\n"};
-  EXPECT_EQ(sink.lines, expected);
+                          "5 Matching Lines in 5 Files", "", Row,
+                          "LEFT OUT BY THE SEARCH'S RULES", "1 FOLDER THAT COULD NOT BE LISTED", Row,
+                          "____________________________________________________\n"};
+  EXPECT_EQ(sink.lines, expected) << "/t/locked cannot be listed";
   EXPECT_EQ(fs.OpenFiles(), 0);
 }
 

@@ -126,8 +126,9 @@ TEST_F(RunTest, FilesCutAtTheLimitForUnsizedFilesAreNamedOnceAfterTheSummary) {
     SearchRequest request{u"/P", u"*", u"hit", o};
     request.Threads = threads;
     const Text status = RunSearch(request, s, rec, files);
-    ASSERT_GE(rec.lines.size(), 7u);
-    const Lines closing(rec.lines.end() - 7, rec.lines.end());
+    const auto summary = std::find(rec.lines.begin(), rec.lines.end(), "1 Matching Lines in 1 Files");
+    ASSERT_GE(rec.lines.end() - summary, 7);
+    const Lines closing(summary, rec.lines.end());
     EXPECT_EQ(closing[0], "1 Matching Lines in 1 Files");
     EXPECT_EQ(closing[1], "");
     EXPECT_EQ(closing[2], row);
@@ -136,6 +137,8 @@ TEST_F(RunTest, FilesCutAtTheLimitForUnsizedFilesAreNamedOnceAfterTheSummary) {
     EXPECT_LE(closing[4].size(), 300u) << "named as far as the listing shows whole";
     EXPECT_TRUE(closing[4].ends_with(" MORE")) << closing[4];
     EXPECT_EQ(closing[5], row);
+    const Lines leftOut(closing.begin() + 6, closing.begin() + 11);
+    EXPECT_EQ(leftOut, (Lines{"", row, "LEFT OUT BY THE SEARCH'S RULES", "42 FILES OF UNKNOWN SIZE READ IN PART", row}));
     EXPECT_FALSE(s.LineCut);
     EXPECT_EQ(ToUtf8(status), "1 Matching Lines in 1 Files") << "the status text is the summary still";
   }

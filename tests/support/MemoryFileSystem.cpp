@@ -112,11 +112,10 @@ FolderListing MemoryFileSystem::ListFolderText(const Text& folder) {
   auto found = folders_.find(folder);
   const auto [parent, name] = SplitAtLastSeparator(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), style_.Separator);
   const Node* self = Find(parent, name);
-  if (found != folders_.end() && !(self && self->Flags.Unlistable)) {
-    for (const char* dot : {".", ".."}) entries.push_back(DirEntry{dot, true, false, false, false});
-    for (const auto& node : found->second)
-      entries.push_back(DirEntry{ToUtf8(node.Name), node.IsFolder, node.Flags.Hidden, node.Flags.System, false});
-  }
+  if (found == folders_.end() || (self && self->Flags.Unlistable)) return nullptr;
+  for (const char* dot : {".", ".."}) entries.push_back(DirEntry{dot, true, false, false, false});
+  for (const auto& node : found->second)
+    entries.push_back(DirEntry{ToUtf8(node.Name), node.IsFolder, node.Flags.Hidden, node.Flags.System, node.Flags.Link});
   return std::make_shared<const std::vector<DirEntry>>(std::move(entries));
 }
 

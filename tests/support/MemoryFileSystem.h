@@ -25,7 +25,8 @@ struct MemoryEntryFlags {
   bool FailOpen = false;
   bool FailRead = false;   // the file's content is read, then a read error follows
   bool FailClose = false;
-  bool Unlistable = false; // for folders: listing it yields nothing
+  bool Unlistable = false; // for folders: it cannot be listed
+  bool Link = false;        // listed as a symbolic link (to a folder, for a folder)
   bool ShortReads = false;  // each read gives at most 2, 3, ... 4096 bytes, then 1, 2, ... again
   // The file changes size while it is read: after the first read, lines
   // are appended to it, or it is cut to what was read and half the rest.

@@ -32,6 +32,7 @@ class TestContext : public QObject {
   void shouldOfferTheChoicesAndKeepTheOneChosen();
   void shouldListContextMutedUncountedAndOpenAtItsLine();
   void shouldListMatchesAloneWithFileNamesOnly();
+  void shouldReadEveryByteAsTextWhenChosenAndSayWhatWasLeftOut();
 
  private:
   template <typename T = QWidget>
@@ -177,6 +178,34 @@ void TestContext::shouldListMatchesAloneWithFileNamesOnly() {
   QVERIFY(lines[0].endsWith(QStringLiteral("/A.TXT")));
   QCOMPARE(lines.mid(1, 2), (QStringList{"", "2 Matching Lines in 1 Files"}));
   QVERIFY(lines.filter(QStringLiteral("0000")).isEmpty());
+}
+
+
+// The choice is kept in trovask.conf; without it the zero byte hides the
+// line's text and the listing says so after the summary.
+void TestContext::shouldReadEveryByteAsTextWhenChosenAndSayWhatWasLeftOut() {
+  QFile file(tree_->filePath("a.txt"));
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray("zero\0 needle\n", 13));
+  file.close();
+  Search();
+  QVERIFY2(Lines().contains(QStringLiteral("1 LINE CUT AT A ZERO BYTE")), qPrintable(Lines().join('\n')));
+  QVERIFY(Lines().contains(QStringLiteral("0 Matching Lines in 0 Files")));
+
+  menu_ = form_->CreateResultsMenu(QPoint(5, 5));
+  auto* item = menu_->findChild<QAction*>(QStringLiteral("EveryByteTextItem"));
+  QVERIFY(item);
+  QVERIFY(!item->isChecked());
+  item->trigger();
+  QCOMPARE(QSettings(TEditorSettings::FilePath(), QSettings::IniFormat).value("Listing/EveryByteText").toBool(), true);
+  Search();
+  // The pane keeps the first search's listing, up to its closing rule.
+  const QStringList lines = Lines().mid(Lines().indexOf(QString(52, u'_')) + 1);
+  QVERIFY2(lines.filter(QStringLiteral(": zero\u2400 needle")).size() == 1, qPrintable(lines.join(" / ")));
+  QVERIFY(lines.contains(QStringLiteral("1 Matching Lines in 1 Files")));
+  QVERIFY2(!lines.contains(QStringLiteral("1 LINE CUT AT A ZERO BYTE")), qPrintable(lines.join(" / ")));
+  menu_ = form_->CreateResultsMenu(QPoint(5, 5));
+  QVERIFY(menu_->findChild<QAction*>(QStringLiteral("EveryByteTextItem"))->isChecked());
 }
 
 QTEST_MAIN(TestContext)

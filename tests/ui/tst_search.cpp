@@ -81,6 +81,7 @@ const char* const LockedControls[] = {
     "IgnoreAtBox"};
 
 const QString Rule(52, QLatin1Char('_'));
+const QString WarningRow = QStringLiteral("! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! ! !");
 
 // What the window looked like at one moment.
 struct Moment {
@@ -423,7 +424,9 @@ void TestSearch::shouldTakeSeveralPatternsAndLeaveFoldersOut() {
   QCOMPARE(PaneLines(), QStringList({Shown("a.txt") + ":", "", "00001: alpha needle", "00003: needle again", "",
                                      Shown("s2/c.txt") + ":", "", "00001: needle in s2", "",
                                      Shown("s2/d.log") + ":", "", "00001: needle in a log", "",
-                                     "4 Matching Lines in 3 Files", Rule, ""}));
+                                     "4 Matching Lines in 3 Files", "", WarningRow,
+                                     "LEFT OUT BY THE SEARCH'S RULES", "1 FOLDER EXCLUDED BY A PATTERN", WarningRow,
+                                     Rule, ""}));
   // A folder pattern without "!" is no pattern: the status says so.
   Search(QStringLiteral("needle"), QStringLiteral("*.log;s1/"));
   QCOMPARE(Status(), QStringLiteral("1 Matching Lines in 1 Files -- Folder pattern s1/ ignored: "

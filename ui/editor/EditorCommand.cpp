@@ -30,6 +30,7 @@ const QString FilePlaceholder = QStringLiteral("{file}");
 const QString LinePlaceholder = QStringLiteral("{line}");
 const QString CommandKey = QStringLiteral("Editor/Command");
 const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
+const QString EveryByteKey = QStringLiteral("Listing/EveryByteText");
 
 // The file system's bytes of a text: characters U+DC80..U+DCFF stand for the
 // bytes of a name that are not UTF-8.
@@ -143,6 +144,7 @@ struct LoadedEditor {
   QString Path;
   QString Command;
   int ContextLines = 0;
+  bool EveryByteText = false;
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -221,6 +223,7 @@ QString TEditorSettings::Load() {
   const QSettings settings = copy.Settings();
   loaded.Command = settings.value(CommandKey).toString();
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
+  loaded.EveryByteText = settings.value(EveryByteKey).toBool();
   return QString();
 }
 
@@ -241,6 +244,13 @@ QString TEditorSettings::SetCommand(const QString& commandTemplate) {
 QString TEditorSettings::SetContextLines(int lines) {
   return WriteSetting(ContextLinesKey, lines == 0 ? QVariant() : QVariant(lines));
 }
+
+bool TEditorSettings::EveryByteText() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().EveryByteText;
+}
+
+QString TEditorSettings::SetEveryByteText(bool on) { return WriteSetting(EveryByteKey, on ? QVariant(true) : QVariant()); }
 
 // Sets one key (an invalid value removes it). The file is written whole
 // beside the old one and renamed over it (over what a link leads to); a

@@ -5,6 +5,7 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include "ui/editor/EditorCommand.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/ResultsActions.h"
 #include "ui/pane/ResultsPane.h"
@@ -39,6 +40,16 @@ void AddContextLinesMenu(QMenu& menu, bool enabled) {
     group->addAction(action);
     QObject::connect(action, &QAction::triggered, choices, [lines] { TContextLinesSetting::SetValue(lines); });
   }
+}
+
+// "Read Every Byte as Text": kept as the context lines are.
+void AddEveryByteItem(QMenu& menu, bool enabled) {
+  QAction* action = menu.addAction(QObject::tr("Read Every &Byte as Text"));
+  action->setObjectName(QStringLiteral("EveryByteTextItem"));
+  action->setCheckable(true);
+  action->setChecked(TEditorSettings::EveryByteText());
+  action->setEnabled(enabled);
+  QObject::connect(action, &QAction::toggled, &menu, [](bool on) { TEditorSettings::SetEveryByteText(on); });
 }
 
 }  // namespace
@@ -83,6 +94,7 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
           !pane->IsEmpty(), [pane] { pane->SelectAll(); });
   menu->addSeparator();
   AddContextLinesMenu(*menu, !searching_);
+  AddEveryByteItem(*menu, !searching_);
   menu->addSeparator();
   AddItem(*menu, "SaveListingItem", WithShortcut(tr("&Save Listing As..."), QKeySequence::Save),
           ClearButton->isEnabled(), [this] { SaveListingAs(); });

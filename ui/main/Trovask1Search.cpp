@@ -15,6 +15,7 @@
 #include "engine/match/FilePatterns.h"
 #include "engine/run/SearchRun.h"
 #include "engine/match/Submatches.h"
+#include "ui/editor/EditorCommand.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"
@@ -77,6 +78,7 @@ void TTrovaskForm::SearchButtonClick() {
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
+    request.EveryByteText = TEditorSettings::EveryByteText();
     statusNote_ = trovask::IgnoredFolderPatternNote(request.FileText);
     trovask::SubmatchFinder hits(trovask::SplitSearchText(request.SearchText), options);
     // The engine runs on a thread of its own while the window goes on handling its events.

@@ -72,7 +72,7 @@ bool TListingRelay::Fits(bool taken) {
   return false;
 }
 
-// A matching line of ASCII bytes not cut by the listing limit crosses as
+// A matching line of ASCII bytes (none listed as a mark) not cut by the listing limit crosses as
 // its prefix and bytes, one byte a character (a plain line: see
 // PlainLinePrefix), and its hits are found in the pane, only for the lines
 // that are drawn; any other is listed from its text, made here.
@@ -80,7 +80,7 @@ void TListingRelay::AddListedLine(const Fact& fact, std::string_view prefix) {
   const std::size_t length = prefix.size() + fact.Bytes.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(fact.Bytes.data());
   if (fact.Kind != FactKind::Match || !trovask::IsAscii(bytes, fact.Bytes.size()) ||
-      trovask::ListedLength(length, state_) < length) {
+      trovask::HoldsMarkedBytes(fact.Bytes) || trovask::ListedLength(length, state_) < length) {
     lineText_.clear();
     trovask::AppendListedLine(fact, prefix, lineText_);
     List(&fact, lineText_);
