@@ -16,6 +16,7 @@ namespace trovask {
 const char* const ConsoleUsage =
     "Usage: trovask-cli [FLAG]... [--] PATH FILE STRINGS\n"
     "   or: trovask-cli [FLAG]... -e STRINGS [-g PATTERNS]... [--] [PATH]...\n"
+    "   or: trovask-cli --index=PATH | --index-status | --drop-index=PATH\n"
     "Searches the files of folder PATH whose names match FILE for the\n"
     "space-separated STRINGS, line by line. FILE is a name or a wildcard pattern\n"
     "with * and ?, or several patterns separated by ';': a file is searched when\n"

@@ -64,6 +64,7 @@ struct ReadFile {
   std::string Trigrams;
   std::uint64_t Bytes = 0;
   bool Recorded = false;
+  std::uint64_t Flags = 0;
 };
 
 void CodeTrigrams(const std::vector<std::uint32_t>& trigrams, std::string& out) {
@@ -108,14 +109,15 @@ void ReadAll(const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read, s
       int error = 0;
       auto reader = files.OpenFile(file.Path, error);
       if (!reader) continue;
-      bool whole = collector.Collect(*reader, trigrams, out.Bytes);
-      reader->Close();
+      const TrigramCollector::Outcome outcome = collector.Collect(*reader, trigrams, out.Bytes);
+      const bool closed = reader->Close();
       FileIdentity after;
       // Recorded only when it was not changed while read, nor just before.
-      if (!whole || !IdentityOfPath(file.Path.c_str(), after) || !(after == file.Identity) ||
-          after.ChangedNs >= settledBefore)
+      if (outcome == TrigramCollector::Outcome::ReadFailed || !closed || !IdentityOfPath(file.Path.c_str(), after) ||
+          !(after == file.Identity) || after.ChangedNs >= settledBefore)
         continue;
-      CodeTrigrams(trigrams, out.Trigrams);
+      if (outcome == TrigramCollector::Outcome::Trigrams) CodeTrigrams(trigrams, out.Trigrams);
+      else out.Flags = ReadByEverySearch;
       out.Recorded = true;
     }
   };
@@ -196,9 +198,11 @@ std::int64_t WallClockNs() {
   return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-bool IdentityOfPath(const char* path, FileIdentity& identity) {
+bool IdentityOfPath(const char* path, FileIdentity& identity) { return IdentityAt(AT_FDCWD, path, identity); }
+
+bool IdentityAt(int folderFd, const char* name, FileIdentity& identity) {
   struct stat st {};
-  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstatat(folderFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
   identity = IdentityOfStat(st);
   return true;
 }
@@ -230,6 +234,15 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
     if (old >= 0 && IdentityOf(previous->File(static_cast<std::size_t>(old))) == id) keptAt[at] = old;
     else toRead.push_back(tree[at]);
   }
+  report.IndexBytes = previous ? previous->Header().TotalSize : 0;
+  if (previous && toRead.empty() && report.FilesSeen == previous->FileCount()) {
+    // Every file as recorded: the index stays as it is.
+    report.FilesKept = report.FilesSeen;
+    report.TextBytes = previous->Header().BytesRead;
+    for (std::size_t at = 0; at < previous->FileCount(); ++at)
+      if (previous->File(at).Flags & ReadByEverySearch) ++report.FilesLeftOut;
+    return true;
+  }
   std::vector<ReadFile> read;
   const unsigned threads = request.Threads ? request.Threads : std::min<unsigned>(UsableCores(), MostSearchThreads);
   ReadAll(toRead, read, started - request.Settled, std::max(threads, 1u), request.Progress);
@@ -257,9 +270,12 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
       continue;
     }
     readPlaced.emplace_back(position, &file);
-    contents.Files.push_back(RecordOf(file.Identity));
+    contents.Files.push_back(RecordOf(file.Identity, file.Flags));
   }
-  for (const FileRecord& file : contents.Files) report.TextBytes += file.Size;
+  for (const FileRecord& file : contents.Files) {
+    if (file.Flags & ReadByEverySearch) ++report.FilesLeftOut;
+    else report.TextBytes += file.Size;
+  }
   contents.BytesRead = report.TextBytes;
 
   // The read files' postings, by a counting sort on the trigram.

@@ -15,7 +15,9 @@ struct IndexBuildReport {
   std::uint64_t FilesSeen = 0;   // regular files of the tree
   std::uint64_t FilesRead = 0;   // read for this build
   std::uint64_t FilesKept = 0;   // taken over from the old index
-  std::uint64_t FilesLeftOut = 0;  // not recorded: unreadable, changing, or with lines too long
+  // Read by every search: unreadable, just changed, or with text that the
+  // index cannot stand for (a line too long, text the reading rules pass over).
+  std::uint64_t FilesLeftOut = 0;
   std::uint64_t IndexBytes = 0;
   std::uint64_t TextBytes = 0;   // of the recorded files
 };
@@ -46,6 +48,8 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
 // A file's identity as the system reports it now (following links); false
 // when it cannot be had.
 bool IdentityOfPath(const char* path, FileIdentity& identity);
+// The same for a name in the folder open as folderFd (AT_FDCWD: a path).
+bool IdentityAt(int folderFd, const char* name, FileIdentity& identity);
 
 // The clock the file system stamps change times with, in nanoseconds.
 std::int64_t WallClockNs();

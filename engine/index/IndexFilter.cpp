@@ -1,5 +1,7 @@
 #include "engine/index/IndexFilter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "engine/index/IndexBuilder.h"
@@ -58,15 +60,30 @@ std::unique_ptr<IndexFilter> IndexFilter::For(std::shared_ptr<IndexFile> index, 
   return filter;
 }
 
-bool IndexFilter::Skips(const char* path) {
+bool IndexFilter::Skips(int folderFd, const char* name) {
   FileIdentity identity;
-  if (!IdentityOfPath(path, identity)) return false;
+  if (!IdentityAt(folderFd, name, identity)) return false;
   const std::int64_t position = index_->Find(identity.Device, identity.Inode);
   if (position < 0) return false;
   const auto at = static_cast<std::size_t>(position);
-  if (MayHold(at) || !(IdentityOf(index_->File(at)) == identity)) return false;
+  const FileRecord& record = index_->File(at);
+  if (MayHold(at) || (record.Flags & ReadByEverySearch) || !(IdentityOf(record) == identity)) return false;
   skipped_.fetch_add(1, std::memory_order_relaxed);
   return true;
+}
+
+IndexFolderProbe::~IndexFolderProbe() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool IndexFolderProbe::Skips(const std::string& name) {
+  if (!filter_) return false;
+  if (!opened_) {
+    opened_ = true;
+    fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  // A folder that cannot be opened so (a path too long): its files are read.
+  return fd_ >= 0 && filter_->Skips(fd_, name.c_str());
 }
 
 }  // namespace trovask

@@ -4,6 +4,8 @@
 // needs; every other file is read and searched.
 #pragma once
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -24,9 +26,10 @@ class IndexFilter {
   static std::unique_ptr<IndexFilter> For(std::shared_ptr<IndexFile> index, const SearchTerms& terms,
                                           const SearchOptions& options, std::string& note);
 
-  // Whether the file at this path can be left unread. Called on several
-  // threads at once.
-  bool Skips(const char* path);
+  // Whether the file at this path, or of this name in the folder open as
+  // folderFd, can be left unread. Called on several threads at once.
+  bool Skips(const char* path) { return Skips(AT_FDCWD, path); }
+  bool Skips(int folderFd, const char* name);
   std::int64_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
 
  private:
@@ -36,6 +39,24 @@ class IndexFilter {
   std::shared_ptr<IndexFile> index_;
   std::vector<std::uint64_t> mayHold_;  // one bit per recorded file: it may hold a matching line
   std::atomic<std::int64_t> skipped_{0};
+};
+
+// The files of one folder, asked of the index one by one: the folder is
+// opened once (on first use), so that each file's status is had by its name.
+class IndexFolderProbe {
+ public:
+  IndexFolderProbe(IndexFilter* filter, const std::string& folder) : filter_(filter), folder_(folder) {}
+  ~IndexFolderProbe();
+  IndexFolderProbe(const IndexFolderProbe&) = delete;
+  IndexFolderProbe& operator=(const IndexFolderProbe&) = delete;
+  // Whether the folder's file of this name can be left unread.
+  bool Skips(const std::string& name);
+
+ private:
+  IndexFilter* filter_;
+  const std::string& folder_;
+  int fd_ = -1;
+  bool opened_ = false;
 };
 
 }  // namespace trovask

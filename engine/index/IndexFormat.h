@@ -61,8 +61,12 @@ struct IndexHeader {
 struct FileRecord {
   std::uint64_t Device, Inode, Size;
   std::int64_t ModifiedNs, ChangedNs;
-  std::uint64_t Reserved;
+  std::uint64_t Flags;
 };
+// The file's text is not recorded (a line too long, text that the reading
+// rules pass over): every search reads it, and an update does not while its
+// identity stays.
+inline constexpr std::uint64_t ReadByEverySearch = 1;
 
 struct DirectoryBucket {
   std::uint32_t First;  // index of the bucket's first entry in the trigram table
@@ -94,8 +98,8 @@ inline void PutVarint(std::string& out, std::uint64_t value) {
 bool DecodePostings(const unsigned char* data, std::size_t size, std::uint32_t count, std::uint64_t limit,
                     std::vector<std::uint32_t>& out);
 
-inline FileRecord RecordOf(const FileIdentity& id) {
-  return {id.Device, id.Inode, id.Size, id.ModifiedNs, id.ChangedNs, 0};
+inline FileRecord RecordOf(const FileIdentity& id, std::uint64_t flags = 0) {
+  return {id.Device, id.Inode, id.Size, id.ModifiedNs, id.ChangedNs, flags};
 }
 inline FileIdentity IdentityOf(const FileRecord& r) { return {r.Device, r.Inode, r.Size, r.ModifiedNs, r.ChangedNs}; }
 

@@ -34,7 +34,8 @@ void TrigramCollector::Add(const unsigned char* data, std::size_t size) {
   }
 }
 
-bool TrigramCollector::Collect(FileReader& opened, std::vector<std::uint32_t>& trigrams, std::uint64_t& bytesRead) {
+TrigramCollector::Outcome TrigramCollector::Collect(FileReader& opened, std::vector<std::uint32_t>& trigrams,
+                                                    std::uint64_t& bytesRead) {
   DecodingReader file(opened);
   PieceReader reader(file, block_);
   Piece piece;
@@ -51,13 +52,13 @@ bool TrigramCollector::Collect(FileReader& opened, std::vector<std::uint32_t>& t
   // A file where the text rules pass something over counts in the search's
   // left-out totals: it is read by every search.
   const ReadLeftOut left = reader.LeftOut();
-  if (file.ReadFailed() || file.Cut() || left.ZeroByteLines > 0 || left.EndedAt1a || file.LooksUnmarkedUtf16())
-    whole = false;
+  if (file.Cut() || left.ZeroByteLines > 0 || left.EndedAt1a || file.LooksUnmarkedUtf16()) whole = false;
   for (const std::uint32_t t : found_) seen_[t >> 6] = 0;
-  if (!whole) return false;
+  if (file.ReadFailed()) return Outcome::ReadFailed;
+  if (!whole) return Outcome::MustBeRead;
   trigrams.assign(found_.begin(), found_.end());
   std::sort(trigrams.begin(), trigrams.end());
-  return true;
+  return Outcome::Trigrams;
 }
 
 }  // namespace trovask

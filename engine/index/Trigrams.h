@@ -23,11 +23,12 @@ class TrigramCollector {
  public:
   TrigramCollector();
   // Reads the file as a search reads it (its decoding, CR dropped, 0x1A
-  // its end, pieces of a line) and gives its trigrams, ascending. False when
-  // the file could not be read whole, holds a piece as long as a piece can
-  // be (a search measures such lines), or has text that the reading rules
-  // pass over (a search counts it): such a file must be read.
-  bool Collect(FileReader& file, std::vector<std::uint32_t>& trigrams, std::uint64_t& bytesRead);
+  // its end, pieces of a line) and gives its trigrams, ascending. MustBeRead
+  // when the file holds a piece as long as a piece can be (a search measures
+  // such lines), or text that the reading rules pass over (a search counts
+  // it): every search must read such a file.
+  enum class Outcome { Trigrams, MustBeRead, ReadFailed };
+  Outcome Collect(FileReader& file, std::vector<std::uint32_t>& trigrams, std::uint64_t& bytesRead);
 
  private:
   void Add(const unsigned char* data, std::size_t size);

@@ -88,7 +88,7 @@ class FolderPlanner {
     if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
-    if (rules_.Index && rules_.Index->Skips((folder_->Real + entry.Name).c_str())) return true;
+    if (probe_.Skips(entry.Name)) return true;
     steps_.push_back(MakeStep(StepKind::File));
     steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name);
     return true;
@@ -127,6 +127,7 @@ class FolderPlanner {
   const std::shared_ptr<const FolderPath>& folder_;
   const bool listed_;
   const FolderListing listing_;
+  IndexFolderProbe probe_{rules_.Index, folder_->Real};
   std::vector<PlanStep> steps_;
 };
 

@@ -194,9 +194,10 @@ TEST_F(IndexTest, AnUpdateReadsOnlyWhatChanged) {
   tree_.File("a/f-new.txt", "omega alpha\n");
   std::ofstream(tree_.Path("utf16.txt"), std::ios::app) << "x";
   const IndexBuildReport second = Index();
-  // The two changed, and those the first build could not record (a line too
-  // long, a zero byte, a 0x1A before the end).
-  EXPECT_EQ(second.FilesRead, 2u + first.FilesLeftOut);
+  // The two changed alone: those whose text the first build could not stand
+  // for (a line too long, a zero byte, a 0x1A before the end) stay as they were.
+  EXPECT_GT(first.FilesLeftOut, 0u);
+  EXPECT_EQ(second.FilesRead, 2u);
   EXPECT_EQ(second.FilesSeen, first.FilesSeen + 1);
   EXPECT_EQ(second.FilesKept + second.FilesRead, second.FilesSeen);
   ExpectSameAsScan("updated");
