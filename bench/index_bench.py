@@ -15,7 +15,7 @@ index; and, as root, the rare string with the page cache dropped.
 import argparse
 import json
 import os
-import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -35,7 +35,7 @@ def hyperfine(commands, runs, env, prepare=None):
         args = ["hyperfine", "-N", "-i", "--output=pipe", "-w", "1" if not prepare else "0", "-r", str(runs),
                 "--export-json", out.name]
         if prepare:
-            args += ["--prepare", prepare]
+            args += ["--prepare", shlex.join(["sh", "-c", prepare])]
         for name, command in commands.items():
             args += ["-n", name, " ".join(shlex_quote(c) for c in command)]
         subprocess.run(args, check=True, env=env, stdout=subprocess.DEVNULL)
@@ -43,7 +43,6 @@ def hyperfine(commands, runs, env, prepare=None):
 
 
 def shlex_quote(text):
-    import shlex
     return shlex.quote(text)
 
 
@@ -85,7 +84,7 @@ def main():
         if indexed != scanned:
             sys.exit(f"{case}: the index changed the output")
         commands = {"index": search, "scan": [search[0], "--no-index", *search[1:]],
-                    "rg": ["rg", "--no-mmap", "-uuu", "-a", *(["-e", regex] if True else []), tree],
+                    "rg": ["rg", "--no-mmap", "-uuu", "-a", "-e", regex, tree],
                     "csearch": ["csearch", regex]}
         result = hyperfine(commands, options.runs, env)
         rows[case] = {name: result[name]["median"] for name in commands}
