@@ -27,38 +27,24 @@ std::string Megabytes(std::uint64_t bytes) {
 }
 
 int Build(const std::string& path, unsigned threads) {
-  const std::string root = RealFolder(path);
-  if (root.empty()) return Fail(path + ": cannot find folder");
-  std::string reason;
-  if (!MakeIndexFolder(reason)) return Fail("cannot make the index folder: " + reason);
-  IndexBuildRequest request;
-  request.Root = root;
-  request.IndexPath = IndexPathOf(root);
-  request.Threads = threads;
-  IndexFile previous;
-  std::string previousProblem;
-  if (::access(request.IndexPath.c_str(), F_OK) == 0) {
-    if (previous.Open(request.IndexPath, previousProblem) && previous.Root() == root) request.Previous = &previous;
-  }
+  IndexProgress progress;
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) {
-    request.Progress = [](std::uint64_t done, std::uint64_t total) {
+    progress = [](std::uint64_t done, std::uint64_t total) {
       std::fprintf(stderr, "\rindexing: %llu of %llu files read", static_cast<unsigned long long>(done),
                    static_cast<unsigned long long>(total));
       std::fflush(stderr);
     };
   }
   const auto started = std::chrono::steady_clock::now();
+  std::string root, reason;
   IndexBuildReport report;
-  const bool built = BuildIndex(request, report, reason);
+  const bool built = IndexTree(path, threads, progress, root, report, reason);
   if (terminal) std::fprintf(stderr, "\r\033[K");
+  if (root.empty()) return Fail(path + ": cannot find folder (" + reason + ")");
   if (!built) return Fail("cannot write the index of " + root + ": " + reason + " (the index so far is kept)");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%s: %llu files, %llu read, %llu unchanged, %llu left out (read by every search); index %s for %s of text, %.2f s\n",
-              root.c_str(), static_cast<unsigned long long>(report.FilesSeen),
-              static_cast<unsigned long long>(report.FilesRead), static_cast<unsigned long long>(report.FilesKept),
-              static_cast<unsigned long long>(report.FilesLeftOut), Megabytes(report.IndexBytes).c_str(),
-              Megabytes(report.TextBytes).c_str(), seconds);
+  std::printf("%s\n", DescribeIndexBuild(root, report, seconds).c_str());
   return Done;
 }
 

@@ -73,6 +73,38 @@ std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::stri
   }
 }
 
+bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
+               IndexBuildReport& report, std::string& reason) {
+  root = RealFolder(folder);
+  if (root.empty()) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (!MakeIndexFolder(reason)) return false;
+  IndexBuildRequest request;
+  request.Root = root;
+  request.IndexPath = IndexPathOf(root);
+  request.Threads = threads;
+  request.Progress = progress;
+  IndexFile previous;
+  std::string unreadable;  // an old index that cannot be read is built anew
+  if (::access(request.IndexPath.c_str(), F_OK) == 0 && previous.Open(request.IndexPath, unreadable) &&
+      previous.Root() == root)
+    request.Previous = &previous;
+  return BuildIndex(request, report, reason);
+}
+
+std::string DescribeIndexBuild(const std::string& root, const IndexBuildReport& report, double seconds) {
+  char text[320];
+  std::snprintf(text, sizeof text,
+                ": %llu files, %llu read, %llu unchanged, %llu left out (read by every search); "
+                "index %.1f MB for %.1f MB of text, %.2f s",
+                static_cast<unsigned long long>(report.FilesSeen), static_cast<unsigned long long>(report.FilesRead),
+                static_cast<unsigned long long>(report.FilesKept), static_cast<unsigned long long>(report.FilesLeftOut),
+                static_cast<double>(report.IndexBytes) / 1e6, static_cast<double>(report.TextBytes) / 1e6, seconds);
+  return root + text;
+}
+
 std::vector<IndexListing> ListIndexes() {
   std::vector<IndexListing> listed;
   const std::string folder = IndexFolder();

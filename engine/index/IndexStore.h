@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/index/IndexBuilder.h"
 #include "engine/index/IndexFormat.h"
 
 namespace trovask {
@@ -25,6 +26,14 @@ bool MakeIndexFolder(std::string& reason);
 // real path), or nullptr. An index file that is there but cannot be read
 // gives nullptr with the reason in `note`.
 std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::string& note);
+
+// Indexes the tree at `folder`, or brings its index up to date: its real
+// path found, the index folder made, the old index read if it can be. False
+// with a reason (the old index is then kept). `root` is the tree's real path.
+bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
+               IndexBuildReport& report, std::string& reason);
+// What a build did, in one line: files, read, unchanged, left out, sizes, time.
+std::string DescribeIndexBuild(const std::string& root, const IndexBuildReport& report, double seconds);
 
 struct IndexListing {
   std::string Path;    // the index file

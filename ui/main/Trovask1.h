@@ -36,6 +36,7 @@ class TResultsPane;
 class TSearchThread;
 class TTaskbar;
 
+class TIndexJob;
 class TTrovaskForm : public QWidget {
   Q_OBJECT
 
@@ -192,6 +193,7 @@ class TTrovaskForm : public QWidget {
   std::unique_ptr<trovask::FileSystem> fileSystem_;
   std::unique_ptr<TWindowSink> sink_;
   TResultsActions* actions_ = nullptr;  // a child of the window
+  TIndexJob* indexJob_ = nullptr;       // a child of the window
   OptionSnapshot optionSnapshot_{};
   bool searching_ = false;
   TSearchThread* search_ = nullptr;  // the run in progress, a child of the window

@@ -7,8 +7,11 @@
 
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/ContextLinesSetting.h"
+#include "ui/main/PathComboBox.h"
 #include "ui/main/ResultsActions.h"
 #include "ui/pane/ResultsPane.h"
+#include "ui/search/IndexJob.h"
+#include "ui/search/WindowSink.h"
 #include "ui/main/Trovask1.h"
 
 namespace {
@@ -61,6 +64,12 @@ void TTrovaskForm::ConnectResultsActions() {
   RichEditSearchResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(RichEditSearchResults, &QWidget::customContextMenuRequested, this,
           &TTrovaskForm::RichEditSearchResultsContextPopup);
+  indexJob_ = new TIndexJob(this);
+  connect(indexJob_, &TIndexJob::Progress, this, [this](quint64 done, quint64 total) {
+    ShowStatusText(*StatusBar, tr("Indexing: %1 of %2 files read").arg(done).arg(total));
+  });
+  connect(indexJob_, &TIndexJob::Finished, this,
+          [this](const QString& summary, bool) { ShowStatusText(*StatusBar, summary); });
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
 }
@@ -95,6 +104,12 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
   menu->addSeparator();
   AddContextLinesMenu(*menu, !searching_);
   AddEveryByteItem(*menu, !searching_);
+  // Searches of the folder and its subfolders then read only what may match.
+  AddItem(*menu, "IndexFolderItem", tr("&Index Path Only Folder"),
+          !searching_ && !indexJob_->Running() && !PathComboBox->currentText().isEmpty(), [this] {
+            if (indexJob_->Start(PathComboBox->currentText()))
+              ShowStatusText(*StatusBar, tr("Indexing %1...").arg(PathComboBox->currentText()));
+          });
   menu->addSeparator();
   AddItem(*menu, "SaveListingItem", WithShortcut(tr("&Save Listing As..."), QKeySequence::Save),
           ClearButton->isEnabled(), [this] { SaveListingAs(); });

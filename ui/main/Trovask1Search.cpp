@@ -79,6 +79,7 @@ void TTrovaskForm::SearchButtonClick() {
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
     request.EveryByteText = TEditorSettings::EveryByteText();
+    request.UseIndex = true;  // an index of a tree holding the folder leaves unread what cannot match
     statusNote_ = trovask::IgnoredFolderPatternNote(request.FileText);
     trovask::SubmatchFinder hits(trovask::SplitSearchText(request.SearchText), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
