@@ -44,7 +44,10 @@ const char* const ConsoleUsage =
     "                          PATH (given more than once: all strings count)\n"
     "  -g, --glob=PATTERNS     with -e: the names to search, as FILE above\n"
     "                          (given more than once: all patterns count;\n"
-    "                          default '*')\n"
+    "                          default '*'); with a '/' inside, a pattern\n"
+    "                          matches paths below each PATH, with -r\n"
+    "                          ('src/*.c', 'src/**/*.h', '!gen/'; '*' never\n"
+    "                          crosses a '/', '**' stands for any folders)\n"
     "  -j, --threads=N         search with N threads, N from 1 to 16 (default: one\n"
     "                          per core, at most 16)\n"
     "      --cancel-on-error   answer Cancel to every error (stops the search)\n"
@@ -230,6 +233,7 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
       if (std::string outside = PatternOutsideTheFolder(text); !outside.empty())
         return "pattern " + Quoted(outside) + " reaches outside the searched folder";
       AddTo(a.Request.FileText, u';', text);
+      a.Request.FileTextIsList = true;  // a "/" in it makes a path pattern, never a folder to search
       break;
     case '0': a.NullAfterPath = true; break;
     case 'j':
@@ -290,11 +294,31 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
 
 // An empty PATH would search from the root folder; a folder pattern
 // without '!' says nothing the search could do.
-std::string CheckPathsAndPatterns(const std::vector<std::string>& paths, const Text& fileText) {
+// The first -g pattern that selects paths below the searched folder
+// ("src/*.c"), which only a walk of the subfolders reaches; empty if none.
+std::string PathPatternToSelect(const Text& fileText) {
+  std::size_t start = 0;
+  while (start <= fileText.size()) {
+    const std::size_t end = std::min(fileText.find(u';', start), fileText.size());
+    std::u16string_view pattern = std::u16string_view(fileText).substr(start, end - start);
+    while (!pattern.empty() && (pattern.front() == u' ' || pattern.front() == u'\t')) pattern.remove_prefix(1);
+    while (!pattern.empty() && (pattern.back() == u' ' || pattern.back() == u'\t')) pattern.remove_suffix(1);
+    if (!pattern.starts_with(u'!') && !pattern.ends_with(u'/') && IsPathPattern(pattern)) return ToUtf8(pattern);
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string CheckPathsAndPatterns(const std::vector<std::string>& paths, const SearchRequest& request) {
+  const Text& fileText = request.FileText;
   for (const std::string& path : paths) {
     if (path.empty()) return "empty PATH (for the current folder, give '.')";
   }
-  const std::string name = ToUtf8(FolderPatternWithoutBang(fileText));
+  if (request.FileTextIsList && !request.Options.SearchSubs) {
+    const std::string below = PathPatternToSelect(fileText);
+    if (!below.empty()) return "pattern " + Quoted(below) + " selects files in subfolders: add -r";
+  }
+  const std::string name = ToUtf8(FolderPatternWithoutBang(fileText, request.FileTextIsList));
   if (name.empty()) return {};
   return "folder pattern " + Quoted(name + "/") + " can only leave folders out: write " + Quoted("!" + name + "/");
 }
@@ -400,7 +424,7 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
     a.Request.FileText = FromUtf8(argv[optind + 1]);
     a.Request.SearchText = FromUtf8(argv[optind + 2]);
   }
-  a.Error = CheckPathsAndPatterns(a.Paths, a.Request.FileText);
+  a.Error = CheckPathsAndPatterns(a.Paths, a.Request);
   if (!a.Error.empty()) return a;
   a.Error = CheckSearchTextLength(a.Request.SearchText);
   return a;

@@ -1,5 +1,12 @@
 #include "settings/SettingsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <cstdlib>
 #include <fstream>
 #include <streambuf>
@@ -60,24 +67,40 @@ SettingsFound ParseSettings(std::string_view bytes) {
   return ParseSettingsLines(buffer);
 }
 
-std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path) {
+std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path, std::string* problem) {
+  std::string ignored;
+  std::string& why = problem ? *problem : ignored;
+  why.clear();
   if (path.empty()) return std::nullopt;
-  // Only a file is read: a folder or a FIFO in its place counts as a file that
-  // cannot be opened (opening a FIFO would wait for a writer).
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return std::nullopt;
-  // No more than the limit is read: a huge file (or a link to a sparse one)
-  // in its place cannot hold the start.
-  std::string bytes(SettingsFileReadLimit, '\0');
-  try {
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  } catch (const std::ios_base::failure&) {  // the file buffer throws on a read error
+  // Opened without blocking, and read only when it is a regular file: a FIFO
+  // in its place would wait for a writer, a folder cannot be read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) why = std::strerror(errno);
     return std::nullopt;
   }
-  if (file.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  struct stat info {};
+  std::string bytes;
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "it is not a regular file";
+  } else {
+    // No more than the limit is read: a huge file (or a link to a sparse one)
+    // in its place cannot hold the start.
+    bytes.resize(SettingsFileReadLimit);
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+      const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) why = std::strerror(errno);
+      if (got <= 0) break;
+      size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+  }
+  ::close(fd);
+  if (!why.empty()) return std::nullopt;
   return ParseSettings(bytes);
 }
 

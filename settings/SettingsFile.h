@@ -53,9 +53,11 @@ Text CurrentDirectoryText();
 std::filesystem::path SettingsPathFor(const char* xdgConfigHome, const char* home);
 
 // The reader over the file's bytes, and over the file: nullopt when the file
-// cannot be opened.
+// is missing or cannot be read, with `problem` (when given) saying why it
+// could not be read ("it is not a regular file", the system's message), or
+// empty for a missing file.
 SettingsFound ParseSettings(std::string_view bytes);
-std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path);
+std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path, std::string* problem = nullptr);
 
 // The twelve lines as the writer (see SettingsStore.h) writes them.
 std::string FormatSettings(const Settings& settings);

@@ -70,6 +70,9 @@ struct SearchRequest {
   // Every byte is text: a zero byte does not end a line's text, nor a 0x1A
   // byte the file (both are listed as visible marks).
   bool EveryByteText = false;
+  // FileText is a list of patterns even when it holds no ";" (the console's
+  // -g): its "/" then makes a path pattern, never a folder to search.
+  bool FileTextIsList = false;
   // Files that the index of a tree holding the folder shows cannot match
   // are left unread (the results stay those of a full read). Off: every
   // file is read.

@@ -13,6 +13,49 @@ bool AnyMatches(const std::vector<Text>& masks, std::string_view name) {
   return std::any_of(masks.begin(), masks.end(), [name](const Text& mask) { return MaskMatches(mask, name); });
 }
 
+bool AnyPathMatches(const std::vector<PathPattern>& patterns, const PatternSubject& path) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&path](const PathPattern& pattern) { return PathPatternMatches(pattern, path); });
+}
+
+// The parts of a path pattern; a leading "./" and empty parts say nothing.
+PathPattern SplitPathPattern(std::u16string_view pattern) {
+  PathPattern parts;
+  std::size_t start = 0;
+  while (start <= pattern.size()) {
+    const std::size_t end = std::min(pattern.find(u'/', start), pattern.size());
+    const std::u16string_view part = pattern.substr(start, end - start);
+    if (!part.empty() && part != u".") parts.emplace_back(UpperCasedAZ(part));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The parts of a subject's path, its name last.
+std::vector<std::string_view> PathParts(const PatternSubject& path) {
+  std::vector<std::string_view> parts;
+  std::string_view folder = path.Folder;
+  while (!folder.empty()) {
+    const std::size_t end = folder.find(path.Separator);
+    parts.push_back(folder.substr(0, end));
+    folder.remove_prefix(end == std::string_view::npos ? folder.size() : end + 1);
+  }
+  parts.push_back(path.Name);
+  return parts;
+}
+
+// Backtracks only over "**" parts: a few in a pattern, a few levels deep.
+bool PartsMatch(const PathPattern& pattern, std::size_t p, const std::vector<std::string_view>& parts,
+                std::size_t at) {
+  if (p == pattern.size()) return at == parts.size();
+  if (pattern[p] == u"**") {
+    for (std::size_t skip = at; skip <= parts.size(); ++skip)
+      if (PartsMatch(pattern, p + 1, parts, skip)) return true;
+    return false;
+  }
+  return at < parts.size() && MaskMatches(pattern[p], parts[at]) && PartsMatch(pattern, p + 1, parts, at + 1);
+}
+
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::u16string_view Trimmed(std::u16string_view text) {
@@ -27,6 +70,14 @@ void AddPattern(std::u16string_view pattern, FilePatterns& patterns) {
   const bool folder = !pattern.empty() && pattern.back() == u'/';
   if (folder) pattern.remove_suffix(1);
   if (pattern.empty()) return;
+  if (IsPathPattern(pattern)) {
+    PathPattern parts = SplitPathPattern(pattern);
+    if (parts.empty()) return;
+    if (folder && excluding) patterns.ExcludeFolderPaths.push_back(std::move(parts));
+    else if (folder) patterns.IncludeFolders.emplace_back(pattern);
+    else (excluding ? patterns.ExcludePaths : patterns.IncludePaths).push_back(std::move(parts));
+    return;
+  }
   if (folder) {
     (excluding ? patterns.ExcludeFolders : patterns.IncludeFolders).emplace_back(pattern);
   } else {
@@ -54,8 +105,8 @@ FilePatterns SplitFilePatterns(std::u16string_view fileText) {
   return patterns;
 }
 
-Text FolderPatternWithoutBang(std::u16string_view fileText) {
-  if (!IsPatternList(fileText)) return Text();
+Text FolderPatternWithoutBang(std::u16string_view fileText, bool isList) {
+  if (!isList && !IsPatternList(fileText)) return Text();
   const FilePatterns patterns = SplitFilePatterns(fileText);
   return patterns.IncludeFolders.empty() ? Text() : patterns.IncludeFolders.front();
 }
@@ -66,12 +117,23 @@ Text IgnoredFolderPatternNote(std::u16string_view fileText) {
   return u" -- Folder pattern " + name + u"/ ignored: write !" + name + u"/ to leave such folders out";
 }
 
-bool FilePatterns::Includes(std::string_view name) const {
-  return Include.empty() || AnyMatches(Include, name);
+bool IsPathPattern(std::u16string_view pattern) { return pattern.find(u'/') != std::u16string_view::npos; }
+
+bool PathPatternMatches(const PathPattern& pattern, const PatternSubject& path) {
+  return PartsMatch(pattern, 0, PathParts(path), 0);
 }
 
-bool FilePatterns::Excludes(std::string_view name) const { return AnyMatches(Exclude, name); }
+bool FilePatterns::Includes(const PatternSubject& file) const {
+  if (Include.empty() && IncludePaths.empty()) return true;
+  return AnyMatches(Include, file.Name) || AnyPathMatches(IncludePaths, file);
+}
 
-bool FilePatterns::ExcludesFolder(std::string_view name) const { return AnyMatches(ExcludeFolders, name); }
+bool FilePatterns::Excludes(const PatternSubject& file) const {
+  return AnyMatches(Exclude, file.Name) || AnyPathMatches(ExcludePaths, file);
+}
+
+bool FilePatterns::ExcludesFolder(const PatternSubject& folder) const {
+  return AnyMatches(ExcludeFolders, folder.Name) || AnyPathMatches(ExcludeFolderPaths, folder);
+}
 
 }  // namespace trovask

@@ -45,7 +45,7 @@ SearchTerms SplitSearchText(std::u16string_view searchText) {
 }
 
 ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view fileText,
-                               PathStyle style) {
+                               PathStyle style, bool patternList) {
   const char16_t sep = style.Separator;
   ComposedPath composed;
   Text& path = composed.SearchPath;
@@ -56,7 +56,7 @@ ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view
   path += fileText;
 
   // A list of patterns is the mask whole: its "!build/" names no folder to search.
-  if (IsPatternList(fileText)) {
+  if (patternList || IsPatternList(fileText)) {
     composed.FolderPath = path.substr(0, path.size() - fileText.size());
     composed.FileMask = Text(fileText);
     composed.WalkMask = composed.FileMask;

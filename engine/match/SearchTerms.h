@@ -40,7 +40,8 @@ struct ComposedPath {
   Text WalkMask;  // the walk's own copy of the mask, as composed
 };
 
+// patternList: fileText is a list of patterns even without ";".
 ComposedPath ComposeSearchPath(std::u16string_view pathText, std::u16string_view fileText,
-                               PathStyle style);
+                               PathStyle style, bool patternList = false);
 
 }  // namespace trovask

@@ -66,7 +66,7 @@ std::unique_ptr<IndexFilter> IndexFor(const RunContext& run, const SearchRequest
 void SearchFolder(RunContext& run, const SearchRequest& request, const Text& pathText, bool isRoot = false) {
   const Text& fileText = request.FileText;
   const bool current = isRoot && pathText.empty();
-  ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style);
+  ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style, run.PatternList);
   if (current) composed.FolderPath.erase(0, 2);
   run.TypedMask = ToUtf8(composed.FileMask);
   const std::string folder = ToUtf8(composed.FolderPath);
@@ -105,6 +105,7 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
                  request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
                  sink.NeedsExactLongest(), request.Threads, selection,
                  request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
+  run.PatternList = request.FileTextIsList;
   if (request.Roots.empty()) SearchFolder(run, request, request.PathText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

@@ -56,11 +56,20 @@ class FolderPlanner {
  private:
   void Add(StepKind kind) { steps_.push_back(MakeStep(kind, folder_)); }
 
+  // The entry as the patterns see it: its folder below the searched one.
+  PatternSubject SubjectOf(const DirEntry& entry) const {
+    const std::string& real = folder_->Real;
+    const std::string_view below = real.size() > rules_.TopLength ? std::string_view(real).substr(rules_.TopLength)
+                                                                   : std::string_view();
+    return {below, entry.Name, rules_.Separator};
+  }
+
   // The mask as the walk's test and the scan ask for it; with a list of
   // patterns, an including pattern (selectedOnly: and no "!" pattern).
   bool Finds(const DirEntry& entry, const Text& mask, bool selectedOnly) const {
     if (!rules_.Patterns) return MaskMatches(mask, entry.Name);
-    return selectedOnly ? rules_.Patterns->Selects(entry.Name) : rules_.Patterns->Includes(entry.Name);
+    const PatternSubject file = SubjectOf(entry);
+    return selectedOnly ? rules_.Patterns->Selects(file) : rules_.Patterns->Includes(file);
   }
 
   bool HasFileToScan() const {
@@ -87,7 +96,7 @@ class FolderPlanner {
     if (entry.Name == "RECYCLED") return true;
     if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
-    if (rules_.Patterns && rules_.Patterns->Excludes(entry.Name)) return true;
+    if (rules_.Patterns && rules_.Patterns->Excludes(SubjectOf(entry))) return true;
     if (probe_.Skips(entry.Name)) return true;
     steps_.push_back(MakeStep(StepKind::File));
     steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name);
@@ -100,7 +109,7 @@ class FolderPlanner {
       ++steps_.back().Entries;
     else
       steps_.push_back(MakeStep(StepKind::WalkEntry));
-    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(entry.Name))) {
+    if (!IsFolderToEnter(entry) || (rules_.Patterns && rules_.Patterns->ExcludesFolder(SubjectOf(entry)))) {
       CountPassedOver(entry);
       return;
     }
@@ -133,10 +142,11 @@ class FolderPlanner {
 
 }  // namespace
 
-FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator)
+FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator, bool patternList,
+                         std::size_t topLength)
     : WalkMask(std::move(walkMask)), FileMask(std::move(fileMask)), Walk(walk), IgnoreAt(ignoreAt),
-      Separator(separator) {
-  if (IsPatternList(FileMask)) Patterns = SplitFilePatterns(FileMask);
+      Separator(separator), TopLength(topLength) {
+  if (patternList || IsPatternList(FileMask)) Patterns = SplitFilePatterns(FileMask);
 }
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,

@@ -61,13 +61,18 @@ struct FolderNode {
 struct FolderRules {
   // walkMask: the walk's test whether a folder has files to scan; fileMask:
   // the scan's mask, upper-cased; walk false: one folder's scan alone.
-  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator);
+  // patternList: fileMask is a list of patterns even without ";" (the
+  // console's -g); topLength: the bytes of the searched folder's path, which
+  // a path pattern's paths begin after.
+  FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt, char separator, bool patternList = false,
+              std::size_t topLength = 0);
 
   const Text WalkMask;
   const Text FileMask;
   const bool Walk;
   const bool IgnoreAt;
   const char Separator;
+  const std::size_t TopLength;
   // A File Name Only text of several patterns; unset for a single mask.
   std::optional<FilePatterns> Patterns;
   // The index, if any: a file that it shows cannot hold a matching line gets

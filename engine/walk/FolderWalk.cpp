@@ -16,7 +16,8 @@ void CarryOut(RunContext& run, const FolderRules& rules, const FolderPath& top) 
 
 void ScanFolder(RunContext& run, const FolderPath& folder) {
   run.FolderUpper = false;
-  FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt, static_cast<char>(run.Style.Separator));
+  FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt,
+                    static_cast<char>(run.Style.Separator), run.PatternList, folder.Real.size());
   rules.Index = run.Index;
   CarryOut(run, rules, folder);
 }
@@ -34,7 +35,8 @@ void SearchFile(RunContext& run, const FolderPath& folder, const std::string& na
 // Depth first, a folder's files before its subfolders.
 void WalkFolder(RunContext& run, const FolderPath& top, const Text& mask) {
   run.FolderUpper = true;  // the walk shows every path upper-cased
-  FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt, static_cast<char>(run.Style.Separator));
+  FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt,
+                    static_cast<char>(run.Style.Separator), run.PatternList, top.Real.size());
   rules.Index = run.Index;
   CarryOut(run, rules, top);
 }

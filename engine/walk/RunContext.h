@@ -30,6 +30,8 @@ struct RunContext {
   ByteRules Rules = ByteRules::Text;
   // The mask of the folder being searched, as typed, as bytes.
   std::string TypedMask{};
+  // The mask is a list of patterns even without ";" (see SearchRequest).
+  bool PatternList = false;
   // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.
   bool FolderUpper = false;
   // Kept by whichever thread reports, one at a time, in walk order.

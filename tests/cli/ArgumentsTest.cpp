@@ -302,6 +302,19 @@ TEST(ConsoleArguments, GlobsThatReachOutsideTheFolderAreAUsageError) {
   }
 }
 
+// A -g pattern with a "/" inside matches paths below the searched folder,
+// which only a walk of the subfolders reaches.
+TEST(ConsoleArguments, APathGlobAsksForTheSubfolders) {
+  const auto flat = ParseArguments({"-e", "x", "-g", "*.h;src/*.c", "."});
+  EXPECT_EQ(flat.Error, "pattern 'src/*.c' selects files in subfolders: add -r");
+  const auto walked = ParseArguments({"-r", "-e", "x", "-g", "src/*.c", "."});
+  EXPECT_EQ(walked.Error, "");
+  EXPECT_TRUE(walked.Request.FileTextIsList) << "never composed into the path";
+  EXPECT_EQ(ParseArguments({"-e", "x", "-g", "*.c;!gen/*.c", "."}).Error, "") << "leaving paths out needs no walk";
+  EXPECT_EQ(ParseArguments({"-r", "-e", "x", "-g", "src/", "."}).Error,
+            "folder pattern 'src/' can only leave folders out: write '!src/'");
+}
+
 TEST(ConsoleArguments, ColourIsAutomaticOnlyOnATerminalWithoutNoColor) {
   const struct {
     ColorChoice Choice;

@@ -1,6 +1,10 @@
 // trovask-cli aimed with -e and -g: files, several folders, standard input,
 // the current folder, and folders that cannot be searched, in each format.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -66,6 +70,32 @@ TEST_F(PathsTest, StandardInputIsReadWholeFromAPipeOrAFile) {
   const auto listed = Shell(tree, "seq 1 300000 | " + Cli({"-e", "299999", "-"}));
   EXPECT_EQ(listed.out.find("FILES OF UNKNOWN SIZE"), std::string::npos) << "nothing was cut";
   EXPECT_NE(listed.out.find("1 Matching Lines in 1 Files"), std::string::npos) << listed.out;
+}
+
+// Other programs' child processes often get a socketpair, not a pipe, as
+// their standard input: with no PATH it is searched, not the current folder.
+TEST_F(PathsTest, ASocketOnStandardInputIsSearched) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  tree.File("in-the-folder.txt", "needle in the folder\n");
+  const std::string out = tree.Path(".socket-out");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(ends[1], STDIN_FILENO);
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    if (::chdir(tree.Path().c_str()) != 0) ::_exit(126);
+    ::execl(TROVASK_CLI, TROVASK_CLI, "--format=grep", "-e", "needle", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  const std::string text = "hay\nneedle from the socket\n";
+  ASSERT_EQ(::write(ends[0], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(ends[0]);
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  EXPECT_EQ(ExitStatus(raw), 0);
+  EXPECT_EQ(Slurp(out), "(standard input):needle from the socket\n");
 }
 
 // A named pipe given as PATH (a FIFO, or bash's <(...) as /dev/fd/N) is read

@@ -32,7 +32,8 @@ TEST(FilePatterns, SelectsByIncludingAndExcludingPatterns) {
       {u"a?c;!abc", u"abc", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SplitFilePatterns(c.text).Selects(ToUtf8(c.name)), c.selected)
+    const std::string name = ToUtf8(c.name);
+    EXPECT_EQ(SplitFilePatterns(c.text).Selects({"", name}), c.selected)
         << ToUtf8(c.text) << " with " << ToUtf8(c.name);
   }
 }
@@ -49,8 +50,43 @@ TEST(FilePatterns, FolderPatternsAreSortedOut) {
   EXPECT_EQ(p.Exclude, (std::vector<Text>{u"*.o"}));
   EXPECT_EQ(p.ExcludeFolders, (std::vector<Text>{u"build"}));
   EXPECT_EQ(p.IncludeFolders, (std::vector<Text>{u"node_modules"}));
-  EXPECT_TRUE(p.ExcludesFolder("BUILD"));
-  EXPECT_FALSE(p.ExcludesFolder("builds"));
+  EXPECT_TRUE(p.ExcludesFolder({"", "BUILD"}));
+  EXPECT_FALSE(p.ExcludesFolder({"", "builds"}));
+}
+
+// A pattern with a "/" inside matches the path below the searched folder,
+// part by part; any other still matches the name at any depth.
+TEST(FilePatterns, PathPatternsMatchThePathBelowTheSearchedFolder) {
+  struct Case {
+    const char16_t* text;
+    const char* folder;
+    const char* name;
+    bool selected;
+  } const cases[] = {
+      {u"src/*.c", "src/", "a.c", true},
+      {u"src/*.c", "", "a.c", false},
+      {u"src/*.c", "lib/src/", "a.c", false},        // anchored at the searched folder
+      {u"./src/*.c", "src/", "a.c", true},           // "./" says nothing
+      {u"*/*", "x/", "y", true},
+      {u"*/*", "x/y/", "z", false},                  // "*" never crosses a "/"
+      {u"*/*", "", "z", false},
+      {u"src/**/*.h", "src/", "a.h", true},          // "**": no folder, or any
+      {u"src/**/*.h", "src/a/b/", "c.h", true},
+      {u"**/test/*", "a/b/test/", "t.c", true},
+      {u"SRC/*.C", "src/", "a.c", true},             // a-z without case, as names
+      {u"*.c;!src/gen/*.c", "src/gen/", "x.c", false},
+      {u"*.c;!src/gen/*.c", "src/", "x.c", true},
+      {u"*.h;src/*.c", "lib/", "a.h", true},         // name patterns still match at any depth
+      {u"*.h;src/*.c", "lib/", "a.c", false},
+  };
+  for (const Case& c : cases) {
+    FilePatterns patterns = SplitFilePatterns(c.text);
+    EXPECT_EQ(patterns.Selects({c.folder, c.name}), c.selected) << ToUtf8(c.text) << " with " << c.folder << c.name;
+  }
+  const FilePatterns folders = SplitFilePatterns(u"*;!src/gen/");
+  EXPECT_TRUE(folders.ExcludesFolder({"src/", "gen"}));
+  EXPECT_FALSE(folders.ExcludesFolder({"lib/src/", "gen"}));
+  EXPECT_FALSE(folders.ExcludesFolder({"", "gen"}));
 }
 
 class PatternWalkTest : public ::testing::Test {
@@ -70,6 +106,7 @@ class PatternWalkTest : public ::testing::Test {
     sink.lines.clear();
     SearchRequest request{path, mask, strings, options};
     request.Threads = 1;
+    request.FileTextIsList = asList;
     RunSearch(request, state, sink, fs);
   }
   Lines Headings(const char16_t* mask) {
@@ -85,7 +122,24 @@ class PatternWalkTest : public ::testing::Test {
   SearchState state;
   RecordingSink sink{state};
   SearchOptions options;
+  bool asList = false;
 };
+
+// As the console's -g gives them: a list even without ";", so that a "/"
+// makes a path pattern (in the window, a lone "src/*.c" names a folder).
+TEST_F(PatternWalkTest, APathPatternSelectsPathsBelowTheSearchedFolder) {
+  options.SearchSubs = true;
+  asList = true;
+  EXPECT_EQ(Headings(u"src/*.c"), (Lines{"/P/SRC/B.C:\n"}));
+  EXPECT_EQ(Headings(u"*/*.c"), (Lines{"/P/BUILD/GEN.C:\n", "/P/SRC/B.C:\n"}));
+  EXPECT_EQ(Headings(u"src/**/*.c"), (Lines{"/P/SRC/B.C:\n", "/P/SRC/BUILD/DEEP.C:\n"}));
+  EXPECT_EQ(Headings(u"*.c;!src/build/"), (Lines{"/P/A.C:\n", "/P/BUILD/GEN.C:\n", "/P/SRC/B.C:\n"}));
+  Search(u"/p/src", u"build/*.c", u"hit");
+  EXPECT_EQ(state.MatchingFiles, 1) << "paths begin below the folder searched";
+  asList = false;
+  EXPECT_EQ(Headings(u"src/*.c"), (Lines{"/P/SRC/B.C:\n", "/P/SRC/BUILD/DEEP.C:\n"}))
+      << "a lone mask with a folder in it is composed into the path";
+}
 
 TEST_F(PatternWalkTest, IncludesExcludesAndKeepsOutFoldersAtAnyDepth) {
   options.SearchSubs = true;

@@ -85,7 +85,9 @@ TEST(SettingsReader, AFolderOrAFifoInThePlaceOfTheFileGivesNothing) {
     std::string out;
     for (const fs::path& path : {folder, fifo}) {
       try {
-        out += ReadSettings(path).has_value() ? "read " : "nothing ";
+        std::string problem;
+        out += ReadSettings(path, &problem).has_value() ? "read " : "nothing ";
+        out += "(" + problem + ") ";
       } catch (const std::exception& e) {
         out += std::string("threw ") + e.what() + " ";
       }
@@ -93,7 +95,11 @@ TEST(SettingsReader, AFolderOrAFifoInThePlaceOfTheFileGivesNothing) {
     return out;
   }, 30);
   EXPECT_TRUE(child.Finished) << "the reader waited or crashed";
-  EXPECT_EQ(child.Output, "nothing nothing ");
+  // The window's status says why, which a missing file never makes it say.
+  EXPECT_EQ(child.Output, "nothing (it is not a regular file) nothing (it is not a regular file) ");
+  std::string problem = "stale";
+  EXPECT_FALSE(ReadSettings(tree.Path("missing.ini"), &problem).has_value());
+  EXPECT_EQ(problem, "");
 }
 
 // A link to a sparse file of 1 TiB in the file's place, one endless line

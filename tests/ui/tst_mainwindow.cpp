@@ -2,6 +2,9 @@
 // "-data", activation, the folder picker, Help, and the settings at close.
 #include "OptionBoxNames.h"
 #include "FindControl.h"
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -65,6 +69,7 @@ class TestMainWindow : public QObject {
   void shouldShowTheHelpWindowBesideTheMainWindow();
   void shouldWriteTheSettingsWhenClosed_data();
   void shouldWriteTheSettingsWhenClosed();
+  void shouldSayWhyTheSettingsFileWasNotRead();
 
  private:
   template <typename T = QWidget>
@@ -572,6 +577,20 @@ void TestMainWindow::shouldWriteTheSettingsWhenClosed() {
   SearchOptions expected;
   expected.IgnoreCase = expected.SearchSubs = expected.FileNameOnly = expected.IgnoreAt = true;
   QVERIFY((MergedSettings({}, *found) == Settings{u"/srv/data", u"*.log", u"error timeout ", expected}));
+}
+
+// A FIFO in the settings file's place is neither waited on nor read; the
+// boxes keep their defaults and the status bar says why.
+void TestMainWindow::shouldSayWhyTheSettingsFileWasNotRead() {
+  const QString folder = config_->path() + QStringLiteral("/trovask");
+  QVERIFY(QDir().mkpath(folder));
+  const QString path = folder + QStringLiteral("/Trovask.ini");
+  QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  Recreate({QStringLiteral("trovask")});
+  QCOMPARE(Child<QStatusBar>("StatusBar")->currentMessage(),
+           QStringLiteral("The settings in %1 were not read: it is not a regular file. The boxes keep their defaults.")
+               .arg(path));
+  QCOMPARE(PathBox()->currentText(), QString());
 }
 
 QTEST_MAIN(TestMainWindow)

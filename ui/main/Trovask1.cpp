@@ -138,10 +138,11 @@ void TTrovaskForm::FormCreate() {
   CentreOnScreen();  // after the size is known, as centring at show time does
   settingsEnabled_ = trovask::SettingsEnabled(trovask::CurrentDirectoryText());
   settingsPath_ = trovask::SettingsPath();
-  ReadSettingsIntoControls();
+  const QString settingsProblem = ReadSettingsIntoControls();
   // The editor's file is read now, not at each double click.
   const QString editorProblem = TEditorSettings::Load();
-  if (!editorProblem.isEmpty()) ShowStatusText(*StatusBar, editorProblem);
+  const QString problem = settingsProblem.isEmpty() ? editorProblem : settingsProblem;
+  if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
 }
 
 // The layout's sizes are screen pixels at the screen's pixels per inch; Qt
@@ -178,10 +179,15 @@ void TTrovaskForm::CentreOnScreen() {
   move(available.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
-void TTrovaskForm::ReadSettingsIntoControls() {
-  if (!settingsEnabled_) return;
-  const auto found = trovask::ReadSettings(settingsPath_);
-  if (!found) return;
+QString TTrovaskForm::ReadSettingsIntoControls() {
+  if (!settingsEnabled_) return QString();
+  std::string problem;
+  const auto found = trovask::ReadSettings(settingsPath_, &problem);
+  if (!problem.empty()) {
+    return QStringLiteral("The settings in %1 were not read: %2. The boxes keep their defaults.")
+        .arg(QString::fromStdString(settingsPath_.native()), QString::fromStdString(problem));
+  }
+  if (!found) return QString();
   // In the order of the file's lines; each change runs its rule.
   if (found->PathText) PathComboBox->setEditText(ToQString(*found->PathText));
   if (found->FileText) FileEdit->setText(ToQString(*found->FileText));
@@ -189,6 +195,7 @@ void TTrovaskForm::ReadSettingsIntoControls() {
   for (int i = 0; i < trovask::OptionBoxCount; ++i) {
     if (found->Options[i]) Box(static_cast<OptionBox>(i))->setChecked(*found->Options[i]);
   }
+  return QString();
 }
 
 trovask::Settings TTrovaskForm::SettingsFromControls() const {

@@ -106,7 +106,8 @@ class TTrovaskForm : public QWidget {
   void SetLayoutForScreen();
   void ApplyLayout(const trovask::MainWindowLayout& layout);
   void CentreOnScreen();
-  void ReadSettingsIntoControls();
+  // What kept the settings file from being read, for the status bar; empty when nothing did.
+  QString ReadSettingsIntoControls();
   trovask::Settings SettingsFromControls() const;
 
   void FormActivate();
