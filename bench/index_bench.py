@@ -24,7 +24,9 @@ import time
 
 CASES = {
     "rare": (["vmalloc_huge"], "vmalloc_huge"),
-    "and3": (["spin_lock_irqsave", "flags", "lock"], "spin_lock_irqsave.*flags.*lock"),
+    "and3": (["rhashtable_lookup_fast", "key", "params"], "rhashtable_lookup_fast.*key.*params"),
+    # Three strings that stand together on many lines of 3,726 files: the index can spare little.
+    "and3-common": (["spin_lock_irqsave", "flags", "lock"], "spin_lock_irqsave.*flags.*lock"),
     "or3": (["--or", "kvmalloc_node", "vmalloc_huge", "kvfree_rcu"], "kvmalloc_node|vmalloc_huge|kvfree_rcu"),
 }
 TARGETS = {"rg": 0.25, "csearch": 3.0}
@@ -89,11 +91,11 @@ def main():
         result = hyperfine(commands, options.runs, env)
         rows[case] = {name: result[name]["median"] for name in commands}
     print(f"load after searches: {os.getloadavg()[0]:.1f}")
-    print("\ncase   index ms  scan ms    rg ms  csearch ms  index/rg  index/csearch")
+    print("\ncase        index ms  scan ms    rg ms  csearch ms  index/rg  index/csearch")
     for case, row in rows.items():
         to_rg, to_cs = row["index"] / row["rg"], row["index"] / row["csearch"]
         marks = "".join(f" (target {TARGETS[k]}x {k})" for k, v in (("rg", to_rg), ("csearch", to_cs)) if v > TARGETS[k])
-        print(f"{case:6} {row['index'] * 1e3:8.1f} {row['scan'] * 1e3:8.1f} {row['rg'] * 1e3:8.1f} "
+        print(f"{case:11} {row['index'] * 1e3:8.1f} {row['scan'] * 1e3:8.1f} {row['rg'] * 1e3:8.1f} "
               f"{row['csearch'] * 1e3:11.1f} {to_rg:9.2f} {to_cs:14.2f}{marks}")
 
     # An update after touching 100 files (their change times move; contents stay).

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +53,25 @@ void ListTree(const std::string& folder, std::uint64_t device, std::vector<TreeF
   }
   ::closedir(dir);
   for (const std::string& subfolder : subfolders) ListTree(subfolder, device, files);
+}
+
+// File systems whose status a client may cache while another machine
+// changes the file (NFS, SMB, Ceph, 9P, FUSE): a status cannot vouch for
+// the bytes there.
+bool StatusMayLag(const char* folder) {
+  struct statfs fs {};
+  if (::statfs(folder, &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0xFE534D42:  // SMB2
+    case 0xFF534D42:  // CIFS
+    case 0x517B:      // SMB
+    case 0x00C36400:  // Ceph
+    case 0x01021997:  // 9P
+    case 0x65735546:  // FUSE
+      return true;
+    default: return false;
+  }
 }
 
 bool ByIdentity(const FileIdentity& a, const FileIdentity& b) {
@@ -212,6 +232,10 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
   struct stat rootStat {};
   if (::stat(request.Root.c_str(), &rootStat) != 0 || !S_ISDIR(rootStat.st_mode)) {
     reason = "not a folder";
+    return false;
+  }
+  if (StatusMayLag(request.Root.c_str())) {
+    reason = "a network or user-space file system, whose file status may lag behind changes";
     return false;
   }
   std::vector<TreeFile> tree;
