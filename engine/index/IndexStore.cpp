@@ -1,6 +1,7 @@
 #include "engine/index/IndexStore.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,26 @@ std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::stri
   }
 }
 
+namespace {
+
+// The temporary files that builds of this index left when their process
+// ended before renaming them (killed, or the machine stopped).
+void RemoveLeftTemporaries(const std::string& indexPath) {
+  const std::size_t slash = indexPath.rfind('/');
+  const std::string folder = indexPath.substr(0, slash), prefix = indexPath.substr(slash + 1) + ".tmp.";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink((folder + "/" + name).c_str());
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
                IndexBuildReport& report, std::string& reason) {
   root = RealFolder(folder);
@@ -86,6 +107,7 @@ bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress&
   request.IndexPath = IndexPathOf(root);
   request.Threads = threads;
   request.Progress = progress;
+  RemoveLeftTemporaries(request.IndexPath);
   IndexFile previous;
   std::string unreadable;  // an old index that cannot be read is built anew
   if (::access(request.IndexPath.c_str(), F_OK) == 0 && previous.Open(request.IndexPath, unreadable) &&

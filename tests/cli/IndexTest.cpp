@@ -320,6 +320,14 @@ TEST_F(IndexTest, TheCommandsIndexListAndDrop) {
   EXPECT_NE(built.out.find(root_ + ": 1 files"), std::string::npos) << built.out;
   const Outcome status = Run({"--index-status"});
   EXPECT_NE(status.out.find(root_ + ": "), std::string::npos) << status.out;
+  // What a killed build left is removed by the next; a running build's file stays.
+  const std::string left = IndexPath() + ".tmp.2147483647", running = IndexPath() + ".tmp." + std::to_string(::getpid());
+  std::ofstream(left) << "half";
+  std::ofstream(running) << "half";
+  EXPECT_EQ(Run({"--index", tree_.Path()}).status, 0);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(running));
+  fs::remove(running);
   EXPECT_EQ(Run({"--drop-index", tree_.Path()}).status, 0);
   EXPECT_FALSE(fs::exists(IndexPath()));
   EXPECT_EQ(Run({"--drop-index", tree_.Path()}).status, 2);
