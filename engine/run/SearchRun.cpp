@@ -47,7 +47,9 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
 // The index of a tree that holds the folder, when one can narrow this
 // search: not when every line not matching is listed, nor when the longest
 // line is measured exactly (a file left unread measures nothing), nor when
-// every byte is text (the index holds no text after a 0x1A byte).
+// every byte is text (the index holds no text after a 0x1A byte). The
+// strings are taken as literal bytes: a search whose strings are patterns
+// must be left out here, or give IndexFilter the literals every match holds.
 std::unique_ptr<IndexFilter> IndexFor(const RunContext& run, const SearchRequest& request, const std::string& folder) {
   if (!request.UseIndex || request.InvertMatch || run.ExactLongest || request.EveryByteText) return nullptr;
   std::string note;
