@@ -43,7 +43,9 @@ struct SearchRoot {
 // What the indexes did for one search.
 struct IndexUse {
   std::int64_t FilesSkipped = 0;  // left unread
+  std::int64_t FilesChanged = 0;  // met changed, or new since the index was built: an update would read them
   bool Used = false;              // an index narrowed the search
+  std::vector<std::string> Roots;  // the trees whose indexes were used
   std::vector<std::string> Notes;  // an index that could not be read, and why
 };
 

@@ -115,7 +115,7 @@ void EachCoded(const std::string& coded, Each each) {
 
 // Reads the files on several threads.
 void ReadAll(const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read, std::int64_t settledBefore,
-             unsigned threads, const IndexProgress& progress) {
+             unsigned threads, const IndexProgress& progress, const std::atomic<bool>* cancelled) {
   read.resize(toRead.size());
   std::atomic<std::size_t> next{0}, done{0};
   auto work = [&] {
@@ -123,6 +123,11 @@ void ReadAll(const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read, s
     TrigramCollector collector;
     std::vector<std::uint32_t> trigrams;
     for (std::size_t at; (at = next.fetch_add(1)) < toRead.size(); done.fetch_add(1)) {
+      if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+        next = toRead.size();
+        done = toRead.size();
+        break;
+      }
       const TreeFile& file = toRead[at];
       ReadFile& out = read[at];
       out.Identity = file.Identity;
@@ -269,7 +274,11 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
   }
   std::vector<ReadFile> read;
   const unsigned threads = request.Threads ? request.Threads : std::min<unsigned>(UsableCores(), MostSearchThreads);
-  ReadAll(toRead, read, started - request.Settled, std::max(threads, 1u), request.Progress);
+  ReadAll(toRead, read, started - request.Settled, std::max(threads, 1u), request.Progress, request.Cancelled);
+  if (request.Cancelled && request.Cancelled->load()) {
+    reason = "cancelled";
+    return false;
+  }
   report.FilesRead = toRead.size();
 
   // The new file table, in identity order; where each old and each read file went.

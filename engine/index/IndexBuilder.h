@@ -3,6 +3,7 @@
 // read again.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,8 @@ struct IndexBuildRequest {
   // give less.
   std::int64_t Settled = SettledNs;
   IndexProgress Progress;
+  // When set and true, the build stops reading and writes nothing ("cancelled").
+  const std::atomic<bool>* Cancelled = nullptr;
 };
 
 // False with a reason when the index could not be written; the old file

@@ -64,10 +64,19 @@ bool IndexFilter::Skips(int folderFd, const char* name) {
   FileIdentity identity;
   if (!IdentityAt(folderFd, name, identity)) return false;
   const std::int64_t position = index_->Find(identity.Device, identity.Inode);
-  if (position < 0) return false;
+  if (position < 0) {
+    // Not recorded: new, or changed just before the build (a file that could
+    // not be read then, and is as it was, is no change).
+    if (identity.ChangedNs >= index_->Header().BuiltNs - SettledNs) changed_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
   const auto at = static_cast<std::size_t>(position);
   const FileRecord& record = index_->File(at);
-  if (MayHold(at) || (record.Flags & ReadByEverySearch) || !(IdentityOf(record) == identity)) return false;
+  if (!(IdentityOf(record) == identity)) {
+    changed_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  if (MayHold(at) || (record.Flags & ReadByEverySearch)) return false;
   skipped_.fetch_add(1, std::memory_order_relaxed);
   return true;
 }

@@ -31,6 +31,9 @@ class IndexFilter {
   bool Skips(const char* path) { return Skips(AT_FDCWD, path); }
   bool Skips(int folderFd, const char* name);
   std::int64_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
+  // Files asked of that were changed or made since the index was built.
+  std::int64_t Changed() const { return changed_.load(std::memory_order_relaxed); }
+  std::string_view Root() const { return index_->Root(); }
 
  private:
   explicit IndexFilter(std::shared_ptr<IndexFile> index) : index_(std::move(index)) {}
@@ -39,6 +42,7 @@ class IndexFilter {
   std::shared_ptr<IndexFile> index_;
   std::vector<std::uint64_t> mayHold_;  // one bit per recorded file: it may hold a matching line
   std::atomic<std::int64_t> skipped_{0};
+  std::atomic<std::int64_t> changed_{0};
 };
 
 // The files of one folder, asked of the index one by one: the folder is

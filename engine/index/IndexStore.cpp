@@ -95,7 +95,7 @@ void RemoveLeftTemporaries(const std::string& indexPath) {
 }  // namespace
 
 bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
-               IndexBuildReport& report, std::string& reason) {
+               IndexBuildReport& report, std::string& reason, const std::atomic<bool>* cancelled) {
   root = RealFolder(folder);
   if (root.empty()) {
     reason = std::strerror(errno);
@@ -107,6 +107,7 @@ bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress&
   request.IndexPath = IndexPathOf(root);
   request.Threads = threads;
   request.Progress = progress;
+  request.Cancelled = cancelled;
   RemoveLeftTemporaries(request.IndexPath);
   IndexFile previous;
   std::string unreadable;  // an old index that cannot be read is built anew

@@ -31,7 +31,7 @@ std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::stri
 // path found, the index folder made, the old index read if it can be. False
 // with a reason (the old index is then kept). `root` is the tree's real path.
 bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
-               IndexBuildReport& report, std::string& reason);
+               IndexBuildReport& report, std::string& reason, const std::atomic<bool>* cancelled = nullptr);
 // What a build did, in one line: files, read, unchanged, left out, sizes, time.
 std::string DescribeIndexBuild(const std::string& root, const IndexBuildReport& report, double seconds);
 

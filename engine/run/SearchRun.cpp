@@ -85,7 +85,13 @@ void SearchFolder(RunContext& run, const SearchRequest& request, const Text& pat
     ScanFolder(run, top);
   }
   run.Index = nullptr;
-  if (index && request.IndexReport) request.IndexReport->FilesSkipped += index->Skipped();
+  if (index && request.IndexReport) {
+    IndexUse& use = *request.IndexReport;
+    use.FilesSkipped += index->Skipped();
+    use.FilesChanged += index->Changed();
+    const std::string root(index->Root());
+    if (std::find(use.Roots.begin(), use.Roots.end(), root) == use.Roots.end()) use.Roots.push_back(root);
+  }
 }
 
 // One file, searched alone: its folder as given, then its name.

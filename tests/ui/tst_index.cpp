@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <memory>
 
 #include "engine/index/IndexStore.h"
@@ -25,6 +26,7 @@ class TestIndex : public QObject {
   void init();
   void cleanup();
   void shouldIndexThePathOnlyFolderAndSearchAsBefore();
+  void shouldUpdateTheIndexAfterASearchThatMetChanges();
 
  private:
   template <typename T = QWidget>
@@ -92,6 +94,28 @@ void TestIndex::shouldIndexThePathOnlyFolderAndSearchAsBefore() {
   QVERIFY(IndexItem()->isEnabled());  // the build has ended
   const QStringList indexed = SearchLines();
   QCOMPARE(indexed.mid(scanned.size()), scanned);  // the pane keeps both listings, one below the other
+}
+
+// A search that meets files changed since the index was built brings the
+// index up to date behind it, keeping the search's status text.
+void TestIndex::shouldUpdateTheIndexAfterASearchThatMetChanges() {
+  Child<QComboBox>("PathComboBox")->setEditText(tree_->path());
+  IndexItem()->trigger();
+  const QString root = QDir(tree_->path()).canonicalPath();
+  auto* bar = Child<QStatusBar>("StatusBar");
+  QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().startsWith(root + QStringLiteral(": 20 files")), 20000);
+  const std::string indexPath = trovask::IndexPathOf(root.toStdString());
+  struct stat before {};
+  QCOMPARE(::stat(indexPath.c_str(), &before), 0);
+  QFile added(tree_->filePath(QStringLiteral("added.txt")));
+  QVERIFY(added.open(QIODevice::WriteOnly));
+  added.write("another needle\n");
+  added.close();
+  const QStringList lines = SearchLines();
+  QVERIFY2(lines.contains(QStringLiteral("2 Matching Lines in 2 Files")), qPrintable(lines.join('\n')));
+  struct stat after {};
+  QTRY_VERIFY_WITH_TIMEOUT(::stat(indexPath.c_str(), &after) == 0 && after.st_ino != before.st_ino, 20000);
+  QCOMPARE(bar->currentMessage(), QStringLiteral("2 Matching Lines in 2 Files"));
 }
 
 QTEST_MAIN(TestIndex)

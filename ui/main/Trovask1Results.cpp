@@ -65,11 +65,13 @@ void TTrovaskForm::ConnectResultsActions() {
   connect(RichEditSearchResults, &QWidget::customContextMenuRequested, this,
           &TTrovaskForm::RichEditSearchResultsContextPopup);
   indexJob_ = new TIndexJob(this);
-  connect(indexJob_, &TIndexJob::Progress, this, [this](quint64 done, quint64 total) {
-    ShowStatusText(*StatusBar, tr("Indexing: %1 of %2 files read").arg(done).arg(total));
+  connect(indexJob_, &TIndexJob::Progress, this, [this](quint64 done, quint64 total, bool quiet) {
+    if (!quiet && !searching_) ShowStatusText(*StatusBar, tr("Indexing: %1 of %2 files read").arg(done).arg(total));
   });
-  connect(indexJob_, &TIndexJob::Finished, this,
-          [this](const QString& summary, bool) { ShowStatusText(*StatusBar, summary); });
+  // An update after a search keeps the search's status text, unless it failed.
+  connect(indexJob_, &TIndexJob::Finished, this, [this](const QString& summary, bool built, bool quiet) {
+    if ((!quiet || !built) && !searching_) ShowStatusText(*StatusBar, summary);
+  });
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
 }
@@ -105,11 +107,15 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
   AddContextLinesMenu(*menu, !searching_);
   AddEveryByteItem(*menu, !searching_);
   // Searches of the folder and its subfolders then read only what may match.
-  AddItem(*menu, "IndexFolderItem", tr("&Index Path Only Folder"),
-          !searching_ && !indexJob_->Running() && !PathComboBox->currentText().isEmpty(), [this] {
-            if (indexJob_->Start(PathComboBox->currentText()))
-              ShowStatusText(*StatusBar, tr("Indexing %1...").arg(PathComboBox->currentText()));
-          });
+  if (indexJob_->Running()) {
+    AddItem(*menu, "StopIndexingItem", tr("Stop &Indexing"), true, [this] { indexJob_->Cancel(); });
+  } else {
+    AddItem(*menu, "IndexFolderItem", tr("&Index Path Only Folder"),
+            !searching_ && !PathComboBox->currentText().isEmpty(), [this] {
+              if (indexJob_->Start(PathComboBox->currentText()))
+                ShowStatusText(*StatusBar, tr("Indexing %1...").arg(PathComboBox->currentText()));
+            });
+  }
   menu->addSeparator();
   AddItem(*menu, "SaveListingItem", WithShortcut(tr("&Save Listing As..."), QKeySequence::Save),
           ClearButton->isEnabled(), [this] { SaveListingAs(); });

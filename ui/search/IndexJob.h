@@ -1,6 +1,7 @@
-// The window's "Index Path Only Folder": builds or updates the index of a
-// folder tree on a thread of its own, telling the window its progress and
-// its end (queued to the GUI thread).
+// The window's "Index Path Only Folder", and the update after a search that
+// met changed files: builds or updates the index of a folder tree on a
+// thread of its own, telling the window its progress and its end (queued to
+// the GUI thread). Cancel stops it before it writes anything.
 #pragma once
 
 #include <QObject>
@@ -15,20 +16,23 @@ class TIndexJob : public QObject {
 
  public:
   explicit TIndexJob(QObject* parent = nullptr) : QObject(parent) {}
-  ~TIndexJob() override;  // waits for a build that runs: a half-written index is never left
+  ~TIndexJob() override;  // cancels a build that runs and waits for it
 
   bool Running() const { return running_; }
-  // False when a build runs already.
-  bool Start(const QString& folder);
+  // False when a build runs already. quiet: an update the user did not ask
+  // for, whose progress and end the window need not show.
+  bool Start(const QString& folder, bool quiet = false);
+  void Cancel() { cancelled_ = true; }
 
  signals:
-  void Progress(quint64 done, quint64 total);
+  void Progress(quint64 done, quint64 total, bool quiet);
   // The build's one-line summary, or why it failed.
-  void Finished(QString summary, bool built);
+  void Finished(QString summary, bool built, bool quiet);
 
  private:
-  void Done(const QString& summary, bool built);
+  void Done(const QString& summary, bool built, bool quiet);
 
   std::thread thread_;
   std::atomic<bool> running_{false};
+  std::atomic<bool> cancelled_{false};
 };
