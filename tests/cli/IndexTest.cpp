@@ -313,6 +313,43 @@ TEST_F(IndexTest, AFullDiskLeavesThePreviousIndex) {
   ExpectSameAsScan("after the failed write");
 }
 
+// Where a file left unread would change what is listed, the index is not
+// used: inverted matching lists its lines, every byte as text reads past a
+// 0x1A, --data measures its lines, and with --or a short string matches anywhere.
+TEST_F(IndexTest, SearchesTheIndexCannotServeReadEveryFile) {
+  std::mt19937 random(23);
+  FillTree(tree_, random);
+  tree_.File("late.txt", "early\x1a" "alpha late\n");
+  Index();
+  ASSERT_GT(Skipped("alpha"), 0);
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"-v"}, {"-a"}, {"--data"}, {"--or", "-w"}}) {
+    std::vector<std::string> args{"--verbose", "--format=listing", "-r", "-n"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    args.insert(args.end(), {tree_.Path(), "*", flags.front() == "--or" ? "nothingatall zz" : "alpha"});
+    std::vector<std::string> scan = args;
+    scan.insert(scan.begin(), "--no-index");
+    const Outcome indexed = Run(args), scanned = Run(scan);
+    EXPECT_EQ(indexed.out, scanned.out) << flags.front();
+    EXPECT_EQ(indexed.err.find("leave"), std::string::npos) << flags.front() << indexed.err;
+  }
+}
+
+// A cancelled build writes nothing: the index stays as it was.
+TEST_F(IndexTest, ACancelledBuildLeavesTheIndex) {
+  std::mt19937 random(29);
+  FillTree(tree_, random);
+  Index();
+  const std::string good = Slurp(IndexPath());
+  tree_.File("a/changed.txt", "omega\n");
+  const std::atomic<bool> cancelled{true};
+  std::string root, reason;
+  IndexBuildReport report;
+  EXPECT_FALSE(IndexTree(tree_.Path(), 1, {}, root, report, reason, &cancelled));
+  EXPECT_EQ(reason, "cancelled");
+  EXPECT_EQ(Slurp(IndexPath()), good);
+}
+
 TEST_F(IndexTest, TheCommandsIndexListAndDrop) {
   tree_.File("a.txt", "alpha\n");
   const Outcome built = Run({"--index", tree_.Path()});
