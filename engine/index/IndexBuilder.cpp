@@ -163,7 +163,8 @@ void ReadAll(const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read, s
 }
 
 // The trigrams' posting lists in ascending order: the kept files' from the
-// old index, their positions moved to the new table, merged with the read ones'.
+// old index, their positions moved to the new table, merged with the read
+// ones', coded ahead on every core, one range of trigrams at a time.
 class MergedPostings : public PostingSource {
  public:
   MergedPostings(const IndexFile* previous, std::vector<std::int64_t> moved, std::vector<std::uint32_t> newTrigrams,
@@ -174,45 +175,96 @@ class MergedPostings : public PostingSource {
         newStarts_(std::move(newStarts)),
         newPositions_(std::move(newPositions)) {}
 
-  bool Next(std::uint32_t& trigram, std::vector<std::uint32_t>& positions) override {
-    const std::size_t oldCount = previous_ ? previous_->Header().TrigramCount : 0;
-    if (oldAt_ >= oldCount && newAt_ >= newTrigrams_.size()) return false;
-    const bool takeOld = oldAt_ < oldCount &&
-                         (newAt_ >= newTrigrams_.size() || previous_->Entries()[oldAt_].Trigram <= newTrigrams_[newAt_]);
-    const bool takeNew = newAt_ < newTrigrams_.size() &&
-                         (oldAt_ >= oldCount || newTrigrams_[newAt_] <= previous_->Entries()[oldAt_].Trigram);
-    positions.clear();
-    if (takeOld) {
-      const TrigramEntry& entry = previous_->Entries()[oldAt_++];
-      trigram = entry.Trigram;
-      if (!previous_->PostingsOf(entry, old_)) {
-        damaged_ = true;
-        return false;
+  // Codes every range; false when the old index proved damaged.
+  bool Prepare(unsigned threads) {
+    ranges_.resize(RangeCount);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      std::vector<std::uint32_t> old, positions;
+      for (std::size_t at; (at = next.fetch_add(1)) < RangeCount;) {
+        if (!Code(static_cast<std::uint32_t>(at), old, positions)) damaged_ = true;
       }
-      for (const std::uint32_t position : old_)
-        if (moved_[position] >= 0) positions.push_back(static_cast<std::uint32_t>(moved_[position]));
+    };
+    std::vector<std::thread> started;
+    for (unsigned n = 1; n < threads; ++n) started.emplace_back(work);
+    work();
+    for (std::thread& thread : started) thread.join();
+    return !damaged_;
+  }
+
+  bool Next(CodedPostings& list) override {
+    while (rangeAt_ < ranges_.size() && listAt_ >= ranges_[rangeAt_].Lists.size()) {
+      ranges_[rangeAt_] = {};  // written: its memory goes
+      ++rangeAt_;
+      listAt_ = 0;
     }
-    if (takeNew) {
-      trigram = newTrigrams_[newAt_];
-      const std::size_t middle = positions.size();
-      positions.insert(positions.end(), newPositions_.begin() + newStarts_[newAt_],
-                       newPositions_.begin() + newStarts_[newAt_ + 1]);
-      std::inplace_merge(positions.begin(), positions.begin() + middle, positions.end());
-      ++newAt_;
-    }
+    if (rangeAt_ >= ranges_.size()) return false;
+    const Range& range = ranges_[rangeAt_];
+    const Coded& coded = range.Lists[listAt_++];
+    list = {coded.Trigram, coded.Count, std::string_view(range.Bytes).substr(coded.Offset, coded.Length), coded.Hash};
     return true;
   }
   bool Failed() const override { return damaged_; }
 
  private:
+  static constexpr std::size_t RangeCount = 1024;
+  static constexpr std::uint32_t RangeWidth = TrigramSpace / RangeCount;
+
+  struct Coded {
+    std::uint32_t Trigram, Count;
+    std::size_t Offset, Length;
+    std::uint32_t Hash;
+  };
+  struct Range {
+    std::string Bytes;
+    std::vector<Coded> Lists;
+  };
+
+  // The lists of the trigrams in [range * RangeWidth, (range + 1) * RangeWidth).
+  bool Code(std::uint32_t range, std::vector<std::uint32_t>& old, std::vector<std::uint32_t>& positions) {
+    const std::uint32_t low = range * RangeWidth, high = low + RangeWidth;
+    const TrigramEntry* oldAt = previous_ ? previous_->Entries() : nullptr;
+    const TrigramEntry* oldEnd = previous_ ? oldAt + previous_->Header().TrigramCount : nullptr;
+    const auto byTrigram = [](const TrigramEntry& e, std::uint32_t t) { return e.Trigram < t; };
+    if (previous_) oldAt = std::lower_bound(oldAt, oldEnd, low, byTrigram);
+    auto newAt = std::lower_bound(newTrigrams_.begin(), newTrigrams_.end(), low);
+    Range& out = ranges_[range];
+    for (;;) {
+      const bool oldLeft = oldAt != oldEnd && oldAt->Trigram < high;
+      const bool newLeft = newAt != newTrigrams_.end() && *newAt < high;
+      if (!oldLeft && !newLeft) return true;
+      const std::uint32_t trigram = !newLeft ? oldAt->Trigram : !oldLeft ? *newAt : std::min(oldAt->Trigram, *newAt);
+      positions.clear();
+      if (oldLeft && oldAt->Trigram == trigram) {
+        if (!previous_->PostingsOf(*oldAt++, old)) return false;
+        for (const std::uint32_t position : old)
+          if (moved_[position] >= 0) positions.push_back(static_cast<std::uint32_t>(moved_[position]));
+      }
+      if (newLeft && *newAt == trigram) {
+        const std::size_t at = static_cast<std::size_t>(newAt - newTrigrams_.begin());
+        const std::size_t middle = positions.size();
+        positions.insert(positions.end(), newPositions_.begin() + static_cast<std::ptrdiff_t>(newStarts_[at]),
+                         newPositions_.begin() + static_cast<std::ptrdiff_t>(newStarts_[at + 1]));
+        std::inplace_merge(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(middle), positions.end());
+        ++newAt;
+      }
+      if (positions.empty()) continue;
+      const std::size_t offset = out.Bytes.size();
+      CodePostings(positions, out.Bytes);
+      const std::string_view bytes = std::string_view(out.Bytes).substr(offset);
+      out.Lists.push_back({trigram, static_cast<std::uint32_t>(positions.size()), offset, bytes.size(),
+                           PostingHash(bytes, trigram)});
+    }
+  }
+
   const IndexFile* previous_;
   std::vector<std::int64_t> moved_;  // old position to new, -1 when dropped
   std::vector<std::uint32_t> newTrigrams_;
   std::vector<std::uint64_t> newStarts_;
   std::vector<std::uint32_t> newPositions_;
-  std::vector<std::uint32_t> old_;
-  std::size_t oldAt_ = 0, newAt_ = 0;
-  bool damaged_ = false;
+  std::vector<Range> ranges_;
+  std::size_t rangeAt_ = 0, listAt_ = 0;
+  std::atomic<bool> damaged_{false};
 };
 
 }  // namespace
@@ -333,7 +385,7 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
   read = {};
 
   MergedPostings postings(previous, std::move(moved), std::move(newTrigrams), std::move(newStarts), std::move(newPositions));
-  if (!WriteIndexFile(request.IndexPath, contents, postings, reason)) {
+  if (!postings.Prepare(std::max(threads, 1u)) || !WriteIndexFile(request.IndexPath, contents, postings, reason)) {
     if (!postings.Failed()) return false;
     // The old index was damaged after all: build anew from the tree alone.
     IndexBuildRequest fresh = request;

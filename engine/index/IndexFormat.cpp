@@ -75,6 +75,14 @@ bool DecodePostings(const unsigned char* data, std::size_t size, std::uint32_t c
   return at == size;
 }
 
+void CodePostings(const std::vector<std::uint32_t>& positions, std::string& out) {
+  std::uint64_t last = 0;
+  for (const std::uint32_t position : positions) {
+    PutVarint(out, position - last + 1);
+    last = position + 1;
+  }
+}
+
 IndexFile::~IndexFile() {
   if (base_) ::munmap(const_cast<unsigned char*>(base_), size_);
 }
@@ -223,21 +231,12 @@ bool WriteBody(IndexWriter& out, const IndexContents& contents, PostingSource& s
   out.Put(contents.Files.data(), contents.Files.size() * sizeof(FileRecord));
   h.PostingsOffset = out.Written();
   std::vector<TrigramEntry> entries;
-  std::vector<std::uint32_t> positions;
-  std::string coded;
-  std::uint32_t trigram = 0;
-  while (source.Next(trigram, positions)) {
-    if (positions.empty()) continue;
-    coded.clear();
-    std::uint64_t last = 0;
-    for (const std::uint32_t position : positions) {
-      PutVarint(coded, position - last + 1);
-      last = position + 1;
-    }
-    entries.push_back({trigram, static_cast<std::uint32_t>(positions.size()), out.Written() - h.PostingsOffset,
-                       static_cast<std::uint32_t>(coded.size()),
-                       static_cast<std::uint32_t>(HashBytes(coded.data(), coded.size(), trigram))});
-    out.Put(coded.data(), coded.size());
+  CodedPostings list;
+  while (source.Next(list)) {
+    if (list.Count == 0) continue;
+    entries.push_back({list.Trigram, list.Count, out.Written() - h.PostingsOffset,
+                       static_cast<std::uint32_t>(list.Bytes.size()), list.Hash});
+    out.Put(list.Bytes.data(), list.Bytes.size());
     if (out.Error()) return false;
   }
   if (source.Failed()) return false;

@@ -149,16 +149,29 @@ struct IndexContents {
   std::vector<FileRecord> Files;  // sorted by (device, inode)
 };
 
+// One trigram's posting list, coded (see CodePostings), with its hash.
+struct CodedPostings {
+  std::uint32_t Trigram = 0;
+  std::uint32_t Count = 0;
+  std::string_view Bytes;
+  std::uint32_t Hash = 0;
+};
+// Appends the positions (ascending) as gaps; the first as itself plus one.
+void CodePostings(const std::vector<std::uint32_t>& positions, std::string& out);
+inline std::uint32_t PostingHash(std::string_view bytes, std::uint32_t trigram) {
+  return static_cast<std::uint32_t>(HashBytes(bytes.data(), bytes.size(), trigram));
+}
+
 // Writes the index to `path` through a temporary file in the same folder,
 // synced and then renamed over it, so that a reader sees the old index or
 // the new one whole, and a failed write (a full disk) leaves the old one.
-// `next` hands out the trigrams in ascending order with their posting
-// lists (positions in contents.Files, ascending); it returns false at the end.
+// The source hands out the trigrams' posting lists in ascending order of
+// trigram (positions in contents.Files); Next returns false at the end.
 // False with a reason when the index could not be written.
 class PostingSource {
  public:
   virtual ~PostingSource() = default;
-  virtual bool Next(std::uint32_t& trigram, std::vector<std::uint32_t>& positions) = 0;
+  virtual bool Next(CodedPostings& list) = 0;
   // The source could not give every list: nothing is written.
   virtual bool Failed() const { return false; }
 };

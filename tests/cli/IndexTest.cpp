@@ -236,6 +236,19 @@ TEST_F(IndexTest, ADamagedIndexIsIgnored) {
     flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
     expectIgnoredOrHarmless(flipped, "bit flipped at " + std::to_string(at), at < 16);
   }
+  // An update over an index whose posting lists are damaged builds anew.
+  IndexFile opened;
+  std::string reason;
+  ASSERT_TRUE(opened.Open(IndexPath(), reason)) << reason;
+  const std::size_t postings = opened.Header().PostingsOffset, length = opened.Header().PostingsSize;
+  std::string damaged = good;
+  for (std::size_t at = postings; at < postings + length; at += 7) damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+  std::ofstream(IndexPath(), std::ios::binary | std::ios::trunc) << damaged;
+  tree_.File("a/after.txt", "alpha beta\n");
+  const IndexBuildReport rebuilt = Index();
+  EXPECT_EQ(rebuilt.FilesKept, 0u) << "nothing is taken from a damaged index";
+  EXPECT_GT(Skipped("nothingatall"), 0);
+  ExpectSameAsScan("rebuilt over a damaged index");
 }
 
 // A search maps the index it opened: one written meanwhile replaces the
