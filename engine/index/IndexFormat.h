@@ -112,8 +112,10 @@ class IndexFile {
   ~IndexFile();
 
   // Maps and checks the file; false with a reason when it cannot be used
-  // (missing, damaged, another version). The file may be replaced meanwhile:
-  // the mapping keeps what was opened.
+  // (missing, damaged, another version), and nothing else may then be
+  // asked. Once per object. The file may be replaced meanwhile (the
+  // program's builds rename a new file over it): the mapping keeps what was
+  // opened.
   bool Open(const std::string& path, std::string& reason);
 
   const IndexHeader& Header() const { return *header_; }
@@ -125,8 +127,11 @@ class IndexFile {
   // The positions of the files holding the trigram, ascending (empty when
   // none does); false when its part of the index is damaged.
   bool Postings(std::uint32_t trigram, std::vector<std::uint32_t>& out) const;
-  // Every trigram entry, in order, for an update; false when damaged.
+  // The trigram entries, Header().TrigramCount of them in ascending order,
+  // for an update: each entry's list is checked as PostingsOf reads it (its
+  // hash covers the trigram, its bytes and their count).
   const TrigramEntry* Entries() const { return entries_; }
+  // As Postings, for one of Entries(); false when damaged.
   bool PostingsOf(const TrigramEntry& entry, std::vector<std::uint32_t>& out) const;
 
  private:
