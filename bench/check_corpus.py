@@ -274,8 +274,9 @@ def main():
             str(searched), files_in(files, subfolder[0] if subfolder else ""), search_text, flags)
         last_stderr = result.stderr.decode(errors="replace").rstrip("\n").split("\n")[-1]
         problems = []
-        if result.stdout != want_out:
-            problems.append(f"stdout differs (see {diff_files(result.stdout, want_out)})")
+        got_out = without_left_out(result.stdout)
+        if got_out != want_out:
+            problems.append(f"stdout differs (see {diff_files(got_out, want_out)})")
         if result.returncode != want_status:
             problems.append(f"exit status {result.returncode}, expected {want_status}")
         if last_stderr != want_text:
@@ -285,6 +286,17 @@ def main():
         failures += bool(problems)
     print(f"{len(CHECKS) - failures} of {len(CHECKS)} checks agree")
     return 1 if failures else 0
+
+
+def without_left_out(out):
+    """The output without the block that says what the rules left out: its
+    counts are the engine's tests' to check."""
+    row = ROW.encode()
+    start = out.find(b"\n\n" + row + b"\nLEFT OUT BY THE SEARCH'S RULES\n")
+    if start < 0:
+        return out
+    end = out.index(b"\n" + row + b"\n", start + 2 + len(row)) + 2 + len(row)
+    return out[:start + 1] + out[end:]
 
 
 def diff_files(got, want):

@@ -1,13 +1,13 @@
 #include "cli/Arguments.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 
+#include "cli/ConsoleSystem.h"
 #include "engine/match/FilePatterns.h"
 #include "engine/threads/ThreadLimit.h"
 
@@ -36,6 +36,10 @@ const char* const ConsoleUsage =
     "  -w, --whole-words       whole words only\n"
     "      --direct-order      with --in-order: the strings follow each other directly\n"
     "      --ignore-at         skip folders whose path holds '@'\n"
+    "      --gitignore         inside a Git work tree, leave out the files and\n"
+    "                          folders that Git ignores (.gitignore files,\n"
+    "                          .git/info/exclude, core.excludesFile); a file\n"
+    "                          named as a PATH is still searched\n"
     "  -v, --invert-match      list the lines that do not match instead\n"
     "  -a, --text              every byte is text: a zero byte does not end a\n"
     "                          line's text, nor a 0x1A byte the file\n"
@@ -99,7 +103,7 @@ namespace {
 
 // The values of the long flags that have no short form.
 enum LongOnly : int {
-  InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color,
+  InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color, GitIgnore,
   BuildIndex, IndexStatus, DropIndex, NoIndex,
 };
 
@@ -130,6 +134,7 @@ constexpr option LongFlags[] = {
     {"or", no_argument, nullptr, Or},
     {"direct-order", no_argument, nullptr, DirectOrder},
     {"ignore-at", no_argument, nullptr, IgnoreAt},
+    {"gitignore", no_argument, nullptr, GitIgnore},
     {"data", no_argument, nullptr, Data},
     {"cancel-on-error", no_argument, nullptr, CancelOnError},
     {"verbose", no_argument, nullptr, Verbose},
@@ -261,6 +266,7 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case Or: o.ORedStrings = true; break;
     case DirectOrder: o.DirectOrder = true; break;
     case IgnoreAt: o.IgnoreAt = true; break;
+    case GitIgnore: a.Request.GitIgnore = true; break;
     case Data: a.ShowLongest = true; break;
     case CancelOnError: a.CancelOnError = true; break;
     case Verbose: a.Verbose = true; break;
@@ -332,15 +338,10 @@ std::vector<SearchRoot> ResolveRoots(const std::vector<std::string>& paths, bool
     return roots;
   }
   for (const std::string& path : paths) {
-    struct stat info {};
     if (path == "-") {
       roots.push_back({Text(), RootKind::StandardInput});
-    } else if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-      roots.push_back({FromUtf8(path), RootKind::Stream});  // a FIFO, <(...): read as '-' is
-    } else if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-      roots.push_back({FromUtf8(path), RootKind::File});
     } else {
-      roots.push_back({FromUtf8(path), RootKind::Folder});
+      roots.push_back({FromUtf8(path), KindOfOperand(path)});
     }
   }
   return roots;
@@ -385,7 +386,10 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
       return a;
     }
     if (flag == ':') {
-      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + " needs a value";
+      // BSD's getopt_long (MinGW's) also answers ':' to "--or=x", a value
+      // given to a flag that takes none; GNU's answers '?' (above).
+      const bool valueGiven = std::strncmp(argv[refusedAt], "--", 2) == 0 && std::strchr(argv[refusedAt], '=');
+      a.Error = "flag " + Quoted(RefusedFlag(argv.data(), refusedAt)) + (valueGiven ? " takes no value" : " needs a value");
       return a;
     }
     a.Error = Apply(flag, optarg, a, formatGiven, context);

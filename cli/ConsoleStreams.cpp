@@ -1,10 +1,6 @@
 #include "cli/ConsoleStreams.h"
 
-#include <cstring>
-
 namespace trovask {
-
-std::string_view Reason(int error) { return std::strerror(error); }
 
 // A name's control bytes as \xHH, so that an error line on a terminal
 // neither breaks nor drives it.

@@ -26,7 +26,7 @@ std::string Megabytes(std::uint64_t bytes) {
   return text;
 }
 
-int Build(const std::string& path, unsigned threads) {
+int Build(FileSystem& files, const std::string& path, unsigned threads) {
   IndexProgress progress;
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) {
@@ -39,7 +39,7 @@ int Build(const std::string& path, unsigned threads) {
   const auto started = std::chrono::steady_clock::now();
   std::string root, reason;
   IndexBuildReport report;
-  const bool built = IndexTree(path, threads, progress, root, report, reason);
+  const bool built = IndexTree(files, path, threads, progress, root, report, reason);
   if (terminal) std::fprintf(stderr, "\r\033[K");
   if (root.empty()) return Fail(path + ": cannot find folder (" + reason + ")");
   if (!built) return Fail("cannot write the index of " + root + ": " + reason + " (the index so far is kept)");
@@ -75,9 +75,9 @@ int Drop(const std::string& path) {
 
 }  // namespace
 
-int RunIndexCommand(const ConsoleArguments& args) {
+int RunIndexCommand(const ConsoleArguments& args, FileSystem& files) {
   switch (args.Index) {
-    case IndexCommand::Build: return Build(args.IndexPath, args.Threads);
+    case IndexCommand::Build: return Build(files, args.IndexPath, args.Threads);
     case IndexCommand::Status: return Status();
     case IndexCommand::Drop: return Drop(args.IndexPath);
     case IndexCommand::None: break;

@@ -1,5 +1,4 @@
 // trovask-cli: searches from the terminal with the program's own engine.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,12 +10,11 @@
 #include "cli/Arguments.h"
 #include "cli/ConsolePrinter.h"
 #include "cli/ConsoleSink.h"
+#include "cli/ConsoleSystem.h"
 #include "cli/IndexCommands.h"
 #include "cli/GrepPrinter.h"
 #include "cli/Interrupt.h"
 #include "cli/JsonPrinter.h"
-#include "engine/posix/HintedFileSystem.h"
-#include "engine/posix/PosixFileSystem.h"
 #include "engine/print/ListingTexts.h"
 #include "engine/run/SearchRun.h"
 #include "engine/threads/ThreadLimit.h"
@@ -33,7 +31,7 @@ std::unique_ptr<ConsolePrinter> MakePrinter(const ConsoleArguments& args, Consol
   const ConsoleChoices choices{args.CancelOnError, args.Verbose, args.Count};
   if (args.Quiet) return std::make_unique<QuietPrinter>(streams, choices);
   if (args.Format == OutputFormat::Json) return std::make_unique<JsonPrinter>(streams, choices, args.Request);
-  const bool color = WantsColor(args.Color, ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
+  const bool color = WantsColor(args.Color, StdoutShowsColor(), std::getenv("NO_COLOR"));
   return std::make_unique<GrepPrinter>(streams, choices, args.Request,
                                        GrepChoices{args.NullAfterPath, color, args.Count});
 }
@@ -51,7 +49,7 @@ Ended List(const ConsoleArguments& args, const SearchRequest& request, ConsoleSt
   SearchState state;
   state.ShowLongest = args.ShowLongest;
   ConsoleSink sink(state, streams,
-                   ConsoleChoices{args.CancelOnError, args.Verbose, args.Count, ::isatty(STDOUT_FILENO) == 1});
+                   ConsoleChoices{args.CancelOnError, args.Verbose, args.Count, StdoutIsTerminal()});
   const Text status = RunSearch(request, state, sink, files);
   streams.Finish();
   // The final status text stays stderr's last line.
@@ -88,28 +86,15 @@ void NoteFewerThreads(unsigned requested, Output& err) {
   err.Flush();
 }
 
-// A pipe, a socket (as other programs' child processes get) or a file on
-// standard input is there to be searched; a terminal is not.
-bool StandardInputIsReadable() {
-  struct stat info {};
-  return ::fstat(STDIN_FILENO, &info) == 0 &&
-         (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode));
-}
-
 int SearchAsAsked(const ConsoleArguments& args) {
-  Output out(STDOUT_FILENO, 1 << 16, ::isatty(STDOUT_FILENO));
+  Output out(STDOUT_FILENO, 1 << 16, StdoutIsTerminal());
   Output err(STDERR_FILENO, 1 << 12);
   InstallInterruptHandler();
   if (args.Verbose) NoteFewerThreads(args.Threads, err);
 
   ConsoleStreams streams(out, err);
-  PosixFileSystem posix;
-  // Output sent to a file in the searched tree would be read back and listed
-  // again: that file is left out of the search.
-  struct stat stdoutInfo {};
-  if (::fstat(STDOUT_FILENO, &stdoutInfo) == 0 && S_ISREG(stdoutInfo.st_mode))
-    posix.LeaveOut(stdoutInfo.st_dev, stdoutInfo.st_ino);
-  HintedFileSystem files(posix);
+  const auto searched = OpenSearchedFiles();
+  FileSystem& files = searched->Files();
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
   IndexUse indexUse;
@@ -139,13 +124,14 @@ int PrintText(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ConsoleArguments args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  PrepareStandardStreams();
+  const ConsoleArguments args = ParseArguments(CommandLineArguments(argc, argv));
   if (!args.Error.empty()) {
     std::fprintf(stderr, "trovask-cli: %s\nTry 'trovask-cli --help'.\n", args.Error.c_str());
     return ExitTrouble;
   }
   if (args.Help) return PrintText(ConsoleUsage);
   if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
-  if (args.Index != IndexCommand::None) return RunIndexCommand(args);
+  if (args.Index != IndexCommand::None) return RunIndexCommand(args, OpenSearchedFiles()->Files());
   return SearchAsAsked(args);
 }

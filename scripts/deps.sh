@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|fuzz|bench|screenshot|package]...  (run as root)
+# Usage: scripts/deps.sh [build|test|fuzz|bench|screenshot|package|windows]...  (run as root)
 # build: what the program needs to build and run; test: the test suites too;
 # fuzz: clang and its sanitizer runtime for the fuzz targets.
+# windows: the MinGW-w64 cross compiler and Wine, which runs its tests.
 # bench: the peers, and Debian's kernel source unpacked once into
 # $LINUX_TREE_PARENT as a real tree to search.
 set -euo pipefail
@@ -25,9 +26,10 @@ for set in "$@"; do
     # qt6-base-private-dev: the platform's window title in the captions test;
     # dbus-daemon: the session bus that the launcher test runs on; ccache
     # keeps rebuilds of the several build trees short; nlohmann-json3-dev
-    # reads trovask-cli's JSON Lines back (here and in the printer's fuzzer).
+    # reads trovask-cli's JSON Lines back (here and in the printer's fuzzer);
+    # git: --gitignore is checked against what Git itself ignores.
     test) packages+=(libgtest-dev libgmock-dev bash-completion zsh fish
-      qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev) ;;
+      qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev git) ;;
     fuzz) packages+=(clang libclang-rt-14-dev nlohmann-json3-dev) ;;
     # linux-source-6.1: a large real tree of text (78,000 files); xz-utils unpacks it.
     # codesearch: cindex and csearch, an indexed searcher to set the index against.
@@ -41,6 +43,11 @@ for set in "$@"; do
     # a fresh root with the window under Xvfb and a headless Weston.
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils reuse
       debootstrap xvfb xdotool weston) ;;
+    # mingw-w64: the cross compiler for 64-bit Windows (both thread models;
+    # the build takes posix); wine64 runs what it builds; GoogleTest comes
+    # as sources (libgtest-dev) and JSON for Modern C++ as headers, both
+    # built with the cross compiler.
+    windows) packages+=(mingw-w64 wine64 libgtest-dev nlohmann-json3-dev ccache) ;;
     *) echo "unknown package set: $set" >&2; exit 2 ;;
   esac
 done

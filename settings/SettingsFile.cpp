@@ -1,18 +1,12 @@
 #include "settings/SettingsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <cstdlib>
 #include <fstream>
 #include <streambuf>
 #include <system_error>
 
 #include "settings/SettingsLines.h"
+#include "settings/SettingsStore.h"
 
 namespace trovask {
 
@@ -56,12 +50,6 @@ bool SettingsEnabled(std::u16string_view currentDirectory) {
   return !(drive == u'A' || drive == u'a' || drive == u'B' || drive == u'b');
 }
 
-Text CurrentDirectoryText() {
-  std::error_code error;
-  const auto current = std::filesystem::current_path(error);
-  return error ? Text() : FromUtf8(current.native());
-}
-
 SettingsFound ParseSettings(std::string_view bytes) {
   ViewBuffer buffer(bytes);
   return ParseSettingsLines(buffer);
@@ -72,36 +60,9 @@ std::optional<SettingsFound> ReadSettings(const std::filesystem::path& path, std
   std::string& why = problem ? *problem : ignored;
   why.clear();
   if (path.empty()) return std::nullopt;
-  // Opened without blocking, and read only when it is a regular file: a FIFO
-  // in its place would wait for a writer, a folder cannot be read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) why = std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat info {};
-  std::string bytes;
-  if (::fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    why = "it is not a regular file";
-  } else {
-    // No more than the limit is read: a huge file (or a link to a sparse one)
-    // in its place cannot hold the start.
-    bytes.resize(SettingsFileReadLimit);
-    std::size_t size = 0;
-    while (size < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) why = std::strerror(errno);
-      if (got <= 0) break;
-      size += static_cast<std::size_t>(got);
-    }
-    bytes.resize(size);
-  }
-  ::close(fd);
-  if (!why.empty()) return std::nullopt;
-  return ParseSettings(bytes);
+  const std::optional<std::string> bytes = ReadRegularFile(path, SettingsFileReadLimit, why);
+  if (!bytes) return std::nullopt;
+  return ParseSettings(*bytes);
 }
 
 std::filesystem::path SettingsPathFor(const char* xdgConfigHome, const char* home) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace trovask {
@@ -46,6 +47,46 @@ bool MayReplace(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+Text CurrentDirectoryText() {
+  std::error_code error;
+  const auto current = std::filesystem::current_path(error);
+  return error ? Text() : FromUtf8(current.native());
+}
+
+// Opened without blocking, and read only when it is a regular file: a FIFO
+// in its place would wait for a writer, a folder cannot be read.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit, std::string& why) {
+  why.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) why = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  std::string bytes;
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "it is not a regular file";
+  } else {
+    // No more than the limit is read: a huge file (or a link to a sparse one)
+    // in its place cannot hold the start.
+    bytes.resize(limit);
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+      const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) why = std::strerror(errno);
+      if (got <= 0) break;
+      size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+  }
+  ::close(fd);
+  if (!why.empty()) return std::nullopt;
+  return bytes;
+}
 
 std::filesystem::path SettingsPath() {
   return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), HomeFolder());

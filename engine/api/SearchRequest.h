@@ -75,6 +75,9 @@ struct SearchRequest {
   // FileText is a list of patterns even when it holds no ";" (the console's
   // -g): its "/" then makes a path pattern, never a folder to search.
   bool FileTextIsList = false;
+  // Inside a Git work tree, the files and folders that Git ignores are left
+  // out of the folders searched (a file named as a root is still searched).
+  bool GitIgnore = false;
   // Files that the index of a tree holding the folder shows cannot match
   // are left unread (the results stay those of a full read). Off: every
   // file is read.

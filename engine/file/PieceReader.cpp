@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/text/ByteSearch.h"
+#include "engine/text/LastByte.h"
 #include "engine/api/SearchState.h"
 
 namespace trovask {
@@ -99,8 +100,7 @@ std::size_t PieceReader::Clean(std::size_t from, std::size_t to) {
   }
   if (special.MayHaveCr) to = DropCarriageReturns(data, from, to);
   if (special.MayHaveZero) {
-    if (const void* zero = memrchr(data + from, 0, to - from))
-      zeroEnd_ = static_cast<const unsigned char*>(zero) - data + 1;
+    if (const unsigned char* zero = FindLastByte(data + from, 0, to - from)) zeroEnd_ = zero - data + 1;
   }
   return to;
 }

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "engine/index/Trigrams.h"
-#include "engine/posix/PosixFileSystem.h"
 #include "engine/threads/ThreadLimit.h"
 
 namespace trovask {
@@ -114,12 +113,12 @@ void EachCoded(const std::string& coded, Each each) {
 }
 
 // Reads the files on several threads.
-void ReadAll(const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read, std::int64_t settledBefore,
-             unsigned threads, const IndexProgress& progress, const std::atomic<bool>* cancelled) {
+void ReadAll(FileSystem& files, const std::vector<TreeFile>& toRead, std::vector<ReadFile>& read,
+             std::int64_t settledBefore, unsigned threads, const IndexProgress& progress,
+             const std::atomic<bool>* cancelled) {
   read.resize(toRead.size());
   std::atomic<std::size_t> next{0}, done{0};
   auto work = [&] {
-    PosixFileSystem files;
     TrigramCollector collector;
     std::vector<std::uint32_t> trigrams;
     for (std::size_t at; (at = next.fetch_add(1)) < toRead.size(); done.fetch_add(1)) {
@@ -326,7 +325,7 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
   }
   std::vector<ReadFile> read;
   const unsigned threads = request.Threads ? request.Threads : std::min<unsigned>(UsableCores(), MostSearchThreads);
-  ReadAll(toRead, read, started - request.Settled, std::max(threads, 1u), request.Progress, request.Cancelled);
+  ReadAll(*request.Files, toRead, read, started - request.Settled, std::max(threads, 1u), request.Progress, request.Cancelled);
   if (request.Cancelled && request.Cancelled->load()) {
     reason = "cancelled";
     return false;

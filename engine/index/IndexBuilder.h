@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/file/FileSystem.h"
 #include "engine/index/IndexFormat.h"
 
 namespace trovask {
@@ -31,6 +32,7 @@ using IndexProgress = std::function<void(std::uint64_t done, std::uint64_t total
 inline constexpr std::int64_t SettledNs = 2'000'000'000;
 
 struct IndexBuildRequest {
+  FileSystem* Files = nullptr;  // what the files are read through, as a search reads them
   std::string Root;       // the tree's real absolute path, without a final separator (but "/")
   std::string IndexPath;  // where the index is written
   const IndexFile* Previous = nullptr;  // the tree's index so far, if readable

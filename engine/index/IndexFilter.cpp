@@ -1,5 +1,6 @@
 #include "engine/index/IndexFilter.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -4,8 +4,6 @@
 // needs; every other file is read and searched.
 #pragma once
 
-#include <fcntl.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,9 +24,8 @@ class IndexFilter {
   static std::unique_ptr<IndexFilter> For(std::shared_ptr<IndexFile> index, const SearchTerms& terms,
                                           const SearchOptions& options, std::string& note);
 
-  // Whether the file at this path, or of this name in the folder open as
-  // folderFd, can be left unread. Called on several threads at once.
-  bool Skips(const char* path) { return Skips(AT_FDCWD, path); }
+  // Whether the file of this name in the folder open as folderFd can be
+  // left unread. Called on several threads at once.
   bool Skips(int folderFd, const char* name);
   std::int64_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
   // Files asked of that were changed or made since the index was built.

@@ -94,8 +94,8 @@ void RemoveLeftTemporaries(const std::string& indexPath) {
 
 }  // namespace
 
-bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
-               IndexBuildReport& report, std::string& reason, const std::atomic<bool>* cancelled) {
+bool IndexTree(FileSystem& files, const std::string& folder, unsigned threads, const IndexProgress& progress,
+               std::string& root, IndexBuildReport& report, std::string& reason, const std::atomic<bool>* cancelled) {
   root = RealFolder(folder);
   if (root.empty()) {
     reason = std::strerror(errno);
@@ -103,6 +103,7 @@ bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress&
   }
   if (!MakeIndexFolder(reason)) return false;
   IndexBuildRequest request;
+  request.Files = &files;
   request.Root = root;
   request.IndexPath = IndexPathOf(root);
   request.Threads = threads;

@@ -30,8 +30,10 @@ std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::stri
 // Indexes the tree at `folder`, or brings its index up to date: its real
 // path found, the index folder made, the old index read if it can be. False
 // with a reason (the old index is then kept). `root` is the tree's real path.
-bool IndexTree(const std::string& folder, unsigned threads, const IndexProgress& progress, std::string& root,
-               IndexBuildReport& report, std::string& reason, const std::atomic<bool>* cancelled = nullptr);
+// The files are read through `files`, as a search reads them.
+bool IndexTree(FileSystem& files, const std::string& folder, unsigned threads, const IndexProgress& progress,
+               std::string& root, IndexBuildReport& report, std::string& reason,
+               const std::atomic<bool>* cancelled = nullptr);
 // What a build did, in one line: files, read, unchanged, left out, sizes, time.
 std::string DescribeIndexBuild(const std::string& root, const IndexBuildReport& report, double seconds);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/match/LineMatcher.h"
+#include "engine/text/LastByte.h"
 
 namespace trovask {
 
@@ -14,7 +15,7 @@ const unsigned char* FindByte(const unsigned char* data, unsigned char byte, std
 }
 
 const unsigned char* FindLastLineFeed(const unsigned char* data, std::size_t size) {
-  return size ? static_cast<const unsigned char*>(memrchr(data, '\n', size)) : nullptr;
+  return size ? FindLastByte(data, '\n', size) : nullptr;
 }
 
 // A line of PieceLimit bytes or more, its LF included, holds a run of at

@@ -57,6 +57,8 @@ const std::vector<LeftOutKind>& LeftOutKinds() {
        &LeftOutCounts::LinksNotFollowed},
       {"utf16_files", u"%d UTF-16 FILE WITHOUT A BYTE-ORDER MARK READ AS BYTES",
        u"%d UTF-16 FILES WITHOUT A BYTE-ORDER MARK READ AS BYTES", &LeftOutCounts::Utf16Files},
+      {"git_ignored", u"%d FILE OR FOLDER THAT GIT IGNORES", u"%d FILES AND FOLDERS THAT GIT IGNORES",
+       &LeftOutCounts::GitIgnored},
   };
   return kinds;
 }

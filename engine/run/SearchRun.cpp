@@ -114,6 +114,7 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
                  sink.NeedsExactLongest(), request.Threads, selection,
                  request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
   run.PatternList = request.FileTextIsList;
+  run.GitIgnore = request.GitIgnore;
   if (request.Roots.empty()) SearchFolder(run, request, request.PathText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.

@@ -34,22 +34,28 @@ std::shared_ptr<const FolderPath> Subfolder(const FolderPath& parent, const std:
 // Plans one folder from its listing, read once.
 class FolderPlanner {
  public:
-  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing)
+  FolderPlanner(const FolderRules& rules, const std::shared_ptr<const FolderPath>& folder, FolderListing listing,
+                FileSystem& files, const IgnoreScope& ignore)
       : rules_(rules), folder_(folder), listed_(listing != nullptr),
-        listing_(listed_ ? std::move(listing) : std::make_shared<const std::vector<DirEntry>>()) {}
+        listing_(listed_ ? std::move(listing) : std::make_shared<const std::vector<DirEntry>>()),
+        ignore_(rules.Git ? ScopeOfListed(files, ignore, folder->Real, *listing_, *rules.Git) : IgnoreScope{}),
+        ignored_(ignore_.Tree ? listing_->size() : 0, Unjudged) {}
 
   std::vector<PlanStep> Plan() {
     if (!rules_.Walk) {
       Scan();
-      return std::move(steps_);
+    } else {
+      Add(StepKind::EnterFolder);
+      if (!listed_) steps_.back().PassedOver.Unlistable = 1;
+      if (HasFileToScan()) {
+        Scan();
+        Add(StepKind::AfterScan);
+      } else if (ignore_.Tree) {
+        CountIgnoredFiles();
+      }
+      for (const DirEntry& entry : *listing_) WalkEntry(entry);
     }
-    Add(StepKind::EnterFolder);
-    if (!listed_) steps_.back().PassedOver.Unlistable = 1;
-    if (HasFileToScan()) {
-      Scan();
-      Add(StepKind::AfterScan);
-    }
-    for (const DirEntry& entry : *listing_) WalkEntry(entry);
+    steps_.front().GitIgnored = gitIgnored_;
     return std::move(steps_);
   }
 
@@ -72,10 +78,33 @@ class FolderPlanner {
     return selectedOnly ? rules_.Patterns->Selects(file) : rules_.Patterns->Includes(file);
   }
 
-  bool HasFileToScan() const {
+  // Whether Git ignores the entry, judged once per entry; only asked of
+  // entries that would otherwise be searched or entered, so that a folder's
+  // other names cost nothing.
+  bool GitIgnores(const DirEntry& entry) {
+    if (!ignore_.Tree) return false;
+    signed char& judged = ignored_[static_cast<std::size_t>(&entry - listing_->data())];
+    if (judged == Unjudged) judged = IsIgnored(ignore_, entry.Name, entry.IsDirectory) ? 1 : 0;
+    return judged == 1;
+  }
+
+  // A file that the scan would search, but Git ignores.
+  bool IgnoredFile(const DirEntry& entry) {
+    if (entry.IsDirectory || entry.Name == "RECYCLED") return false;
+    if (rules_.Patterns && rules_.Patterns->Excludes(SubjectOf(entry))) return false;
+    return GitIgnores(entry);
+  }
+
+  bool HasFileToScan() {
     for (const DirEntry& entry : *listing_)
-      if (Finds(entry, rules_.WalkMask, true) && IsFileToScan(entry)) return true;
+      if (Finds(entry, rules_.WalkMask, true) && IsFileToScan(entry) && !IgnoredFile(entry)) return true;
     return false;
+  }
+
+  // A folder not scanned because Git ignores every file the scan would search.
+  void CountIgnoredFiles() {
+    for (const DirEntry& entry : *listing_)
+      if (Finds(entry, rules_.FileMask, false) && IgnoredFile(entry)) ++gitIgnored_;
   }
 
   void Scan() {
@@ -83,6 +112,11 @@ class FolderPlanner {
     bool found = false;
     for (const DirEntry& entry : *listing_) {
       if (!Finds(entry, rules_.FileMask, false)) continue;
+      // What Git ignores is as absent: not searched, not found.
+      if (IgnoredFile(entry)) {
+        ++gitIgnored_;
+        continue;
+      }
       found = true;
       if (!ScanEntry(entry)) break;
     }
@@ -113,7 +147,12 @@ class FolderPlanner {
       CountPassedOver(entry);
       return;
     }
+    if (GitIgnores(entry)) {
+      ++gitIgnored_;
+      return;
+    }
     auto child = std::make_shared<FolderNode>(Subfolder(*folder_, entry.Name, rules_.Separator));
+    if (ignore_.Tree) child->Ignore = ScopeOfChild(ignore_, entry.Name);
     steps_.push_back(MakeStep(StepKind::Subfolder));
     steps_.back().Child = std::move(child);
   }
@@ -134,8 +173,13 @@ class FolderPlanner {
 
   const FolderRules& rules_;
   const std::shared_ptr<const FolderPath>& folder_;
+  static constexpr signed char Unjudged = -1;
+
   const bool listed_;
   const FolderListing listing_;
+  const IgnoreScope ignore_;
+  std::vector<signed char> ignored_;  // per entry of the listing: Unjudged, 0 or 1
+  std::uint32_t gitIgnored_ = 0;
   IndexFolderProbe probe_{rules_.Index, folder_->Real};
   std::vector<PlanStep> steps_;
 };
@@ -150,8 +194,8 @@ FolderRules::FolderRules(Text walkMask, Text fileMask, bool walk, bool ignoreAt,
 }
 
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
-                                 const std::shared_ptr<const FolderPath>& folder) {
-  return FolderPlanner(rules, folder, files.ListFolder(folder->Real)).Plan();
+                                 const std::shared_ptr<const FolderPath>& folder, const IgnoreScope& ignore) {
+  return FolderPlanner(rules, folder, files.ListFolder(folder->Real), files, ignore).Plan();
 }
 
 std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source) {

@@ -12,6 +12,7 @@
 #include "engine/walk/FileJob.h"
 #include "engine/match/FilePatterns.h"
 #include "engine/file/FileSystem.h"
+#include "engine/ignore/IgnoreScope.h"
 #include "engine/index/IndexFilter.h"
 #include "engine/walk/FolderPath.h"
 
@@ -46,12 +47,15 @@ struct PlanStep {
   std::size_t Entries = 1;                    // WalkEntry: how many entries in a row
   std::shared_ptr<FileJob> Job;               // File: the file and its search
   FoldersPassedOver PassedOver;               // EnterFolder: of the folder's listing
+  std::uint32_t GitIgnored = 0;               // a folder's first step: the files and folders of its listing that Git ignores
 };
 
 // A folder of the walk, listed by any thread, and its steps once it is.
 struct FolderNode {
   explicit FolderNode(std::shared_ptr<const FolderPath> paths) : Paths(std::move(paths)) {}
   const std::shared_ptr<const FolderPath> Paths;
+  // What Git ignores here, as the folders above decide it; set before the node is shared.
+  IgnoreScope Ignore;
   // Guarded by the walk's lock.
   enum class State : std::uint8_t { Unlisted, Listing, Listed } Listing = State::Unlisted;
   std::vector<PlanStep> Steps;
@@ -75,6 +79,8 @@ struct FolderRules {
   const std::size_t TopLength;
   // A File Name Only text of several patterns; unset for a single mask.
   std::optional<FilePatterns> Patterns;
+  // Where Git's files are: set when what Git ignores is left out.
+  std::optional<GitPlaces> Git;
   // The index, if any: a file that it shows cannot hold a matching line gets
   // no step, as it would list nothing (see IndexFilter).
   IndexFilter* Index = nullptr;
@@ -83,8 +89,9 @@ struct FolderRules {
 // The folder's steps: with the walk, its showing, its scan when it has a
 // file to scan, and one step per entry of its listing, each folder to enter
 // followed by a Subfolder step; without the walk, its scan alone.
+// ignore: what the folders above decide of what Git ignores here.
 std::vector<PlanStep> PlanFolder(FileSystem& files, const FolderRules& rules,
-                                 const std::shared_ptr<const FolderPath>& folder);
+                                 const std::shared_ptr<const FolderPath>& folder, const IgnoreScope& ignore = {});
 
 // The scan of one named file in `folder`, from where the source says.
 std::vector<PlanStep> PlanOneFile(const FolderPath& folder, std::string name, FileSource source);

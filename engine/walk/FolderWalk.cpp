@@ -7,8 +7,12 @@ namespace trovask {
 
 namespace {
 
-void CarryOut(RunContext& run, const FolderRules& rules, const FolderPath& top) {
+void CarryOut(RunContext& run, FolderRules& rules, const FolderPath& top) {
   auto node = std::make_shared<FolderNode>(std::make_shared<const FolderPath>(top));
+  if (run.GitIgnore) {
+    rules.Git = GitPlacesOfEnvironment();
+    node->Ignore = ScopeAbove(run.Files, top.Real, *rules.Git);
+  }
   WalkInOrder(run, rules, std::move(node), SearchThreadCount(run.Threads));
 }
 

@@ -434,7 +434,7 @@ bool Walk::ListAheadTask(std::shared_ptr<FolderNode>& node) {
 
 void Walk::List(const std::shared_ptr<FolderNode>& node, Lock& lock) {
   lock.unlock();
-  std::vector<PlanStep> steps = PlanFolder(run_.Files, rules_, node->Paths);
+  std::vector<PlanStep> steps = PlanFolder(run_.Files, rules_, node->Paths, node->Ignore);
   if (ReadingAheadPays()) Announce(steps);
   lock.lock();
   node->Steps = std::move(steps);

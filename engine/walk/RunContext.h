@@ -34,6 +34,8 @@ struct RunContext {
   bool PatternList = false;
   // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.
   bool FolderUpper = false;
+  // The folders' plans leave out what Git ignores.
+  bool GitIgnore = false;
   // Kept by whichever thread reports, one at a time, in walk order.
   RunTotals Totals{};
   // A sink's Stop, or the user's, ended the run.

@@ -15,6 +15,7 @@ void StepEmitter::CountPassedOver(const FoldersPassedOver& passed) {
 }
 
 bool StepEmitter::Carry(const PlanStep& step) {
+  run_.Totals.LeftOut.GitIgnored += step.GitIgnored;
   switch (step.Kind) {
     case StepKind::EnterFolder:
       CountPassedOver(step.PassedOver);

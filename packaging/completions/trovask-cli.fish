@@ -18,6 +18,7 @@ complete -c trovask-cli -s v -l invert-match -d 'List the lines that do not matc
 complete -c trovask-cli -s a -l text -d 'Every byte is text'
 complete -c trovask-cli -l direct-order -d 'With --in-order: the strings follow each other directly'
 complete -c trovask-cli -l ignore-at -d "Skip folders whose path holds '@'"
+complete -c trovask-cli -l gitignore -d 'Leave out what Git ignores in a work tree'
 complete -c trovask-cli -s e -l strings -x -d 'The strings; every operand is then a PATH'
 complete -c trovask-cli -s g -l glob -x -d 'With -e: the names to search, e.g. *.c;*.h;!build/'
 complete -c trovask-cli -s j -l threads -x -a '(seq 1 (nproc))' -d 'Search with N threads'

@@ -20,6 +20,7 @@
 #include "TempTree.h"
 #include "engine/index/IndexBuilder.h"
 #include "engine/index/IndexStore.h"
+#include "engine/posix/PosixFileSystem.h"
 
 namespace trovask {
 namespace {
@@ -47,6 +48,7 @@ class IndexTest : public ::testing::Test {
     EXPECT_TRUE(MakeIndexFolder(reason)) << reason;
     IndexFile previous;
     IndexBuildRequest request;
+    request.Files = &files_;
     request.Root = root_;
     request.IndexPath = IndexPathOf(root_);
     request.Threads = threads;
@@ -96,6 +98,7 @@ class IndexTest : public ::testing::Test {
 
   TempTree tree_, scratch_;
   std::string cache_, root_;
+  PosixFileSystem files_;
 };
 
 const char* const Words[] = {"alpha", "beta", "gamma", "delta", "omega", "zeta", "foo", "bar", "Foo", "BAR", "zz"};
@@ -305,6 +308,7 @@ TEST_F(IndexTest, AFullDiskLeavesThePreviousIndex) {
     IndexFile previous;
     std::string reason;
     IndexBuildRequest request;
+    request.Files = &files_;
     request.Root = root_;
     request.IndexPath = IndexPath();
     request.Settled = 0;
@@ -358,7 +362,7 @@ TEST_F(IndexTest, ACancelledBuildLeavesTheIndex) {
   const std::atomic<bool> cancelled{true};
   std::string root, reason;
   IndexBuildReport report;
-  EXPECT_FALSE(IndexTree(tree_.Path(), 1, {}, root, report, reason, &cancelled));
+  EXPECT_FALSE(IndexTree(files_, tree_.Path(), 1, {}, root, report, reason, &cancelled));
   EXPECT_EQ(reason, "cancelled");
   EXPECT_EQ(Slurp(IndexPath()), good);
 }

@@ -45,10 +45,34 @@ TEST(TrovaskCliLeftOut, EachFormatSaysWhatTheRulesLeftOut) {
   const Outcome json = RunCli(tree.Path(), {"-r", "--format=json", tree.Path(), "*.txt", "ERROR"});
   const nlohmann::json expected = {{"zero_byte_lines", 1},   {"ended_at_1a_files", 1}, {"cut_unsized_files", 0},
                                    {"dot_folders", 1},       {"excluded_folders", 0},  {"unlistable_folders", 0},
-                                   {"links_not_followed", 1}, {"utf16_files", 0}};
+                                   {"links_not_followed", 1}, {"utf16_files", 0}, {"git_ignored", 0}};
   EXPECT_EQ(Summary(json.out)["left_out"], expected) << json.out;
   const Outcome none = RunCli(tree.Path(), {"--format=json", tree.Path(), "real.txt", "ERROR"});
   EXPECT_EQ(Summary(none.out)["left_out"]["zero_byte_lines"], 0) << "zero counts are given too: " << none.out;
+}
+
+// --gitignore in a work tree: what Git ignores is left out and counted, a
+// file named as a PATH is searched all the same.
+TEST(TrovaskCliLeftOut, GitIgnoreLeavesOutWhatGitIgnoresButNotANamedFile) {
+  TempTree tree;
+  tree.Folder("w/.git/info");
+  tree.File("w/.gitignore", "*.log\nbuild/\n");
+  tree.File("w/a.txt", "ERROR\n");
+  tree.File("w/b.log", "ERROR\n");
+  tree.File("w/build/c.txt", "ERROR\n");
+  // The user's own Git files are none.
+  ::setenv("HOME", tree.Path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", tree.Path().c_str(), 1);
+  ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+  const std::string top = tree.Path("w");
+  const Outcome json = RunCli(tree.Path(), {"-r", "--gitignore", "--format=json", "-e", "ERROR", top, top + "/b.log"});
+  EXPECT_EQ(Summary(json.out)["matched_files"], 2) << json.out;  // a.txt, and b.log as named
+  EXPECT_EQ(Summary(json.out)["left_out"]["git_ignored"], 2) << json.out;
+  EXPECT_EQ(json.out.find("build"), std::string::npos) << json.out;
+  const Outcome listing = RunCli(tree.Path(), {"-r", "--gitignore", top, "*", "ERROR"});
+  EXPECT_NE(listing.out.find("\n2 FILES AND FOLDERS THAT GIT IGNORES\n"), std::string::npos) << listing.out;
+  const Outcome without = RunCli(tree.Path(), {"-r", "--format=json", "-e", "ERROR", top});
+  EXPECT_EQ(Summary(without.out)["matched_files"], 3) << without.out;
 }
 
 TEST(TrovaskCliLeftOut, TextReadsEveryByteAndTheListingMarksZeroAnd1a) {

@@ -2,8 +2,16 @@
 // reports them for one search.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <io.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <nlohmann/json.hpp>
@@ -21,6 +29,29 @@ namespace {
 using Json = nlohmann::json;
 
 // A file in memory that a printer writes to, read back whole.
+#if defined(_WIN32)
+// Windows has no memory file: a temporary one, opened for bytes as they are.
+class MemoryFile {
+ public:
+  MemoryFile()
+      : path_(std::filesystem::temp_directory_path() / ("trovask-printed-" + std::to_string(std::random_device()()))),
+        fd_(::_wopen(path_.c_str(), _O_RDWR | _O_BINARY | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE)) {}
+  ~MemoryFile() {
+    ::_close(fd_);
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  int Fd() const { return fd_; }
+  std::string Contents() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_;
+};
+#else
 class MemoryFile {
  public:
   MemoryFile() : fd_(::memfd_create("printed", 0)) {}
@@ -37,6 +68,7 @@ class MemoryFile {
  private:
   int fd_;
 };
+#endif
 
 // One event of a search, as the engine reports it.
 struct Event {
@@ -230,7 +262,7 @@ TEST(JsonPrinter, OneObjectPerFactWithPathsAsTextOrBase64AndTheSummaryLast) {
                             {"left_out", {{"zero_byte_lines", 0}, {"ended_at_1a_files", 0},
                                           {"cut_unsized_files", 0}, {"dot_folders", 0},
                                           {"excluded_folders", 0}, {"unlistable_folders", 0},
-                                          {"links_not_followed", 0}, {"utf16_files", 0}}}}));
+                                          {"links_not_followed", 0}, {"utf16_files", 0}, {"git_ignored", 0}}}}));
   EXPECT_EQ(p.Out.substr(0, 16), R"({"type":"begin",)") << "type comes first";
   EXPECT_EQ(p.Err, "trovask-cli: dir/sub/locked.txt: Permission denied\n");
 }
@@ -279,6 +311,7 @@ TEST(ConsolePrinters, ReportErrorsByTheirMessagesAndFilesCutAsWarnings) {
   for (const Printed& p : {json, grep}) EXPECT_EQ(p.Err, "trovask-cli: Error reading from file w/\xFFx.txt\n");
 }
 
+#if !defined(_WIN32)  // Windows has no device that is always full, as /dev/full is
 TEST(ConsolePrinters, AFailedWriteStopsTheSearchAndIsReportedOnce) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
@@ -300,6 +333,8 @@ TEST(ConsolePrinters, AFailedWriteStopsTheSearchAndIsReportedOnce) {
   EXPECT_EQ(err.find("trovask-cli: write error: No space left on device\n"), 0u) << err;
   EXPECT_EQ(err.find("write error", 14), std::string::npos) << "reported once";
 }
+
+#endif
 
 TEST(Base64, EncodesEveryRemainderWithPadding) {
   const std::pair<std::string, std::string> cases[] = {

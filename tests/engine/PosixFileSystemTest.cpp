@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ListedEntries.h"
 #include "ReadWhole.h"
 #include "TempTree.h"
 #include "engine/file/SortedEntries.h"
@@ -21,19 +22,6 @@
 
 namespace trovask::testing {
 namespace {
-
-std::vector<DirEntry> List(PosixFileSystem& fs, const std::string& pattern) {
-  std::vector<DirEntry> out;
-  auto search = fs.FindEntries((pattern));
-  while (auto e = search->Next()) out.push_back(*e);
-  return out;
-}
-
-std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
-  std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.Name);
-  return names;
-}
 
 TEST(PosixFileSystem, ListsByFoldedNameWithDotEntriesAndMaskWithoutCase) {
   TempTree tree;

@@ -1,7 +1,11 @@
 // A temporary folder on the real file system, removed at the end of a test.
 #pragma once
 
+#if defined(_WIN32)
+#include <random>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +17,20 @@ namespace trovask::testing {
 class TempTree {
  public:
   TempTree() {
+#if defined(_WIN32)
+    // No mkdtemp: a random name, until one is new.
+    std::random_device random;
+    for (;;) {
+      const auto path = std::filesystem::temp_directory_path() / ("trovask-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(path)) {
+        root_ = path.string();
+        break;
+      }
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "trovask-test-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
+#endif
   }
   ~TempTree() {
     std::error_code ignored;

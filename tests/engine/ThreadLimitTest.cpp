@@ -5,7 +5,9 @@
 #include <sched.h>
 #endif
 
+#if defined(__unix__)
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 
@@ -41,6 +43,7 @@ TEST(ThreadLimit, DefaultThreadsAreTheCoresThisThreadMayRunOn) {
 }
 #endif
 
+#if defined(__unix__)  // Windows has no limit on open files to lower
 // Each thread holds a few files open at once: under a low limit on open
 // files, fewer threads search, and never fewer than one.
 TEST(ThreadLimit, TheLimitOnOpenFilesHoldsTheThreadCount) {
@@ -60,6 +63,7 @@ TEST(ThreadLimit, TheLimitOnOpenFilesHoldsTheThreadCount) {
     EXPECT_EQ(threads, c.Threads) << "limit " << c.Limit;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace trovask

@@ -5,34 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "SettingsFolder.h"
 #include "settings/SettingsStore.h"
 
 namespace trovask {
 namespace {
 
 namespace fs = std::filesystem;
-
-class SettingsStore : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("trovask-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  static std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static void Put(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-
-  fs::path folder_;
-};
 
 Settings Sample() {
   SearchOptions options;

@@ -173,7 +173,7 @@ void HelpWindowTest::shouldFitEachSeparatorOnOneLine() {
     Text()->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
     QCOMPARE(block.layout()->lineCount(), 1);
   }
-  QCOMPARE(separators, 26);
+  QCOMPARE(separators, 27);
 }
 
 void HelpWindowTest::shouldStartWithCaretAtTopAndFocusInText() {

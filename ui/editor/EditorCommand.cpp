@@ -1,28 +1,20 @@
 #include "ui/editor/EditorCommand.h"
 
-#include <fcntl.h>
-#include <glib.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "engine/text/Text.h"
-
-extern char** environ;
+#include "settings/SettingsStore.h"
+#include "ui/editor/EditorProcess.h"
 
 namespace {
 
@@ -31,24 +23,22 @@ const QString LinePlaceholder = QStringLiteral("{line}");
 const QString CommandKey = QStringLiteral("Editor/Command");
 const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
 const QString EveryByteKey = QStringLiteral("Listing/EveryByteText");
+const QString GitIgnoreKey = QStringLiteral("Search/GitIgnore");
 
 // The file system's bytes of a text: characters U+DC80..U+DCFF stand for the
 // bytes of a name that are not UTF-8.
 std::string Bytes(const QString& text) { return trovask::ToUtf8(text.toStdU16String()); }
 
-// The template's words as a POSIX shell's quoting makes them, without any
-// expansion; the bytes of a name that are not UTF-8 stay as they were.
+// The template's words by the system's shell quoting (SplitCommandWords).
 QStringList SplitByShellRules(const QString& commandTemplate, QString* error) {
-  gchar** words = nullptr;
-  GError* failure = nullptr;
-  if (!g_shell_parse_argv(Bytes(commandTemplate).c_str(), nullptr, &words, &failure)) {
-    if (error) *error = QString::fromUtf8(failure->message);
-    g_error_free(failure);
+  std::string failure;
+  const auto words = trovask::SplitCommandWords(Bytes(commandTemplate), failure);
+  if (!words) {
+    if (error) *error = QString::fromUtf8(failure.c_str());
     return {};
   }
   QStringList split;
-  for (gchar** word = words; *word; ++word) split << QString::fromStdU16String(trovask::FromUtf8(*word));
-  g_strfreev(words);
+  for (const std::string& word : *words) split << QString::fromStdU16String(trovask::FromUtf8(word));
   return split;
 }
 
@@ -111,28 +101,23 @@ bool StartDetached(const QStringList& arguments, QString* error) {
   }
   std::vector<std::string> bytes;
   for (const QString& argument : arguments) bytes.push_back(Bytes(argument));
-  std::vector<char*> argv;
-  for (std::string& argument : bytes) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // not ended with our session's group
-  pid_t child = 0;
-  const int failed = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (failed != 0) {
-    *error = QString::fromLocal8Bit(std::strerror(failed));
+  const std::string failed = trovask::StartDetachedProcess(bytes);
+  if (!failed.empty()) {
+    *error = QString::fromLocal8Bit(failed.c_str());
     return false;
   }
-  // Reaped in the background whenever it ends, so that it leaves no zombie.
-  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
   return true;
 }
 
+// $XDG_CONFIG_HOME/trovask/ on Linux; %APPDATA%\trovask\ on Windows, where
+// Qt's configuration folder would be the local one, which does not roam.
 QString TEditorSettings::FilePath() {
+#if defined(Q_OS_WIN)
+  return qEnvironmentVariable("APPDATA") + QStringLiteral("/trovask/trovask.conf");
+#else
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/trovask/trovask.conf");
+#endif
 }
 
 namespace {
@@ -145,46 +130,30 @@ struct LoadedEditor {
   QString Command;
   int ContextLines = 0;
   bool EveryByteText = false;
+  bool GitIgnore = false;
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
   return loaded;
 }
 
-// The file's bytes, with the settings file's guards: only a regular file of
-// at most MostEditorFileBytes, opened without blocking (a FIFO in its place
-// would wait for a writer). A missing file reads as empty. Otherwise nullopt,
-// with the reason.
+// The file's bytes, with the settings file's guards (ReadRegularFile): only
+// a regular file of at most MostEditorFileBytes. A missing file reads as
+// empty. Otherwise nullopt, with the reason.
 std::optional<QByteArray> ReadGuarded(const QString& path, QString* reason) {
-  const int fd = ::open(Bytes(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return QByteArray();
-    *reason = QString::fromLocal8Bit(std::strerror(errno));
+  std::string why;
+  const std::optional<std::string> bytes =
+      trovask::ReadRegularFile(trovask::FileSystemPath(Bytes(path)), MostEditorFileBytes + 1, why);
+  if (!bytes) {
+    if (why.empty()) return QByteArray();
+    *reason = QString::fromLocal8Bit(why.c_str());
     return std::nullopt;
   }
-  struct stat info {};
-  QByteArray bytes;
-  if (::fstat(fd, &info) != 0) {
-    *reason = QString::fromLocal8Bit(std::strerror(errno));
-  } else if (!S_ISREG(info.st_mode)) {
-    *reason = QStringLiteral("it is not a regular file");
-  } else {
-    bytes.resize(MostEditorFileBytes + 1);
-    qint64 size = 0;
-    for (;;) {
-      const ssize_t got = ::read(fd, bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) *reason = QString::fromLocal8Bit(std::strerror(errno));
-      if (got <= 0) break;
-      size += got;
-      if (size == bytes.size()) break;
-    }
-    if (size > MostEditorFileBytes) *reason = QStringLiteral("it is larger than 64 KiB");
-    bytes.resize(size);
+  if (static_cast<qint64>(bytes->size()) > MostEditorFileBytes) {
+    *reason = QStringLiteral("it is larger than 64 KiB");
+    return std::nullopt;
   }
-  ::close(fd);
-  if (!reason->isEmpty()) return std::nullopt;
-  return bytes;
+  return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
 }
 
 // QSettings reads only files, and reads them without any guard: it is given
@@ -224,6 +193,7 @@ QString TEditorSettings::Load() {
   loaded.Command = settings.value(CommandKey).toString();
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
   loaded.EveryByteText = settings.value(EveryByteKey).toBool();
+  loaded.GitIgnore = settings.value(GitIgnoreKey).toBool();
   return QString();
 }
 
@@ -252,6 +222,13 @@ bool TEditorSettings::EveryByteText() {
 
 QString TEditorSettings::SetEveryByteText(bool on) { return WriteSetting(EveryByteKey, on ? QVariant(true) : QVariant()); }
 
+bool TEditorSettings::GitIgnore() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().GitIgnore;
+}
+
+QString TEditorSettings::SetGitIgnore(bool on) { return WriteSetting(GitIgnoreKey, on ? QVariant(true) : QVariant()); }
+
 // Sets one key (an invalid value removes it). The file is written whole
 // beside the old one and renamed over it (over what a link leads to); a
 // regular file that could not be read is replaced. Anything else in its
@@ -259,8 +236,9 @@ QString TEditorSettings::SetEveryByteText(bool on) { return WriteSetting(EveryBy
 // then says why no editor is set.
 QString TEditorSettings::WriteSetting(const QString& key, const QVariant& value) {
   const QString path = FilePath();
-  struct stat info {};
-  if (::stat(Bytes(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Load();
+  std::error_code error;
+  const auto status = std::filesystem::status(trovask::FileSystemPath(Bytes(path)), error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return Load();
   QString ignored;
   SettingsCopy copy(ReadGuarded(path, &ignored).value_or(QByteArray()));
   {

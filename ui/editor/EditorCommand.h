@@ -62,6 +62,10 @@ class TEditorSettings {
   // ordinary characters): a choice of the same menu, kept in the same file.
   static bool EveryByteText();
   static QString SetEveryByteText(bool on);
+  // Whether the search leaves out what Git ignores: the toggle inside the
+  // File Name Only box, kept in the same file.
+  static bool GitIgnore();
+  static QString SetGitIgnore(bool on);
 
  private:
   static QString WriteSetting(const QString& key, const QVariant& value);

@@ -91,6 +91,7 @@ TTrovaskForm::~TTrovaskForm() { delete search_; }
 void TTrovaskForm::ConnectHandlers() {
   connect(PathComboBox, &QComboBox::editTextChanged, this, &TTrovaskForm::PathComboBoxChange);
   connect(FileEdit, &QLineEdit::textChanged, this, &TTrovaskForm::FileEditChange);
+  connect(GitIgnoreButton, &QToolButton::toggled, this, &TTrovaskForm::GitIgnoreButtonToggled);
   connect(SearchString, &QLineEdit::textChanged, this, &TTrovaskForm::SearchStringChange);
   connect(PathComboBox, &TPathComboBox::DropDown, this, &TTrovaskForm::PathComboBoxDropDown);
   // The combo box takes the keys typed into its edit field and hands them on
@@ -142,6 +143,14 @@ void TTrovaskForm::FormCreate() {
   // The editor's file is read now, not at each double click.
   const QString editorProblem = TEditorSettings::Load();
   const QString problem = settingsProblem.isEmpty() ? editorProblem : settingsProblem;
+  if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
+  const QSignalBlocker unchanged(GitIgnoreButton);  // read, not written back
+  GitIgnoreButton->setChecked(TEditorSettings::GitIgnore());
+}
+
+// Kept in trovask.conf as soon as it changes.
+void TTrovaskForm::GitIgnoreButtonToggled(bool checked) {
+  const QString problem = TEditorSettings::SetGitIgnore(checked);
   if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
 }
 

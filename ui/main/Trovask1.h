@@ -97,6 +97,8 @@ class TTrovaskForm : public QWidget {
   void CreateResultsGroup();
   void CreateControlPanel();
   void CreateInputGroups();
+  void CreateGitIgnoreButton();
+  void GitIgnoreButtonToggled(bool checked);
   void CreateOptionBoxes();
   void CreateButtons();
   void SetTabOrder();
@@ -176,6 +178,7 @@ class TTrovaskForm : public QWidget {
   TPathComboBox* PathComboBox = nullptr;
   QGroupBox* FileGroupBox = nullptr;
   QLineEdit* FileEdit = nullptr;
+  QToolButton* GitIgnoreButton = nullptr;  // inside FileEdit: what Git ignores is left out
   QGroupBox* SearchStringGroupBox = nullptr;
   QLineEdit* SearchString = nullptr;
   QGroupBox* SearchOptionsGroupBox = nullptr;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,12 +162,42 @@ void TTrovaskForm::CreateInputGroups() {
   SetHint(FileEdit, QStringLiteral("Enter a file name or use wild cards -- TROVASK will append "
                                    "this to the selected path. Several patterns: separate them with ; "
                                    "and leave files or folders out with !, e.g. *.c;*.h;!build/"));
+  CreateGitIgnoreButton();
 
   SearchStringGroupBox =
       MakeGroup(ControlPanel, "SearchStringGroupBox", QStringLiteral("Search Strings"), 168, 62, 470, 49);
   SearchString = Make<QLineEdit>(SearchStringGroupBox, "SearchString", 7, 20, 455, 21);
   SearchString->setAccessibleName(SearchStringGroupBox->title());
   SetHint(SearchString, QStringLiteral("Enter multiple search strings separated by spaces"));
+}
+
+// A toggle at the right end inside the File Name Only box, out of the tab
+// order (Alt+G toggles it); the box's text stops short of it. Disabled with
+// the box while a search runs.
+void TTrovaskForm::CreateGitIgnoreButton() {
+  constexpr int width = 24;
+  GitIgnoreButton = new QToolButton(FileEdit);
+  GitIgnoreButton->setObjectName(QStringLiteral("GitIgnoreButton"));
+  GitIgnoreButton->setText(QStringLiteral("git"));
+  GitIgnoreButton->setCheckable(true);
+  GitIgnoreButton->setFocusPolicy(Qt::NoFocus);
+  GitIgnoreButton->setCursor(Qt::ArrowCursor);
+  GitIgnoreButton->setAutoRaise(true);
+  GitIgnoreButton->setAccessibleName(QStringLiteral("Skip Git-Ignored Files"));
+  SetHint(GitIgnoreButton, QStringLiteral("Skip Git-ignored files: inside a Git work tree, leave out the files and "
+                                          "folders that .gitignore, .git/info/exclude and the global excludes file "
+                                          "ignore (Alt+G)"));
+  auto* layout = new QHBoxLayout(FileEdit);
+  layout->setContentsMargins(0, 0, 1, 0);
+  layout->setSpacing(0);
+  layout->addStretch();
+  layout->addWidget(GitIgnoreButton);
+  GitIgnoreButton->setFixedWidth(width);
+  FileEdit->setTextMargins(0, 0, width, 0);
+  auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), this);
+  connect(toggle, &QShortcut::activated, GitIgnoreButton, [this] {
+    if (GitIgnoreButton->isEnabled()) GitIgnoreButton->toggle();
+  });
 }
 
 void TTrovaskForm::CreateOptionBoxes() {

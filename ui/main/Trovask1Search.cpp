@@ -80,6 +80,7 @@ void TTrovaskForm::SearchButtonClick() {
                                    options};
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
     request.EveryByteText = TEditorSettings::EveryByteText();
+    request.GitIgnore = GitIgnoreButton->isChecked();
     request.UseIndex = true;  // an index of a tree holding the folder leaves unread what cannot match
     indexUse_ = {};
     request.IndexReport = &indexUse_;

@@ -1,11 +1,12 @@
 #include "ui/pane/LineStore.h"
 
+#include "ui/pane/PageMemory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
-#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,30 +56,12 @@ void CopyCharacters(QStringView line, bool narrow, unsigned char* room) {
 
 }  // namespace
 
-// Blocks are aligned to 2 MiB and offered to the kernel as huge pages where
-// it takes them, and made resident whole: a long listing then costs a few
-// page faults, not thousands.
-// A larger region is mapped and its unaligned ends given back.
-TLineStore::Block::Block(qsizetype size) : size_(size) {
-  const auto mapped = std::size_t(size + BlockBytes);
-  void* region = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (region == MAP_FAILED) throw std::bad_alloc();
-  auto* start = static_cast<unsigned char*>(region);
-  const auto head = std::size_t((BlockBytes - qsizetype(reinterpret_cast<std::uintptr_t>(start) % BlockBytes)) % BlockBytes);
-  if (head > 0) munmap(start, head);
-  const std::size_t tail = mapped - head - std::size_t(size);
-  if (tail > 0) munmap(start + head + size, tail);
-  data_ = start + head;
-  madvise(data_, std::size_t(size), MADV_HUGEPAGE);  // only a hint
-#if defined(MADV_POPULATE_WRITE)
-  // The block is filled next: its pages are made at once, not one fault per
-  // page as the lines reach them (kernels before 5.14 ignore this).
-  madvise(data_, std::size_t(size), MADV_POPULATE_WRITE);
-#endif
-}
+// Blocks are taken in whole pages, 2 MiB aligned (see TakePages).
+TLineStore::Block::Block(qsizetype size)
+    : data_(trovask::TakePages(std::size_t(size), std::size_t(BlockBytes))), size_(size) {}
 
 TLineStore::Block::~Block() {
-  if (data_) munmap(data_, std::size_t(size_));
+  if (data_) trovask::GivePagesBack(data_, std::size_t(size_));
 }
 
 bool IsNarrow(QStringView text) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/index/IndexStore.h"
+#include "engine/posix/PosixFileSystem.h"
 
 TIndexJob::~TIndexJob() {
   cancelled_ = true;
@@ -28,7 +29,8 @@ bool TIndexJob::Start(const QString& folder, bool quiet) {
     };
     std::string root, reason;
     trovask::IndexBuildReport report;
-    const bool built = trovask::IndexTree(path, 0, progress, root, report, reason, &cancelled_);
+    trovask::PosixFileSystem files;
+    const bool built = trovask::IndexTree(files, path, 0, progress, root, report, reason, &cancelled_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string summary = built ? trovask::DescribeIndexBuild(root, report, seconds)
                                       : "Cannot index " + (root.empty() ? path : root) + ": " + reason;
