@@ -54,9 +54,10 @@ void ListTree(const std::string& folder, std::uint64_t device, std::vector<TreeF
   for (const std::string& subfolder : subfolders) ListTree(subfolder, device, files);
 }
 
-// File systems whose status a client may cache while another machine
-// changes the file (NFS, SMB, Ceph, 9P, FUSE): a status cannot vouch for
-// the bytes there.
+// File systems whose status cannot vouch for the bytes: a client may cache
+// it while another machine changes the file (NFS, SMB, Ceph, 9P, FUSE), or
+// it keeps no change time of its own, only a time in two-second steps
+// (FAT, exFAT).
 bool StatusMayLag(const char* folder) {
   struct statfs fs {};
   if (::statfs(folder, &fs) != 0) return true;
@@ -68,6 +69,8 @@ bool StatusMayLag(const char* folder) {
     case 0x00C36400:  // Ceph
     case 0x01021997:  // 9P
     case 0x65735546:  // FUSE
+    case 0x4D44:      // FAT
+    case 0x2011BAB0:  // exFAT
       return true;
     default: return false;
   }
@@ -291,7 +294,7 @@ bool BuildIndex(const IndexBuildRequest& request, IndexBuildReport& report, std:
     return false;
   }
   if (StatusMayLag(request.Root.c_str())) {
-    reason = "a network or user-space file system, whose file status may lag behind changes";
+    reason = "a file system whose file status may not show every change (network, user-space, FAT)";
     return false;
   }
   std::vector<TreeFile> tree;
