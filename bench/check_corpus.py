@@ -187,7 +187,7 @@ def expected_output(folder, files, search_text, flags):
                 continue
             if not matched:
                 matched_files += 1
-                heading = upper(f"{folder}/{name}".encode())
+                heading = f"{folder}/{name}".encode()  # paths keep their case where names do
                 emit(heading if "--names-only" in flags else heading + b":\n")
             matched = True
             lines += 1

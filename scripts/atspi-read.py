@@ -27,7 +27,8 @@ def find(app, role, name=None):
 
 def check_window(app, failures):
     """What a screen reader needs beyond the names: the window, the panel,
-    the status bar's message, the boxes' captions and the speed buttons."""
+    the status bar's message and its progress field's counts, the boxes'
+    captions and the speed buttons."""
     frame = find(app, "frame")
     if frame is None or not frame.name.startswith("TROVASK - Ver."):
         failures.append("the main window is not a frame named by its title")
@@ -41,6 +42,13 @@ def check_window(app, failures):
     for caption in ("Path Only", "File Name Only", "Search Strings"):
         if not any(node.name == caption and node.getRoleName() in ("text", "combo box") for node, _ in walk(app)):
             failures.append(f"no box named {caption!r} while it holds text")
+    progress = next((node for node, _ in walk(app) if node.name == "Search Progress"), None)
+    if progress is None:
+        failures.append("no field named 'Search Progress'")
+    else:
+        print(f"{progress.getRoleName()}: {progress.name}: {progress.description}")
+        if "files searched" not in progress.description:
+            failures.append(f"the progress field does not read its counts: {progress.description!r}")
     for name in ("Stop", "Clear", "Print"):
         button = find(app, "push button", name)
         if button is None or not button.getState().contains(pyatspi.STATE_FOCUSABLE):

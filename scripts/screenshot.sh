@@ -37,7 +37,7 @@ shoot() {
   sleep 1.5  # let it paint
   local caption
   caption=$(DISPLAY=$display xprop -id "$window" _NET_WM_NAME)
-  if [[ $caption != "_NET_WM_NAME(UTF8_STRING) = \"TROVASK - Ver. $version - 32 Bits\"" ]]; then
+  if [[ $caption != "_NET_WM_NAME(UTF8_STRING) = \"TROVASK - Ver. $version - $(getconf LONG_BIT) Bits\"" ]]; then
     echo "wrong caption: $caption" >&2
     exit 1
   fi

@@ -3,7 +3,8 @@
 # Windows build under Wine (build-windows/) on examples/ and on a generated
 # tree, and compares stdout, stderr and the exit status of each. Paths are
 # written with "\" on Windows: both outputs have every "\" (and JSON's "\\")
-# made "/" before they are compared. Both builds must exist
+# made "/", and a to z folded (Windows shows listed paths upper-cased),
+# before they are compared. Both builds must exist
 # (scripts/test.sh, scripts/windows-build.sh).
 # Usage: scripts/windows-compare.sh
 set -euo pipefail
@@ -86,7 +87,9 @@ run() {
   echo $? >"$work/$name.status"
   set -e
 }
-same_paths() { sed -e 's#\\\\#/#g' -e 's#\\#/#g' "$1"; }
+# Windows finds names whatever their case, and its listing shows paths
+# upper-cased where Linux's keeps their case: a to z are folded as well.
+same_paths() { sed -e 's#\\\\#/#g' -e 's#\\#/#g' "$1" | tr 'a-z' 'A-Z'; }
 
 cp -r examples "$work/examples"
 failed=0
@@ -110,11 +113,11 @@ done
 input=$'a needle\nno\nneedle again\n'
 (cd "$work" && printf '%s' "$input" | "$linux" -n -e needle >linux.out 2>&1) || true
 (cd "$work" && printf '%s' "$input" | "$wine" "$windows" -n -e needle >windows.out 2>&1) || true
-if cmp -s "$work/linux.out" "$work/windows.out"; then
+if cmp -s <(same_paths "$work/linux.out") <(same_paths "$work/windows.out"); then
   echo "same: trovask-cli -n -e needle < a pipe"
 else
   echo "DIFFERS: trovask-cli -n -e needle < a pipe"
-  diff "$work/linux.out" "$work/windows.out" | head -n 20
+  diff <(same_paths "$work/linux.out") <(same_paths "$work/windows.out") | head -n 20
   failed=$((failed + 1))
 fi
 

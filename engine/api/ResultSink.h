@@ -66,6 +66,14 @@ void AppendListedLine(const Fact& fact, std::string_view prefix, Text& text);
 // Whether a line's bytes hold a byte that is listed as a mark.
 bool HoldsMarkedBytes(std::string_view bytes);
 
+// How far a run has come.
+struct SearchCounts {
+  std::int64_t FilesSearched = 0;
+  std::int64_t MatchingLines = 0;
+  std::int64_t MatchingFiles = 0;
+  friend bool operator==(const SearchCounts&, const SearchCounts&) = default;
+};
+
 // Every operation but StopAsked is called by one thread at a time, in the order of
 // the listing, though not always by the same thread: the search's threads
 // take turns (engine/walk/OrderedWalk.h), each turn beginning after the last
@@ -102,6 +110,8 @@ class ResultSink {
   // a file, on every searching thread at once, so a Stop ends the run within
   // one read. Once true, it stays true for the rest of the run.
   virtual bool StopAsked() const { return false; }
+  // After each file, and once more with the run's totals at its end.
+  virtual void CountsSoFar(const SearchCounts& counts) { static_cast<void>(counts); }
 };
 
 }  // namespace trovask

@@ -17,7 +17,8 @@ enum class Verdict : std::uint8_t { GoOn, Stop };
 struct EventPath {
   std::string_view Bytes;        // the true path: the folder as given, then the names' own bytes
   std::size_t FolderLength = 0;  // Bytes' folder part, its final separator included
-  bool FolderUpper = false;      // the walk shows the folder part upper-cased (a to z)
+  bool FolderUpper = false;      // the walk shows the folder part upper-cased (a to z) where names ignore case
+  bool NamesIgnoreCase = false;  // the path's file system finds names whatever their case
 };
 
 enum class PieceKind : std::uint8_t { Match, Context };
@@ -68,6 +69,7 @@ struct RunTotals {
   std::int64_t LongestLine = 0;  // exact only when the sink's NeedsExactLongest()
   bool Interrupted = false;      // the sink's StopAsked() ended the run
   LeftOutCounts LeftOut{};
+  std::int64_t FilesSearched = 0;  // files opened and read (to their end, a failure or a Stop)
 };
 
 // Every event is reported by one thread at a time, in walk order, though not
@@ -97,6 +99,9 @@ class SearchSink {
   virtual Verdict FileEnds(const EventPath& file, std::int64_t matches) = 0;
   // A file that cannot be opened, read or closed; the walk goes on past it.
   virtual Verdict FileFailed(const EventPath& file, const FileError& error) = 0;
+  // A file's search is over (read, failed or not opened), in walk order:
+  // the run's totals so far, for a count of its progress.
+  virtual void FileSearched(const RunTotals& soFar) { static_cast<void>(soFar); }
   // A file of unknown size was read only to UnsizedReadLimit.
   virtual void FileCut(const EventPath& file) { static_cast<void>(file); }
   // path: the folder's true path with the mask as typed after it

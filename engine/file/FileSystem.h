@@ -18,15 +18,17 @@
 
 namespace trovask {
 
-// How paths are spelled: the separator and whether a colon after the last
-// separator starts the file mask (a drive rule that only Windows has).
+// How paths are spelled: the separator, whether a colon after the last
+// separator starts the file mask (a drive rule that only Windows has), and
+// whether names ignore case where nothing else is known of a folder.
 struct PathStyle {
   char16_t Separator = u'/';
   bool ColonStartsMask = false;
+  bool NamesIgnoreCase = false;
 };
 
-constexpr PathStyle PosixPathStyle{u'/', false};
-constexpr PathStyle WindowsPathStyle{u'\\', true};
+constexpr PathStyle PosixPathStyle{u'/', false, false};
+constexpr PathStyle WindowsPathStyle{u'\\', true, true};
 
 struct DirEntry {
   std::string Name;  // the name's bytes, as the system lists them
@@ -100,6 +102,10 @@ class FileSystem {
   // folder), cannot be searched: an errno value (ENOENT, ENOTDIR, EACCES...),
   // or 0 when it can be listed.
   virtual int FolderError(const std::string& folder) = 0;
+  // Whether the file system holding the folder (given with its final
+  // separator; empty: the current folder) finds names whatever their case:
+  // the listing then shows paths upper-cased, as such systems always did.
+  virtual bool NamesIgnoreCase(const std::string& /*folder*/) { return Style().NamesIgnoreCase; }
   // A named pipe, given by the user as a file to search, read to its end;
   // by default opened as any file (which refuses what is not a regular one).
   virtual std::unique_ptr<FileReader> OpenStream(const std::string& path, int& error) { return OpenFile(path, error); }

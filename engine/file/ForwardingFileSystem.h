@@ -19,6 +19,7 @@ class ForwardingFileSystem : public FileSystem {
   FolderListing ListFolder(const std::string& folder) override { return inner_.ListFolder(folder); }
   std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override { return inner_.OpenFile(path, error); }
   int FolderError(const std::string& folder) override { return inner_.FolderError(folder); }
+  bool NamesIgnoreCase(const std::string& folder) override { return inner_.NamesIgnoreCase(folder); }
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override { return inner_.OpenStandardInput(error); }
   std::unique_ptr<FileReader> OpenStream(const std::string& path, int& error) override {
     return inner_.OpenStream(path, error);

@@ -17,6 +17,7 @@
 
 #include "engine/posix/CachePrefetch.h"
 #include "engine/posix/KernelMounts.h"
+#include "engine/posix/NameCase.h"
 #include "engine/text/MaskMatch.h"
 #include "engine/posix/PosixPath.h"
 #include "engine/posix/StopWake.h"
@@ -298,6 +299,15 @@ int PosixFileSystem::FolderError(const std::string& folder) {
   if (fd < 0) return errno;
   ::close(fd);
   return 0;
+}
+
+bool PosixFileSystem::NamesIgnoreCase(const std::string& folder) {
+  const int fd = OpenAnyLength(folder.empty() ? std::string(".") : folder,
+                               O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ignores = FolderIgnoresCase(fd);
+  ::close(fd);
+  return ignores;
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenStandardInput(int& error) {

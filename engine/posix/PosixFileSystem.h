@@ -35,6 +35,8 @@ class PosixFileSystem : public FileSystem {
   FolderListing ListFolder(const std::string& folder) override;
   std::unique_ptr<FileReader> OpenFile(const std::string& path, int& error) override;
   int FolderError(const std::string& folder) override;
+  // Asked of the folder's own file system (NameCase.h).
+  bool NamesIgnoreCase(const std::string& folder) override;
   // Standard input is read as it comes, to its end, whatever it is (a pipe,
   // a file, a terminal).
   std::unique_ptr<FileReader> OpenStandardInput(int& error) override;

@@ -35,7 +35,7 @@ Verdict ListingPrinter::Pulse() {
 }
 
 Verdict ListingPrinter::FileBegins(const EventPath& file) {
-  Text heading = UpperCasedAZ(ShownPath(FromUtf8(file.Bytes)));
+  Text heading = ShownHeadingPath(file);
   if (!options_.FileNameOnly) heading += u":\n";
   sink_.AddListed(FactOf(FactKind::Heading, file.Bytes), heading);
   return Listed();
@@ -109,7 +109,12 @@ void ListingPrinter::AddWarningBlock(const RunWarning& warning) {
   AddLine(FactKind::Warning, WarningRow);
 }
 
+void ListingPrinter::FileSearched(const RunTotals& soFar) {
+  sink_.CountsSoFar({soFar.FilesSearched, soFar.MatchingLines, soFar.MatchingFiles});
+}
+
 void ListingPrinter::RunEnds(const RunTotals& totals) {
+  FileSearched(totals);
   state_.MatchingLines = totals.MatchingLines;
   state_.MatchingFiles = totals.MatchingFiles;
   state_.LongestLine = totals.LongestLine;

@@ -1,6 +1,6 @@
 // The listing: every rule of how the window's pane and the console's listing
 // format show a search, from the search's events to the listing's
-// operations (ResultSink). Headings upper-cased, "00016: " prefixes, the cut
+// operations (ResultSink). Headings (upper-cased where names ignore case), "00016: " prefixes, the cut
 // at the listing limit, error lines and their questions, the summary, the
 // warning blocks and the closing rule all live here; the counters and flags
 // of SearchState are kept here for the caller.
@@ -26,6 +26,7 @@ class ListingPrinter : public SearchSink {
   Verdict FileEnds(const EventPath& file, std::int64_t matches) override;
   Verdict FileFailed(const EventPath& file, const FileError& error) override;
   void FileCut(const EventPath& file) override { warnings_.FileCut(file); }
+  void FileSearched(const RunTotals& soFar) override;
   Verdict NoFileFound(const EventPath& path) override;
   Verdict FolderFailed(const EventPath& folder, int error) override;
   void RunEnds(const RunTotals& totals) override;

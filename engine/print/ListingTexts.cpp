@@ -65,7 +65,7 @@ const std::vector<LeftOutKind>& LeftOutKinds() {
 
 Text ShownFilePath(const EventPath& path) {
   Text shown = FromUtf8(path.Bytes);
-  if (path.FolderUpper) {
+  if (path.FolderUpper && path.NamesIgnoreCase) {
     const std::size_t folder = FromUtf8(path.Bytes.substr(0, path.FolderLength)).size();
     for (std::size_t i = 0; i < folder; ++i) shown[i] = UpperAZ(shown[i]);
   }
@@ -78,7 +78,22 @@ Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool in
   return summary;
 }
 
-Text FolderStatusText(const EventPath& folder) { return ShownPath(UpperCasedAZ(FromUtf8(folder.Bytes))); }
+
+Text ShownHeadingPath(const EventPath& file) {
+  Text shown = ShownPath(FromUtf8(file.Bytes));
+  if (file.NamesIgnoreCase) UpperCaseAZ(shown);
+  return shown;
+}
+
+Text FolderStatusText(const EventPath& folder) { return ShownHeadingPath(folder); }
+
+std::size_t LineNumberPrefixLength(std::u16string_view listed) {
+  std::size_t digits = 0;
+  while (digits < listed.size() && listed[digits] >= u'0' && listed[digits] <= u'9') ++digits;
+  if (digits < 5 || listed.size() < digits + 2) return 0;
+  const char16_t mark = listed[digits];
+  return (mark == u':' || mark == u'-') && listed[digits + 1] == u' ' ? digits + 2 : 0;
+}
 
 Text FileFailedMessage(const EventPath& file, FileFailure failure) {
   switch (failure) {
@@ -93,15 +108,17 @@ const char16_t* FileFailedCaption(FileFailure failure) {
   return failure == FileFailure::Open ? u"CANNOT OPEN FILE" : u"ERROR";
 }
 
-// The folder as the walk shows it, and the mask upper-cased.
+// The folder as the walk shows it, and the mask upper-cased where names ignore case.
 Text NoFileFoundMessage(const EventPath& path) {
-  const EventPath folder{path.Bytes.substr(0, path.FolderLength), path.FolderLength, path.FolderUpper};
-  const Text mask = UpperCasedAZ(ShownPath(FromUtf8(path.Bytes.substr(path.FolderLength))));
+  const EventPath folder{path.Bytes.substr(0, path.FolderLength), path.FolderLength, path.FolderUpper,
+                         path.NamesIgnoreCase};
+  Text mask = ShownPath(FromUtf8(path.Bytes.substr(path.FolderLength)));
+  if (path.NamesIgnoreCase) UpperCaseAZ(mask);
   return Format(u"Cannot find file(s) named %s\n", ShownFilePath(folder) + mask);
 }
 
 Text FolderFailedMessage(const EventPath& folder) {
-  return Format(u"Cannot find folder %s\n", ShownFilePath(EventPath{folder.Bytes, folder.Bytes.size(), folder.FolderUpper}));
+  return Format(u"Cannot find folder %s\n", ShownFilePath(EventPath{folder.Bytes, folder.Bytes.size(), folder.FolderUpper, folder.NamesIgnoreCase}));
 }
 
 std::vector<RunWarning> WarningTally::Warnings(const RunTotals& totals) const {

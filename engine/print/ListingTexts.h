@@ -32,16 +32,30 @@ struct LeftOutKind {
 // In the order they are listed.
 const std::vector<LeftOutKind>& LeftOutKinds();
 
+// Paths keep their case where the file system keeps it, so that every shown
+// path names a file that exists; where names ignore case (NamesIgnoreCase)
+// the listing upper-cases them (a to z), as it always did there.
+
 // A path as the listing shows it in its texts: the walk's folder part
-// upper-cased (a to z) where the walk shows it so, the name as it is, and
-// each control character as "?" (see ShownPath).
+// upper-cased where the walk shows it so, the name as it is, and each
+// control character as "?" (see ShownPath).
 Text ShownFilePath(const EventPath& path);
-// The status text of a folder the walk enters or a scan begins: upper-cased.
+// A file's heading, without its colon: the whole path upper-cased where
+// names ignore case.
+Text ShownHeadingPath(const EventPath& file);
+// The status text of a folder the walk enters or a scan begins: upper-cased
+// where names ignore case.
 Text FolderStatusText(const EventPath& folder);
 
 // The run's summary line: "N Matching Lines in M Files", and
 // " -- SEARCH INTERRUPTED" after it when the user stopped the run.
 Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool interrupted);
+
+// The length of the number before a listed line's own text: "00016: " for a
+// match, "00016- " for context (five digits at least); 0 when the text does
+// not begin so. A reader of the listing (the window's tab stops) tells the
+// prefix from the line by it.
+std::size_t LineNumberPrefixLength(std::u16string_view listed);
 
 // The error texts, each with its final line feed, and the captions of their boxes.
 Text FileFailedMessage(const EventPath& file, FileFailure failure);

@@ -40,8 +40,8 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
   // The folder as named, without the separator that composing added.
   std::string_view named = folder.Real;
   if (named.size() > 1 && named.back() == static_cast<char>(run.Style.Separator)) named.remove_suffix(1);
-  // The walk shows every path upper-cased.
-  GoesOn(run, run.Sink.FolderFailed(EventPath{named, named.size(), run.Options.SearchSubs}, error));
+  // The walk shows every path upper-cased where names ignore case.
+  GoesOn(run, run.Sink.FolderFailed(EventPath{named, named.size(), run.Options.SearchSubs, run.NamesIgnoreCase}, error));
 }
 
 // The index of a tree that holds the folder, when one can narrow this
@@ -73,6 +73,7 @@ void SearchFolder(RunContext& run, const SearchRequest& request, const Text& pat
   run.TypedMask = ToUtf8(composed.FileMask);
   const std::string folder = ToUtf8(composed.FolderPath);
   const FolderPath top{folder};
+  run.NamesIgnoreCase = run.Files.NamesIgnoreCase(top.Real);
   if (const int error = run.Files.FolderError(top.Real)) {
     ReportFolderError(run, top, error);
     return;
@@ -100,6 +101,7 @@ void SearchOneFile(RunContext& run, const std::string& path, FileSource source) 
   const std::size_t nameStart = standardInput ? 0 : path.rfind(static_cast<char>(run.Style.Separator)) + 1;  // npos + 1 is 0
   const std::string folder = path.substr(0, nameStart);
   run.TypedMask.clear();
+  run.NamesIgnoreCase = run.Files.NamesIgnoreCase(folder);  // standard input: as the current folder
   SearchFile(run, FolderPath{folder}, path.substr(nameStart), source);
 }
 

@@ -13,7 +13,7 @@ void FileLister::Begin(const PlanStep& step) {
 
 void FileLister::SetPath(const std::string& folder, const std::string& name) {
   pathBytes_.assign(folder).append(name);
-  path_ = EventPath{pathBytes_, folder.size(), run_.FolderUpper};
+  path_ = EventPath{pathBytes_, folder.size(), run_.FolderUpper, run_.NamesIgnoreCase};
   havePath_ = true;
 }
 
@@ -63,6 +63,8 @@ bool FileLister::Finish(const FileOutcome& outcome) {
   // Ended: the pieces reported so far stay, as a failed read leaves them (no
   // file end), so the output is a beginning of the whole run's.
   if (run_.Ended) return false;
+  if (!outcome.OpenFailed) ++run_.Totals.FilesSearched;
+  run_.Sink.FileSearched(run_.Totals);
   if (outcome.EndedEarly) {
     Stopped();
     return false;

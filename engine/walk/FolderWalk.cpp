@@ -38,7 +38,7 @@ void SearchFile(RunContext& run, const FolderPath& folder, const std::string& na
 
 // Depth first, a folder's files before its subfolders.
 void WalkFolder(RunContext& run, const FolderPath& top, const Text& mask) {
-  run.FolderUpper = true;  // the walk shows every path upper-cased
+  run.FolderUpper = true;  // the walk shows every path upper-cased where names ignore case
   FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt,
                     static_cast<char>(run.Style.Separator), run.PatternList, top.Real.size());
   rules.Index = run.Index;

@@ -32,8 +32,12 @@ struct RunContext {
   std::string TypedMask{};
   // The mask is a list of patterns even without ";" (see SearchRequest).
   bool PatternList = false;
-  // The walk shows its folders upper-cased (a to z); a scan or a file alone shows them as given.
+  // The walk shows its folders upper-cased (a to z) where names ignore case;
+  // a scan or a file alone shows them as given.
   bool FolderUpper = false;
+  // The search folder's file system finds names whatever their case (asked
+  // once per search folder or file): only then are shown paths upper-cased.
+  bool NamesIgnoreCase = false;
   // The folders' plans leave out what Git ignores.
   bool GitIgnore = false;
   // Kept by whichever thread reports, one at a time, in walk order.

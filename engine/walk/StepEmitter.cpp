@@ -3,7 +3,7 @@
 namespace trovask {
 
 bool StepEmitter::ShowFolder(const FolderPath& folder) {
-  return GoesOn(run_, run_.Sink.FolderShown(EventPath{folder.Real, folder.Real.size(), run_.FolderUpper}));
+  return GoesOn(run_, run_.Sink.FolderShown(EventPath{folder.Real, folder.Real.size(), run_.FolderUpper, run_.NamesIgnoreCase}));
 }
 
 void StepEmitter::CountPassedOver(const FoldersPassedOver& passed) {

@@ -22,9 +22,7 @@ TEST(TrovaskCli, ListsMatchesOnStdoutAndTheStatusLastOnStderr) {
   tree.File("sub/b.txt", "no\n");
   tree.File("sub/c.log", "needle\n");
   const auto r = RunCli(tree, {"-n", "-r", tree.Path(), "*.txt", "needle"});
-  std::string upper = tree.Path();
-  for (auto& c : upper) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-  EXPECT_EQ(r.out, upper + "/A.TXT:\n\n00001: one needle\n00003: needle three\n\n"
+  EXPECT_EQ(r.out, tree.Path() + "/a.txt:\n\n00001: one needle\n00003: needle three\n\n"
                    "2 Matching Lines in 1 Files\n" + Rule + "\n");
   EXPECT_EQ(r.err, "2 Matching Lines in 1 Files\n");
   EXPECT_EQ(r.status, 0);
@@ -38,7 +36,7 @@ TEST(TrovaskCli, ExitStatusTellsMatchNoMatchAndErrors) {
   const auto missing = RunCli(tree, {tree.Path(), "*.md", "alpha"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "CANNOT FIND FILE: Cannot find file(s) named " + tree.Path() +
-                             "/*.MD (No such file or directory)\n0 Matching Lines in 0 Files\n");
+                             "/*.md (No such file or directory)\n0 Matching Lines in 0 Files\n");
   EXPECT_EQ(RunCli(tree, {tree.Path(), "*.txt"}).status, 2);
   EXPECT_EQ(RunCli(tree, {"--nope", tree.Path(), "*.txt", "x"}).status, 2);
 }
@@ -49,11 +47,11 @@ TEST(TrovaskCli, ArgumentsAreUtf8AndAnUndecodableByteFindsItself) {
   tree.File("utf8.txt", "un caf\xC3\xA9 cr\xC3\xA8me\n");
   const auto raw = RunCli(tree, {"-l", tree.Path(), "*.txt", "caf\xE9"});
   EXPECT_EQ(raw.status, 0);
-  EXPECT_NE(raw.out.find("/LATIN.TXT\n"), std::string::npos);
-  EXPECT_EQ(raw.out.find("/UTF8.TXT"), std::string::npos);
+  EXPECT_NE(raw.out.find("/latin.txt\n"), std::string::npos);
+  EXPECT_EQ(raw.out.find("/utf8.txt"), std::string::npos);
   const auto word = RunCli(tree, {"-l", tree.Path(), "*.txt", "caf\xC3\xA9"});
-  EXPECT_NE(word.out.find("/UTF8.TXT\n"), std::string::npos);
-  EXPECT_EQ(word.out.find("/LATIN.TXT"), std::string::npos);
+  EXPECT_NE(word.out.find("/utf8.txt\n"), std::string::npos);
+  EXPECT_EQ(word.out.find("/latin.txt"), std::string::npos);
   // Listed as UTF-8: the Latin-1 byte as its character, UTF-8 text as it is.
   const auto listed = RunCli(tree, {tree.Path(), "*.txt", "caf"});
   EXPECT_NE(listed.out.find("caf\xC3\xA9 au lait\n"), std::string::npos);
@@ -68,8 +66,8 @@ TEST(TrovaskCli, CancelOnErrorStopsTheWalkAndVerboseShowsFolders) {
   const auto r = RunCli(tree, {"-r", "--cancel-on-error", "--verbose", tree.Path(), "*.txt", "hit"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("CANNOT OPEN FILE: Cannot open file "), std::string::npos);
-  EXPECT_NE(r.err.find("/A/\n"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("/B/\n"), std::string::npos) << "the walk ended at Cancel";
+  EXPECT_NE(r.err.find("/a/\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("/b/\n"), std::string::npos) << "the walk ended at Cancel";
   EXPECT_NE(r.err.find("-- SEARCH INTERRUPTED\n"), std::string::npos);
 }
 

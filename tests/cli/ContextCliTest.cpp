@@ -104,11 +104,10 @@ TEST(ContextCli, QuietPrintsNothingAndAnswersByItsStatus) {
 TEST(ContextCli, ListingShowsContextAsTheWindowDoesAndCountShowsTheSummaryOnly) {
   TempTree tree;
   tree.File("a.txt", "l1\nl2 needle\nl3\nl4\nl5\nl6 needle\n");
-  std::string shown = tree.Path();
-  for (auto& c : shown) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+  const std::string shown = tree.Path();
   const std::string rule = "____________________________________________________\n";
   const Outcome context = RunCli(tree.Path(), {"-n", "-C", "1", tree.Path(), "*.txt", "needle"});
-  EXPECT_EQ(context.out, shown + "/A.TXT:\n\n00001- l1\n00002: l2 needle\n00003- l3\n--\n00005- l5\n"
+  EXPECT_EQ(context.out, shown + "/a.txt:\n\n00001- l1\n00002: l2 needle\n00003- l3\n--\n00005- l5\n"
                                  "00006: l6 needle\n\n2 Matching Lines in 1 Files\n" + rule + "\n");
   const Outcome count = RunCli(tree.Path(), {"-c", tree.Path(), "*.txt", "needle"});
   EXPECT_EQ(count.out, "2 Matching Lines in 1 Files\n" + rule + "\n");

@@ -105,14 +105,13 @@ void AddFileText(Rendered& r, const std::string& bytes) {
   }
 }
 
-// A path as shown: a-z upper-cased, control characters as "?", undecodable
+// A path as shown (case kept), control characters as "?", undecodable
 // bytes written back as themselves.
 void AddShownPath(Rendered& r, const std::string& path) {
   for (std::size_t i = 0; i < path.size();) {
     const std::size_t n = SequenceAt(path, i);
     if (n == 1) {
       char c = path[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
       r.Add(std::string(1, c), 1);
     } else {

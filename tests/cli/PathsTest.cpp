@@ -114,8 +114,8 @@ TEST_F(PathsTest, ANamedPipeOperandIsReadAsStandardInputIs) {
 TEST_F(PathsTest, TheListingAndJsonFormatsNameEachPlace) {
   const auto listing = Shell(tree, "echo needle | " + Cli({"-e", "needle", "notes.txt", "-"}));
   EXPECT_EQ(listing.out,
-            "NOTES.TXT:\n\nneedle notes\n\n"
-            "(STANDARD INPUT):\n\nneedle\n\n"
+            "notes.txt:\n\nneedle notes\n\n"
+            "(standard input):\n\nneedle\n\n"
             "2 Matching Lines in 2 Files\n____________________________________________________\n\n");
   EXPECT_EQ(listing.status, 0);
   const auto json = Shell(tree, "echo needle | " + Cli({"--format=json", "-e", "needle", "notes.txt", "-"}));
@@ -156,7 +156,7 @@ TEST_F(PathsTest, ErrorPathsCarryTheMaskAsTyped) {
   const auto grep = Shell(tree, Cli({"--format=grep", "src", "*.md", "needle"}));
   EXPECT_EQ(grep.err, "trovask-cli: src/*.md: No such file or directory\n");
   const auto listing = Shell(tree, Cli({"src", "*.md", "needle"}));
-  EXPECT_EQ(listing.out.substr(0, listing.out.find('\n')), "Cannot find file(s) named src/*.MD");
+  EXPECT_EQ(listing.out.substr(0, listing.out.find('\n')), "Cannot find file(s) named src/*.md");
 }
 
 }  // namespace

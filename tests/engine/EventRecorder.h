@@ -53,6 +53,11 @@ class EventRecorder : public SearchSink {
     Record("nofolder errno " + std::to_string(error) + " " + Shown(folder));
     return next_ ? next_->FolderFailed(folder, error) : Verdict::GoOn;
   }
+  // Kept apart from the events: one after every file.
+  void FileSearched(const RunTotals& soFar) override {
+    searched.push_back(soFar.FilesSearched);
+    if (next_) next_->FileSearched(soFar);
+  }
   void RunEnds(const RunTotals& totals) override {
     Record("run " + std::to_string(totals.MatchingLines) + " lines " + std::to_string(totals.MatchingFiles) +
            " files longest " + std::to_string(totals.LongestLine) + (totals.Interrupted ? " interrupted" : ""));
@@ -74,6 +79,7 @@ class EventRecorder : public SearchSink {
   }
 
   std::vector<std::string> events;
+  std::vector<std::int64_t> searched;  // the files searched so far, after each file
   bool stopAsked = false;  // with no sink behind: the user's Stop
 
  private:

@@ -50,6 +50,10 @@ TEST(Events, EachFileBeginsAndEndsOrFailsWithWhatItMatched) {
                            }));
   EXPECT_EQ(totals.MatchingLines, 4);
   EXPECT_FALSE(totals.Interrupted);
+  // Every file is counted once it is done, those without a match too, but
+  // not the one that could not be opened.
+  EXPECT_EQ(events.searched, (std::vector<std::int64_t>{1, 2, 3, 3, 4}));
+  EXPECT_EQ(totals.FilesSearched, 4);
 }
 
 // Without the walk, folders are shown as given and a mask that matches

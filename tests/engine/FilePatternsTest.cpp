@@ -118,7 +118,7 @@ class PatternWalkTest : public ::testing::Test {
     return headings;
   }
 
-  MemoryFileSystem fs{PosixPathStyle};
+  MemoryFileSystem fs;
   SearchState state;
   RecordingSink sink{state};
   SearchOptions options;

@@ -36,6 +36,16 @@ TEST(PosixFileSystem, ListsByFoldedNameWithDotEntriesAndMaskWithoutCase) {
   EXPECT_EQ(all.size(), 9u) << "*.* lists names without a dot too";
 }
 
+// A temporary folder (tmpfs or ext4 without casefold) keeps case; a folder
+// that cannot be opened cannot be told to ignore it.
+TEST(PosixFileSystem, TellsWhetherAFoldersNamesIgnoreCase) {
+  TempTree tree;
+  PosixFileSystem fs;
+  EXPECT_FALSE(fs.NamesIgnoreCase(tree.Path() + "/"));
+  EXPECT_FALSE(fs.NamesIgnoreCase(tree.Path() + "/nowhere/"));
+  EXPECT_FALSE(fs.NamesIgnoreCase(""));
+}
+
 TEST(PosixFileSystem, DescribesHiddenFoldersLinksAndLeavesOutSpecialFiles) {
   TempTree tree;
   tree.File(".hidden", "x");

@@ -31,7 +31,7 @@ class RootsTest : public ::testing::Test {
     return RunSearch(request, state, sink, fs);
   }
 
-  MemoryFileSystem fs{PosixPathStyle};
+  MemoryFileSystem fs;
   SearchState state;
   RecordingSink sink{state};
   SearchOptions options;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/print/ListingTexts.h"
 
 namespace trovask::testing {
 namespace {
@@ -181,6 +182,16 @@ TEST_F(RunTest, FiveHundredStringsAndHugePathsAreFine) {
   const auto r = Search(path.c_str(), u"*.txt", strings.c_str());
   EXPECT_EQ(state.MatchingLines, 1);
   EXPECT_TRUE(state.LineCut) << "the heading of a 45000-character path is cut when listed";
+}
+
+// How a reader of the listing tells a line's number from its own text.
+TEST(ListingTexts, TellTheLineNumberPrefix) {
+  const struct {
+    const char16_t* Listed;
+    std::size_t Length;
+  } cases[] = {{u"00016: alpha", 7}, {u"00016- alpha", 7}, {u"123456: x", 8}, {u"00016: ", 7},
+               {u"0016: alpha", 0}, {u"00016:alpha", 0}, {u"00016 alpha", 0}, {u"alpha", 0}, {u"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(LineNumberPrefixLength(c.Listed), c.Length) << ToUtf8(c.Listed);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,16 +119,30 @@ TEST_F(WalkTest, PumpsOncePerListedEntryAndOncePerScan) {
   EXPECT_EQ(sink.Calls("pump").size(), 1u + 5u + 2u);
 }
 
-TEST(WalkPosix, ErrorTextsShowTheUpperCasedFolderAndTheNameAsSpelled) {
-  MemoryFileSystem fs(PosixPathStyle);
-  fs.AddFile(u"/home/guest/src/Bad.txt", "", {.FailOpen = true});
-  SearchState state;
-  RecordingSink sink(state);
-  SearchOptions options;
-  options.SearchSubs = true;
-  RunSearch({u"/home/guest", u"*.txt", u"x", options}, state, sink, fs);
-  EXPECT_EQ(sink.Calls("ask"),
-            (Lines{"ask CANNOT OPEN FILE: Cannot open file /HOME/GUEST/SRC/Bad.txt\n -> OK"}));
+// Where names keep their case, every shown path is one that exists; where
+// they ignore it, the walk shows the folder part upper-cased.
+TEST(WalkPosix, ErrorTextsKeepCaseUnlessNamesIgnoreIt) {
+  struct Case {
+    PathStyle Style;
+    const char* Status;
+    const char* Heading;
+    const char* Asked;
+  };
+  for (const Case& c : {Case{PosixPathStyle, "status /home/guest/src/", "/home/guest/src/Trovask1.cpp:\n",
+                             "ask CANNOT OPEN FILE: Cannot open file /home/guest/src/Bad.cpp\n -> OK"},
+                        Case{CaseIgnoringPosixStyle, "status /HOME/GUEST/SRC/", "/HOME/GUEST/SRC/TROVASK1.CPP:\n",
+                             "ask CANNOT OPEN FILE: Cannot open file /HOME/GUEST/SRC/Bad.cpp\n -> OK"}}) {
+    MemoryFileSystem fs(c.Style);
+    fs.AddFile(u"/home/guest/src/Bad.cpp", "", {.FailOpen = true}).AddFile(u"/home/guest/src/Trovask1.cpp", "x\n");
+    SearchState state;
+    RecordingSink sink(state);
+    SearchOptions options;
+    options.SearchSubs = true;
+    RunSearch({u"/home/guest", u"*.cpp", u"x", options}, state, sink, fs);
+    EXPECT_EQ(sink.Calls("ask"), (Lines{c.Asked}));
+    EXPECT_EQ(std::count(sink.lines.begin(), sink.lines.end(), c.Heading), 1);
+    EXPECT_EQ(sink.Calls("status").back(), c.Status);
+  }
 }
 
 }  // namespace

@@ -81,10 +81,10 @@ TEST(TrovaskCliInterrupt, SignalInAFolderOfAHundredThousandFilesEndsTheRunAtTheN
   }
   for (const std::string threads : {"-j1", "-j4"}) {
     SCOPED_TRACE(threads);
-    const Outcome r = SignalWhenSeen({threads, folder, "*.txt", "needle"}, tree.Path(".err"), "F000000.TXT", SIGINT);
+    const Outcome r = SignalWhenSeen({threads, folder, "*.txt", "needle"}, tree.Path(".err"), "f000000.txt", SIGINT);
     EXPECT_EQ(r.status, 130);
     std::size_t headings = 0;
-    for (std::size_t at = 0; (at = r.out.find(".TXT:\n", at)) != std::string::npos; ++at) ++headings;
+    for (std::size_t at = 0; (at = r.out.find(".txt:\n", at)) != std::string::npos; ++at) ++headings;
     EXPECT_GT(headings, 0u);
     EXPECT_LT(headings, 50000u) << "the run went on long after the Stop";
     ExpectInterruptedEnd(r.out);

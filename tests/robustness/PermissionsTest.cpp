@@ -59,15 +59,15 @@ TEST_F(Permissions, UnreadableFilesAreReportedAndUnreadableFoldersPassedOverSile
   SearchOptions options;
   options.SearchSubs = true;
   EXPECT_EQ(SearchAsNobody(tree.Path(), "*.txt", options),
-            "status " + root + "/|heading " + root + "/A.TXT|"
+            "status " + root + "/|heading " + root + "/a.txt|"
             "ask CANNOT OPEN FILE: Cannot open file " + root + "/b.txt\n -> OK|"
-            "heading " + root + "/C.TXT|"
-            "status " + root + "/CLOSED/|"
+            "heading " + root + "/c.txt|"
+            "status " + root + "/closed/|"
             // listed but not enterable: its file is there and cannot be opened
-            "status " + root + "/LISTONLY/|"
-            "ask CANNOT OPEN FILE: Cannot open file " + root + "/LISTONLY/y.txt\n -> OK|"
-            "status " + root + "/OPEN/|heading " + root + "/OPEN/Z.TXT|"
-            "status " + root + "/OPEN/LOCKED/|"
+            "status " + root + "/listonly/|"
+            "ask CANNOT OPEN FILE: Cannot open file " + root + "/listonly/y.txt\n -> OK|"
+            "status " + root + "/open/|heading " + root + "/open/z.txt|"
+            "status " + root + "/open/locked/|"
             "3 Matching Lines in 3 Files");
 }
 
@@ -78,7 +78,7 @@ TEST_F(Permissions, AFolderThatCannotBeListedIsReportedNotTakenForAnEmptyOne) {
             "0 Matching Lines in 0 Files");
   options.SearchSubs = true;
   EXPECT_EQ(SearchAsNobody(tree.Path("closed"), "*.txt", options),
-            "ask CANNOT FIND FOLDER: Cannot find folder " + root + "/CLOSED\n -> OK|"
+            "ask CANNOT FIND FOLDER: Cannot find folder " + root + "/closed\n -> OK|"
             "0 Matching Lines in 0 Files");
 }
 

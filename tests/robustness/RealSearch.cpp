@@ -39,7 +39,6 @@ RealRun SearchFiles(const std::string& path, const std::string& file, const std:
 
 std::string Shown(std::string path) {
   for (char& c : path) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';  // control characters
   }
   return path;

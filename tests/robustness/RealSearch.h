@@ -33,7 +33,8 @@ RealRun SearchFiles(const std::string& path, const std::string& file, const std:
                     SearchOptions options, FileSystem* files = nullptr,
                     std::function<void()> onPump = {}, bool showLongest = false);
 
-// The path as the program shows it: a-z upper-cased.
+// The path as the program shows it on a file system that keeps case:
+// as it is, control characters as "?".
 std::string Shown(std::string path);
 
 // How many file handles the process holds open now.

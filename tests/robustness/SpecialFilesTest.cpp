@@ -84,10 +84,10 @@ TEST(SpecialFiles, FifosSocketsAndLinksToDevicesInATreeAreNeverRead) {
   }, 60);
   ASSERT_TRUE(child.Finished) << "the search blocked or crashed";
   const std::string root = Shown(tree.Path());
-  EXPECT_EQ(child.Output, "status " + root + "/\npump\nline " + root + "/A.TXT:\n\nline hit\nline \n" +
+  EXPECT_EQ(child.Output, "status " + root + "/\npump\nline " + root + "/a.txt:\n\nline hit\nline \n" +
                               // the walk's own listing: ".", "..", a.txt, sub
-                              "pump\npump\npump\npump\nstatus " + root + "/SUB/\npump\nline " + root +
-                              "/SUB/B.TXT:\n\nline hit\nline \npump\npump\npump\n"
+                              "pump\npump\npump\npump\nstatus " + root + "/sub/\npump\nline " + root +
+                              "/sub/b.txt:\n\nline hit\nline \npump\npump\npump\n"
                               "line 2 Matching Lines in 2 Files\nline " + std::string(52, '_') + "\n\n");
 }
 
@@ -136,7 +136,7 @@ TEST(SpecialFiles, ASearchThatStartsInsideProcfsReadsWhatItCan) {
   SearchOptions options;
   const RealRun status = SearchFiles("/proc/self", "status", "Name:", options);
   EXPECT_EQ(status.MatchingFiles, 1);
-  EXPECT_EQ(status.Lines.front(), "/PROC/SELF/STATUS:\n");
+  EXPECT_EQ(status.Lines.front(), "/proc/self/status:\n");
   // Reading a process's memory from its start fails: a real read error, listed
   // with the path in the case given, as without subfolders.
   const RealRun memory = SearchFiles("/proc/self", "mem", "x", options);
@@ -160,7 +160,7 @@ TEST(SpecialFiles, WalksOfDevAndSysKernelEndByThemselves) {
     EXPECT_EQ(child.Output.rfind(Shown(start) + "/\n", 0), 0u) << child.Output;
     struct statfs pts {};
     if (start == "/dev" && ::statfs("/dev/pts", &pts) == 0 && pts.f_type == 0x1cd1 /* devpts */) {
-      EXPECT_EQ(child.Output.find("/DEV/PTS/"), std::string::npos) << "devpts is not entered";
+      EXPECT_EQ(child.Output.find("/dev/pts/"), std::string::npos) << "devpts is not entered";
     }
   }
 }

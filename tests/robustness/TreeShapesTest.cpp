@@ -60,7 +60,7 @@ TEST(LinkLoops, TheWalkEndsAndListsEachRealFileOnce) {
   }, 60);
   ASSERT_TRUE(child.Finished);
   const std::string root = Shown(tree.Path());
-  EXPECT_EQ(child.Output, root + "/A/ONE.TXT:\n" + root + "/B/TWO.TXT:\n2 Matching Lines in 2 Files");
+  EXPECT_EQ(child.Output, root + "/a/one.txt:\n" + root + "/b/two.txt:\n2 Matching Lines in 2 Files");
 }
 
 TEST(OddNames, FilesAndFoldersWithAnyBytesInTheirNamesAreFoundListedAndOpened) {
@@ -79,12 +79,12 @@ TEST(OddNames, FilesAndFoldersWithAnyBytesInTheirNamesAreFoundListedAndOpened) {
   const auto headings = Headings(run);
   const std::string root = Shown(tree.Path());
   for (const auto& name : names) {
-    EXPECT_EQ(std::count(headings.begin(), headings.end(), root + "/-DIR/" + Shown(name) + ":\n"), 1)
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), root + "/-dir/" + Shown(name) + ":\n"), 1)
         << name;
   }
   // The folder's name comes back as the very bytes it is spelled with.
   EXPECT_EQ(std::count(headings.begin(), headings.end(),
-                       root + "/SP ACE?\xFF/" + Shown("bad\xFF\xFE.txt") + ":\n"), 1);
+                       root + "/sp ace?\xFF/" + Shown("bad\xFF\xFE.txt") + ":\n"), 1);
 }
 
 TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
@@ -99,7 +99,7 @@ TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
     ::pclose(pipe);
   }
   EXPECT_EQ(::chdir("/"), 0);
-  EXPECT_EQ(out.rfind("-DIR/-X.TXT:\n\n00001: hit\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("-dir/-x.txt:\n\n00001: hit\n", 0), 0u) << out;
 }
 
 // Without care, trovask-cli would read its own output file back, list its

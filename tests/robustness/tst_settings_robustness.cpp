@@ -156,8 +156,9 @@ void TestSettingsRobustness::shouldLeaveAFolderInThePlaceOfTheFile() {
   QCOMPARE(Shown(*form), QStringLiteral("|||CCCUUUUUC"));
   form->close();
   QVERIFY(QFileInfo(FilePath() + QStringLiteral("/inside")).isDir());
+  // Nothing is left beside them: the window's own trovask.conf is written whole.
   QCOMPARE(QDir(config_->filePath(QStringLiteral("trovask"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-           QStringList{"Trovask.ini"});
+           (QStringList{"trovask.conf", "Trovask.ini"}));
 }
 
 // Root may write any file, so the window runs as the user "nobody" here, who
@@ -198,8 +199,10 @@ void TestSettingsRobustness::shouldKeepTheOldFileWhenTheDiskIsFull() {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previous);
   QCOMPARE(ReadFile(), GoodFile);
-  QCOMPARE(QDir(config_->filePath(QStringLiteral("trovask"))).entryList(QDir::Files | QDir::Hidden),
-           QStringList{"Trovask.ini"});
+  // No half-written file is left; trovask.conf, written whole or not at all, may stand.
+  QStringList left = QDir(config_->filePath(QStringLiteral("trovask"))).entryList(QDir::Files | QDir::Hidden);
+  left.removeAll(QStringLiteral("trovask.conf"));
+  QCOMPARE(left, QStringList{"Trovask.ini"});
 }
 
 int main(int argc, char** argv) {

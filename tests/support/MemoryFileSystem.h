@@ -34,9 +34,14 @@ struct MemoryEntryFlags {
   bool ShrinksWhileRead = false;
 };
 
+// Slashes, and names that ignore case: the listing upper-cases paths as on
+// the file systems its rules were made on. A test of paths kept as they are
+// gives PosixPathStyle.
+constexpr PathStyle CaseIgnoringPosixStyle{u'/', false, true};
+
 class MemoryFileSystem : public FileSystem {
  public:
-  explicit MemoryFileSystem(PathStyle style = PosixPathStyle) : style_(style) {}
+  explicit MemoryFileSystem(PathStyle style = CaseIgnoringPosixStyle) : style_(style) {}
 
   MemoryFileSystem& AddFile(const Text& path, std::string content, MemoryEntryFlags flags = {});
   MemoryFileSystem& AddFolder(const Text& path, MemoryEntryFlags flags = {});

@@ -27,7 +27,7 @@ class AboutBoxTest : public QObject {
 void AboutBoxTest::shouldShowVersionFromMainWindow_data() {
   QTest::addColumn<QString>("versionText");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("the program's version") << TROVASK_VERSION " - 32 Bits" << "Version: " TROVASK_VERSION " - 32 Bits";
+  QTest::newRow("the program's version") << TROVASK_VERSION " - 64 Bits" << "Version: " TROVASK_VERSION " - 64 Bits";
   QTest::newRow("empty") << "" << "Version: ";
   QTest::newRow("format characters are shown as they are") << "%1 %s" << "Version: %1 %s";
 }
@@ -39,10 +39,16 @@ void AboutBoxTest::shouldShowVersionFromMainWindow() {
   auto* label = box.findChild<QLabel*>(QStringLiteral("VersionLabel"));
   QCOMPARE(label->text(), expected);
   QCOMPARE(box.windowTitle(), QStringLiteral("About Trovask"));
+  // What it searches, as the three lines read together.
+  QString description;
+  for (const char* name : {"Label1", "Label2", "Label3"})
+    description += box.findChild<QLabel*>(QLatin1String(name))->text().trimmed() + u' ';
+  QCOMPARE(description.trimmed(),
+           QStringLiteral("Trovask: The utility that searches UTF-8 text files through subfolders and looks for multiple strings"));
 }
 
 void AboutBoxTest::shouldKeepEveryLabelInsideTheFrame() {
-  TAboutBox box(QStringLiteral(TROVASK_VERSION " - 32 Bits"));
+  TAboutBox box(QStringLiteral(TROVASK_VERSION " - 64 Bits"));
   const QRect frame = box.findChild<QWidget*>(QStringLiteral("Bevel1"))->geometry();
   for (const char* name : {"Label1", "Label2", "Label3", "VersionLabel", "Label5"}) {
     auto* label = box.findChild<QLabel*>(QLatin1String(name));

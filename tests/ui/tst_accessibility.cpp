@@ -256,7 +256,7 @@ void TestAccessibility::shouldKeepTheCaptionsAsNamesWhateverTheBoxesHold() {
 void TestAccessibility::shouldShowTheMainWindowAsAFrameNamedByItsTitle() {
   QAccessibleInterface* window = Accessible(form_.get());
   QCOMPARE(window->role(), QAccessible::Window);
-  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"));
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - %1 Bits").arg(QSysInfo::WordSize));
   QVERIFY(window->childCount() > 0);
 }
 

@@ -38,7 +38,7 @@ class TestCaptions : public QObject {
 void TestCaptions::shouldShowEachCaptionExactly() {
   const TFormSet forms = CreateFormSet({"trovask"});
   std::unique_ptr<TTrovaskForm> main(forms.MainForm);
-  QCOMPARE(PlatformTitle::Of(forms.MainForm), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"));
+  QCOMPARE(PlatformTitle::Of(forms.MainForm), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - %1 Bits").arg(QSysInfo::WordSize));
   QCOMPARE(PlatformTitle::Of(forms.HelpWindow), QStringLiteral("TROVASK Help"));
   QCOMPARE(PlatformTitle::Of(forms.AboutBox), QStringLiteral("About Trovask"));
   QCOMPARE(PlatformTitle::Of(forms.HelpWindow->findChild<TFindDialog*>()), QStringLiteral("Find"));

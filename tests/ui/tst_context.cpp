@@ -175,7 +175,7 @@ void TestContext::shouldListMatchesAloneWithFileNamesOnly() {
   Child<QAbstractButton>("FileNameOnlyBox")->setChecked(true);
   Search();
   const QStringList lines = Lines();
-  QVERIFY(lines[0].endsWith(QStringLiteral("/A.TXT")));
+  QVERIFY(lines[0].endsWith(QStringLiteral("/a.txt")));
   QCOMPARE(lines.mid(1, 2), (QStringList{"", "2 Matching Lines in 1 Files"}));
   QVERIFY(lines.filter(QStringLiteral("0000")).isEmpty());
 }

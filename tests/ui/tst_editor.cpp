@@ -26,6 +26,7 @@
 
 #include "engine/text/Text.h"
 #include "ui/editor/ChooseEditorDialog.h"
+#include "ui/editor/DesktopEditors.h"
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/ResultsActions.h"
 #include "ui/pane/ResultsPane.h"
@@ -45,6 +46,7 @@ class TestEditor : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
@@ -53,6 +55,8 @@ class TestEditor : public QObject {
   void shouldStartTheEditorWithTheNamesTrueBytes();
   void shouldTellWhenTheEditorCannotStart();
   void shouldOfferTheKnownEditorsFoundOnPath();
+  void shouldMakeTemplatesOfTheDesktopsExecLines_data();
+  void shouldMakeTemplatesOfTheDesktopsExecLines();
   void shouldKeepTheChosenEditorInTheConfigurationFile();
   void shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile_data();
   void shouldLeaveTheEditorUnsetWhenItsFileIsNoPlainSmallFile();
@@ -77,6 +81,7 @@ class TestEditor : public QObject {
   qsizetype LineStartingWith(const QString& text) const;
   QPoint PointOf(qsizetype line) const;
 
+  QTemporaryDir desktop_;
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<QTemporaryDir> tree_;
   std::unique_ptr<TTrovaskForm> form_;
@@ -86,6 +91,26 @@ class TestEditor : public QObject {
   int chooserCalls_ = 0;
   std::optional<QString> chooserAnswer_;
 };
+
+// The desktop's applications come from a data folder of the test's own,
+// which holds one for plain text; GIO reads it once, at its first use.
+void TestEditor::initTestCase() {
+  QVERIFY(desktop_.isValid());
+  QDir(desktop_.path()).mkpath("home/applications");
+  QDir(desktop_.path()).mkpath("dirs");
+  QFile entry(desktop_.filePath("home/applications/test-pad.desktop"));
+  QVERIFY(entry.open(QIODevice::WriteOnly));
+  entry.write("[Desktop Entry]\nType=Application\nName=Test Pad\nExec=testpad --new-window %F\n"
+              "MimeType=text/plain;\n");
+  entry.close();
+  // The index that update-desktop-database writes, which GIO reads.
+  QFile index(desktop_.filePath("home/applications/mimeinfo.cache"));
+  QVERIFY(index.open(QIODevice::WriteOnly));
+  index.write("[MIME Cache]\ntext/plain=test-pad.desktop;\n");
+  index.close();
+  qputenv("XDG_DATA_HOME", desktop_.filePath("home").toLocal8Bit());
+  qputenv("XDG_DATA_DIRS", desktop_.filePath("dirs").toLocal8Bit());
+}
 
 void TestEditor::init() {
   config_ = std::make_unique<QTemporaryDir>();
@@ -229,7 +254,7 @@ void TestEditor::shouldTellWhenTheEditorCannotStart() {
 
 void TestEditor::shouldOfferTheKnownEditorsFoundOnPath() {
   QTemporaryDir bin;
-  for (const char* program : {"gvim", "kate", "not-an-editor"}) {
+  for (const char* program : {"gvim", "kate", "not-an-editor", "testpad", "vim", "x-terminal-emulator"}) {
     QFile file(bin.filePath(QLatin1String(program)));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\n");
@@ -244,13 +269,34 @@ void TestEditor::shouldOfferTheKnownEditorsFoundOnPath() {
   auto* command = dialog.findChild<QLineEdit*>("CommandEdit");
   QStringList offered;
   for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
-  QCOMPARE(offered.mid(1), (QStringList{"Kate", "gVim"}));  // the known ones, in the list's order
+  // The known ones, in the list's order, then the desktop's for plain text
+  // (its Exec program must be found on PATH).
+  QCOMPARE(offered.mid(1), (QStringList{"Kate", "gVim", "Vim (terminal)", "Test Pad (no line)"}));
   QCOMPARE(dialog.Command(), QStringLiteral("my-editor {file}"));
   list->setCurrentRow(2);
   QCOMPARE(command->text(), QStringLiteral("gvim +{line} {file}"));
   list->setCurrentRow(0);
   QCOMPARE(dialog.Command(), QString());  // the desktop's application
-  QCOMPARE(KnownEditors().size(), 10);
+  list->setCurrentRow(3);
+  QCOMPARE(command->text(), QStringLiteral("x-terminal-emulator -e vim +{line} {file}"));
+  list->setCurrentRow(4);
+  QCOMPARE(command->text(), QStringLiteral("testpad --new-window {file}"));
+}
+
+void TestEditor::shouldMakeTemplatesOfTheDesktopsExecLines_data() {
+  QTest::addColumn<QString>("exec");
+  QTest::addColumn<QString>("made");
+  QTest::newRow("files") << "mousepad %F" << "mousepad {file}";
+  QTest::newRow("a URL, with its icon and name") << "xed --new %U %i %c" << "xed --new {file}";
+  QTest::newRow("the first file only") << "ed %f %f" << "ed {file}";
+  QTest::newRow("no file") << "app --quiet" << "app --quiet";
+  QTest::newRow("a percent sign") << "app --ratio=50%% %u" << "app --ratio=50% {file}";
+}
+
+void TestEditor::shouldMakeTemplatesOfTheDesktopsExecLines() {
+  QFETCH(QString, exec);
+  QFETCH(QString, made);
+  QCOMPARE(TemplateFromExec(exec), made);
 }
 
 void TestEditor::shouldKeepTheChosenEditorInTheConfigurationFile() {
@@ -442,7 +488,7 @@ void TestEditor::shouldCopyTheFileWithItsTrueBytes() {
   const std::string name = tree_->path().toStdString() + "/caf\xE9.txt";
   WriteBytes(name, "a needle here\n");
   Search(QStringLiteral("needle"));
-  const qsizetype heading = LineStartingWith(tree_->path().toUpper() + "/CAF");
+  const qsizetype heading = LineStartingWith(tree_->path() + "/caf");
   QVERIFY(heading >= 0);
   form_->CreateResultsMenu(PointOf(heading))->findChild<QAction*>("CopyPathItem")->trigger();
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();

@@ -90,7 +90,7 @@ void HelpWindowTest::init() {
   Main->resize(676, 502);
   Main->move(300, 200);
   Main->show();
-  About = std::make_unique<TAboutBox>(QStringLiteral(TROVASK_VERSION " - 32 Bits"));
+  About = std::make_unique<TAboutBox>(QStringLiteral(TROVASK_VERSION " - 64 Bits"));
   Help = std::make_unique<THelpWindow>(Main.get(), About.get());
   Messages.clear();
   Help->SetMessageBox([this](QWidget*, const QString& text, const QString& caption) {
@@ -146,7 +146,8 @@ void HelpWindowTest::shouldLoadHelpTextWithItsSectionsInOrder() {
       "SEARCH OPTIONS \u2013 WHOLE WORDS ONLY", "SEARCH OPTION - DIRECT ORDER",
       "SEARCH OPTIONS \u2013 FILE NAMES ONLY", "SEARCH OPTIONS \u2013 LOGICALLY OR STRINGS",
       "SEARCH OPTIONS - IGNORE '@' FILES", "SPEED BUTTONS", "SPEED BUTTONS \u2013 STOP",
-      "SPEED BUTTONS \u2013 CLEAR", "SPEED BUTTONS \u2013 PRINT", "OVERRUNNING THE INPUT BUFFER",
+      "SPEED BUTTONS \u2013 CLEAR", "SPEED BUTTONS \u2013 PRINT", "FINDING IN THE SEARCH RESULTS",
+      "RECENT ENTRIES", "OVERRUNNING THE INPUT BUFFER",
       "LENGTH OF LISTED STRINGS IS LIMITED"};
   const QStringList lines = Text()->toPlainText().split(QLatin1Char('\n'));
   QCOMPARE(lines.first(), headings.first());
@@ -173,7 +174,7 @@ void HelpWindowTest::shouldFitEachSeparatorOnOneLine() {
     Text()->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
     QCOMPARE(block.layout()->lineCount(), 1);
   }
-  QCOMPARE(separators, 27);
+  QCOMPARE(separators, 29);
 }
 
 void HelpWindowTest::shouldStartWithCaretAtTopAndFocusInText() {
@@ -311,7 +312,9 @@ void HelpWindowTest::shouldPlaceFindDialogRelativeToMainWindow_data() {
   QTest::addColumn<QPoint>("mainWindowAt");
   QTest::addColumn<QPoint>("expectedAt");
   QTest::newRow("main window well inside the screen") << QPoint(200, 300) << QPoint(230, 255);
-  QTest::newRow("main window at the top: partly off the screen") << QPoint(0, 10) << QPoint(30, -35);
+  // Kept on the screen: above a window at the top (maximized, say) there is no room.
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  QTest::newRow("main window at the top") << QPoint(0, room.top() + 10) << QPoint(30, room.top());
 }
 
 void HelpWindowTest::shouldPlaceFindDialogRelativeToMainWindow() {
@@ -322,6 +325,7 @@ void HelpWindowTest::shouldPlaceFindDialogRelativeToMainWindow() {
   QTest::mouseClick(Button("SearchButton"), Qt::LeftButton);
   QVERIFY(Dialog()->isVisible());
   QCOMPARE(Dialog()->pos(), expectedAt);
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(Dialog()->frameGeometry()));
 }
 
 void HelpWindowTest::shouldMoveOpenFindDialogOnlyWhenMainWindowMoved() {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -108,11 +109,12 @@ class TestListing : public QObject {
   void shouldFindUtf8TextAndShowItAsWritten();
   void shouldOpenTheFileOfEachOddName();
   void shouldOpenTheContainingFolderAndCopyThePath();
-  void shouldOpenNothingWhileSearching();
+  void shouldOpenAListedFileWhileSearching();
 
   void shouldEnableOnlyTheMenuItemsThatApply_data();
   void shouldEnableOnlyTheMenuItemsThatApply();
-  void shouldKeepOnlyCopyAndSelectAllDuringARun();
+  void shouldOpenCopyAndSelectDuringARun();
+  void shouldStayWhereScrolledDuringARun();
 
   void shouldSaveTheListingByteForByte();
   void shouldSaveWithCtrlSOnlyWhileClearIsEnabled();
@@ -137,6 +139,7 @@ class TestListing : public QObject {
   QStringList messages_;
   QString saveAs_;  // what the save dialog stand-in answers
   int saveDialogs_ = 0;
+  QString suggested_;  // what the save dialog was offered
 };
 
 void TestListing::init() {
@@ -157,8 +160,9 @@ void TestListing::init() {
   form_->SetMessageBox([this](QWidget*, const QString& text, const QString& caption) {
     messages_ << caption + ": " + text;
   });
-  form_->SetSaveFileDialog([this](QWidget*, const QString&, const QString& filter) {
+  form_->SetSaveFileDialog([this](QWidget*, const QString&, const QString& filter, const QString& suggested) {
     ++saveDialogs_;
+    suggested_ = suggested;
     if (!filter.contains("UTF-8 with LF line ends")) return QString();
     return saveAs_;
   });
@@ -256,8 +260,8 @@ void TestListing::shouldLeadEachLineToItsFile() {
   SetBox("FileNameOnlyBox", fileNamesOnly);
   Search("/srv/Data");
   QCOMPARE(Mapping(), mapping);
-  // The heading shows the path upper-cased; the pane keeps the true one.
-  QCOMPARE(Pane()->Line(0), fileNamesOnly ? QStringLiteral("/SRV/DATA/A.TXT") : QStringLiteral("/SRV/DATA/A.TXT:"));
+  // Names keep their case here: the heading is the true path.
+  QCOMPARE(Pane()->Line(0), fileNamesOnly ? QStringLiteral("/srv/Data/a.txt") : QStringLiteral("/srv/Data/a.txt:"));
   if (!fileNamesOnly) QCOMPARE(Pane()->Line(2), lineNumbers ? QStringLiteral("00001: alpha needle") : QStringLiteral("alpha needle"));
   QCOMPARE(Pane()->Line(Pane()->LineCount() - 3), QStringLiteral("4 Matching Lines in 3 Files"));
   // A second run adds its own lines below, leading to the same files.
@@ -309,7 +313,7 @@ void TestListing::shouldOpenTheCaretsLineOnEnter() {
   const std::string folder = tree_->path().toStdString();
   std::ofstream(folder + "/caf\xe9.txt") << "needle in latin-1 name\n";
   Search(tree_->path());
-  const qsizetype heading = LineStartingWith(tree_->path().toUpper() + "/CAF");
+  const qsizetype heading = LineStartingWith(tree_->path() + "/caf");
   QVERIFY(heading >= 0);
   QTest::mouseClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(heading + 2));
   QTest::keyClick(Pane(), Qt::Key_Return);
@@ -370,13 +374,21 @@ void TestListing::shouldOpenTheContainingFolderAndCopyThePath() {
   menu->findChild<QAction*>("CopyPathItem")->trigger();
   // In single quotes for the space in the name, so that a shell reads it whole.
   QCOMPARE(QGuiApplication::clipboard()->text(), u'\'' + tree_->filePath("Notes/Mixed Case.txt") + u'\'');
+  auto* status = Child<QStatusBar>("StatusBar");
+  QCOMPARE(status->currentMessage(), "Copied the path " + tree_->filePath("Notes/Mixed Case.txt"));
+  // Copying the selection says how many lines went; the summary comes back after a while.
+  Pane()->SelectAll();
+  form_->CreateResultsMenu(point)->findChild<QAction*>("CopyItem")->trigger();
+  // Up to the empty last line, which adds no line of text.
+  QCOMPARE(status->currentMessage(), QStringLiteral("Copied %1 lines").arg(Pane()->LineCount() - 1));
+  QTRY_COMPARE_WITH_TIMEOUT(status->currentMessage(), QStringLiteral("2 Matching Lines in 1 Files"), 6000);
   menu->findChild<QAction*>("OpenFileItem")->trigger();
   QCOMPARE(opened_.size(), 2);
   QCOMPARE(opened_[1], QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt")));
 }
 
 // Seen from the run's first event pump after a line was listed.
-void TestListing::shouldOpenNothingWhileSearching() {
+void TestListing::shouldOpenAListedFileWhileSearching() {
   WriteFile("zz/last.txt", "needle\n");
   auto files = std::make_unique<HeldAtLastFile>();
   HeldAtLastFile* held = files.get();
@@ -394,9 +406,7 @@ void TestListing::shouldOpenNothingWhileSearching() {
   watch->start(0);
   Search(tree_->path());
   QVERIFY(tried);
-  QVERIFY(opened_.isEmpty());
-  QTest::mouseDClick(Pane()->viewport(), Qt::LeftButton, {}, PointOf(0));  // after the run it opens
-  QCOMPARE(opened_.size(), 1);
+  QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(tree_->filePath("Notes/Mixed Case.txt"))}));
 }
 
 // ---- The context menu ----
@@ -426,7 +436,7 @@ void TestListing::shouldEnableOnlyTheMenuItemsThatApply() {
   QCOMPARE(MenuStates(point), states);
 }
 
-void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
+void TestListing::shouldOpenCopyAndSelectDuringARun() {
   WriteFile("zz/last.txt", "needle\n");
   auto files = std::make_unique<HeldAtLastFile>();
   HeldAtLastFile* held = files.get();
@@ -448,7 +458,37 @@ void TestListing::shouldKeepOnlyCopyAndSelectAllDuringARun() {
   });
   watch->start(0);
   Search(tree_->path());
-  QCOMPARE(seen, (QStringList{"000010", "001010", tree_->path().toUpper()}));
+  QCOMPARE(seen, (QStringList{"110110", "111110", tree_->path()}));
+}
+
+// Scrolled to the top while a run is held, the pane stays there as the
+// run's last lines and its summary arrive.
+void TestListing::shouldStayWhereScrolledDuringARun() {
+  QByteArray many;
+  for (int i = 0; i < 300; ++i) many += "needle " + QByteArray::number(i) + "\n";
+  WriteFile("a/many.txt", many);
+  WriteFile("zz/last.txt", many);
+  auto files = std::make_unique<HeldAtLastFile>();
+  HeldAtLastFile* held = files.get();
+  form_->SetFileSystem(std::move(files));
+  QScrollBar* bar = Pane()->verticalScrollBar();
+  int atTop = -1;
+  auto* watch = new QTimer(form_.get());
+  connect(watch, &QTimer::timeout, form_.get(), [&, watch] {
+    if (Pane()->LineCount() < 300) return;
+    watch->stop();
+    Pane()->FlushPaint();
+    QTest::keyClick(Pane(), Qt::Key_Home, Qt::ControlModifier);
+    atTop = bar->value();
+    held->LetGo();
+  });
+  watch->start(0);
+  Search(tree_->path());
+  QCOMPARE(atTop, 0);
+  QVERIFY(Pane()->LineCount() > 600);
+  QTest::qWait(50);  // paints that would follow the new lines are done
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(Pane()->FirstVisibleLine(), 0);
 }
 
 // ---- Saving ----
@@ -461,12 +501,16 @@ void TestListing::shouldSaveTheListingByteForByte() {
   form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();
   QFile saved(saveAs_);
   QVERIFY(saved.open(QIODevice::ReadOnly));
-  const QByteArray root = tree_->path().toUpper().toUtf8();
-  const QByteArray expected = root + "/NOTES/LATIN.TXT:\n\n00001: caf\xc3\xa9 needle\n\n" + root +
-                              "/NOTES/MIXED CASE.TXT:\n\n00001: first needle\n00003: third needle\n\n"
+  const QByteArray root = tree_->path().toUtf8();
+  const QByteArray expected = root + "/Notes/latin.txt:\n\n00001: caf\xc3\xa9 needle\n\n" + root +
+                              "/Notes/Mixed Case.txt:\n\n00001: first needle\n00003: third needle\n\n"
                               "3 Matching Lines in 2 Files\n" + Rule.toLatin1() + "\n\n";
   QCOMPARE(saved.readAll(), expected);
   QVERIFY(messages_.isEmpty());
+  // The dialog started in the searched folder with a name made of the
+  // strings, and the status bar says where the listing went.
+  QCOMPARE(suggested_, tree_->path() + "/listing-needle.txt");
+  QCOMPARE(Child<QStatusBar>("StatusBar")->currentMessage(), "Listing saved to " + saveAs_);
   saveAs_.clear();  // the user cancels: nothing is written
   QVERIFY(QFile::remove(out.filePath("listing.txt")));
   form_->CreateResultsMenu(QPoint(5, 5))->findChild<QAction*>("SaveListingItem")->trigger();

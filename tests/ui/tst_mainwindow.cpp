@@ -178,8 +178,10 @@ void TestMainWindow::shouldStartWithTheDesignStates() {
 }
 
 void TestMainWindow::shouldCarryItsVersionInTheCaption() {
-  QCOMPARE(form_->VersionText(), QStringLiteral(TROVASK_VERSION " - 32 Bits"));
-  QCOMPARE(form_->windowTitle(), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"));
+  static_assert(QSysInfo::WordSize == 8 * sizeof(void*));
+  const QString bits = QString::number(QSysInfo::WordSize);
+  QCOMPARE(form_->VersionText(), QStringLiteral(TROVASK_VERSION " - ") + bits + " Bits");
+  QCOMPARE(form_->windowTitle(), QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - ") + bits + " Bits");
   QVERIFY(!form_->windowIcon().isNull());
   QCOMPARE(PathBox()->count(), 0);
   QVERIFY(Child<TResultsPane>("RichEditSearchResults")->IsEmpty());

@@ -26,6 +26,7 @@
 #include "ui/pane/ShownLine.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/pane/TextPrinter.h"
+#include <QPainter>
 #include "ui/main/WindowDialogs.h"
 #include "ui/search/WindowSink.h"
 #include "TrovaskVersion.h"
@@ -126,6 +127,7 @@ class TestResultsPane : public QObject {
   void shouldKeepEveryCharacterOfEveryLine();
   void shouldSelectAndCopyWithMouseAndKeyboard();
   void shouldShowDirectionControlsAsMarksInTheFilesOrder();
+  void shouldCountTabStopsFromTheLinesOwnText();
   void shouldRefuseAnAppendPastEitherBound_data();
   void shouldRefuseAnAppendPastEitherBound();
   void shouldReplaceAFullPaneByTheNoticeAndGoOnBelowIt_data();
@@ -133,6 +135,7 @@ class TestResultsPane : public QObject {
   void shouldPaintAtMostOncePerFrameAndFlushTheRest();
   void shouldPaintAFloodOfLinesSoonAfterAFrameHasPassed();
   void shouldShowTheLastLineWhenPainted();
+  void shouldFollowNewLinesOnlyWhileAtTheEnd();
   void shouldPaintTheScrollBarOnceWithTheLines();
   void shouldPaintWaitingLinesWithTheWindowsNextPaint();
   void shouldPaintLinesLeftWaitingOnceTheEventLoopRuns();
@@ -147,6 +150,7 @@ class TestResultsPane : public QObject {
 
   void shouldPrintTheWholeTextOverAsManyPagesAsItNeeds_data();
   void shouldPrintTheWholeTextOverAsManyPagesAsItNeeds();
+  void shouldHeadEachPageAndWrapWithinTheMargins();
 };
 
 // ---- Listing limit ----
@@ -423,6 +427,29 @@ void TestResultsPane::shouldSelectAndCopyWithMouseAndKeyboard() {
 // A line whose direction controls would show "needle" as "eldeen" reads
 // left to right in the order of its characters, each control a visible mark;
 // copying and saving keep the controls themselves.
+// A tab after "00016: " goes as far as the same tab in the file's line
+// without the number: its stops are counted from the line's own text.
+void TestResultsPane::shouldCountTabStopsFromTheLinesOwnText() {
+  SinkFixture f;
+  f.window.resize(600, 220);
+  f.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+  const LineSource listed{ListedKind::Line, 1, u"/t/a.txt", 16};
+  f.pane->AppendLine(QStringLiteral("00016: alpha\tbeta"), listed);
+  f.pane->AppendLine(QStringLiteral("alpha\tbeta"));
+  f.pane->AppendLine(QStringLiteral("00017- alp\tbeta"), {ListedKind::Context, 1, u"/t/a.txt", 17});
+  f.pane->FlushPaint();
+  const auto x = [&f](qsizetype line, qsizetype column) { return f.pane->CharacterRect({line, column}).left(); };
+  const int numbered = x(0, 13) - x(0, 7);  // from "alpha" to "beta"
+  const int plain = x(1, 6) - x(1, 0);
+  QVERIFY2(qAbs(numbered - plain) <= 1, qPrintable(QStringLiteral("%1 %2").arg(numbered).arg(plain)));  // pixels rounded
+  // The gap is a tab's, not a letter's.
+  QVERIFY2(x(0, 13) - f.pane->CharacterRect({0, 11}).right() > f.pane->fontMetrics().averageCharWidth(),
+           qPrintable(QString::number(numbered)));
+  // Context lines count from their text too, to the same stops.
+  QVERIFY(qAbs(x(2, 11) - x(0, 13)) <= 1);
+}
+
 void TestResultsPane::shouldShowDirectionControlsAsMarksInTheFilesOrder() {
   const QString line = QStringLiteral("00001: a\u202Eneedle\u202C \u2067x\u2069");
   const TShownLine shown(line);
@@ -430,6 +457,12 @@ void TestResultsPane::shouldShowDirectionControlsAsMarksInTheFilesOrder() {
            QStringLiteral("00001: a\u27EAU+202E\u27EBneedle\u27EAU+202C\u27EB \u27EAU+2067\u27EBx\u27EAU+2069\u27EB"));
   for (qsizetype column = 0; column <= line.size(); ++column)
     QCOMPARE(shown.FromShown(shown.ToShown(column)), column);
+  // Each character of the line's own stands where the shown text has it, so
+  // that hits and the selection after a mark cover what they should.
+  for (qsizetype column = 0; column < line.size(); ++column) {
+    if (!IsDirectionControl(line[column])) QCOMPARE(shown.Text()[shown.ToShown(column)], line[column]);
+  }
+  QCOMPARE(shown.Text().mid(shown.ToShown(9), 6), QStringLiteral("needle"));
   QCOMPARE(shown.FromShown(shown.ToShown(8) + 3), 8);  // inside a mark: before its control
   QCOMPARE(TShownLine(QStringLiteral("plain")).Text(), QStringLiteral("plain"));
 
@@ -576,6 +609,31 @@ void TestResultsPane::shouldShowTheLastLineWhenPainted() {
   f.pane->FlushPaint();
   QCOMPARE(LowestLineShown(*f.pane), 499);
   QCOMPARE(f.pane->verticalScrollBar()->value(), f.pane->verticalScrollBar()->maximum());
+}
+
+// Scrolled away from the end, the view stays where the user put it however
+// many lines come; back at the end, it follows them again.
+void TestResultsPane::shouldFollowNewLinesOnlyWhileAtTheEnd() {
+  SinkFixture f;
+  QVERIFY(f.Show());
+  QScrollBar* bar = f.pane->verticalScrollBar();
+  for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("line %1").arg(i));
+  f.pane->FlushPaint();
+  QCOMPARE(LowestLineShown(*f.pane), 99);
+  for (const int away : {0, 40}) {
+    bar->setValue(away);
+    for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("more %1").arg(i));
+    f.now += 100;
+    f.pane->FlushPaint();
+    QCOMPARE(bar->value(), away);
+    QCOMPARE(f.pane->FirstVisibleLine(), away);
+  }
+  bar->setValue(bar->maximum());
+  for (int i = 0; i < 100; ++i) f.Add(QStringLiteral("last %1").arg(i));
+  f.now += 100;
+  f.pane->FlushPaint();
+  QCOMPARE(LowestLineShown(*f.pane), 399);
+  QCOMPARE(bar->value(), bar->maximum());
 }
 
 // A paint of new lines paints the scroll bar too, in its new place, and
@@ -852,7 +910,7 @@ void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
   for (int i = 0; i < lines; ++i) text << QStringLiteral("/SRV/A.TXT line %1").arg(i);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
-  QVERIFY(PrintPlainText(text.join('\n'), font, QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits"), printer));
+  QVERIFY(PrintListing(text, font, QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 64 Bits"), printer));
   QFile file(pdf);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -862,8 +920,58 @@ void TestResultsPane::shouldPrintTheWholeTextOverAsManyPagesAsItNeeds() {
   else QVERIFY2(count > 1, qPrintable(QString::number(count)));
   // The job's title is the window's caption (UTF-16 in the document's info).
   QByteArray title = "\xfe\xff";
-  for (QChar c : QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 32 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
+  for (QChar c : QStringLiteral("TROVASK - Ver. " TROVASK_VERSION " - 64 Bits")) title += '\0' + QByteArray(1, char(c.unicode()));
   QVERIFY(bytes.contains("/Title (" + title + ")"));
+}
+
+// A page drawn at 300 dots per inch inside margins of 20 mm: every mark of
+// it lies within them, the header on top; a long line wraps there, and a
+// direction control prints as the mark the pane shows.
+void TestResultsPane::shouldHeadEachPageAndWrapWithinTheMargins() {
+  constexpr int Dpi = 300;
+  const int margin = int(20 / 25.4 * Dpi);
+  QImage page(int(210 / 25.4 * Dpi), int(297 / 25.4 * Dpi), QImage::Format_RGB32);
+  page.setDotsPerMeterX(int(Dpi / 0.0254));
+  page.setDotsPerMeterY(int(Dpi / 0.0254));
+  const QSizeF area(page.width() - 2 * margin, page.height() - 2 * margin);
+  QStringList lines;
+  lines << QStringLiteral("00001: before \u202Ereversed\u202C after") << QString(600, u'x');
+  for (int i = 0; i < 150; ++i) lines << QStringLiteral("00%1: line").arg(i + 100);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(8);
+  const TListingPrint print(lines, font, QStringLiteral("TROVASK - Ver. 1"), page, area);
+  QCOMPARE(print.PageCount(), 3);
+  QCOMPARE(print.PageNumberText(0), QStringLiteral("Page 1 of 3"));
+  QCOMPARE(print.PageNumberText(2), QStringLiteral("Page 3 of 3"));
+  const QStringList first = print.PageRows(0);
+  QCOMPARE(first[0], QStringLiteral("00001: before \u27EAU+202E\u27EBreversed\u27EAU+202C\u27EB after"));
+  int wrapped = 1;
+  while (first[wrapped].startsWith(u'x') && first[wrapped] != QStringLiteral("00100: line")) ++wrapped;
+  QVERIFY2(wrapped > 2, qPrintable(QString::number(wrapped)));  // the long line took rows of its own
+  QCOMPARE(first.mid(1, wrapped - 1).join(QString()), lines[1]);
+  // Every row of every page, and nothing twice.
+  QStringList all;
+  for (int p = 0; p < print.PageCount(); ++p) all << print.PageRows(p);
+  QCOMPARE(all.size() - (wrapped - 2), lines.size());
+
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  painter.translate(margin, margin);
+  print.Paint(painter, 0);
+  painter.end();
+  QRect ink;
+  bool header = false;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 160) {
+        ink |= QRect(x, y, 1, 1);
+        header = header || y < margin + print.HeaderHeight() / 2;
+      }
+  // Within the margins, but for a pixel of smoothing at an edge.
+  QVERIFY2(QRect(margin, margin, int(area.width()), int(area.height())).adjusted(-1, -1, 1, 1).contains(ink),
+           qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+  QVERIFY(header);
+  QVERIFY(ink.right() > margin + area.width() * 0.9);  // the page number at the right, or the wrapped line
 }
 
 QTEST_MAIN(TestResultsPane)

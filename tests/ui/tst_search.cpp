@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QAccessible>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,6 +32,7 @@
 #include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsFile.h"
 #include "ui/main/OptionRules.h"
+#include "ui/main/SearchProgress.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/main/Trovask1.h"
@@ -117,6 +121,8 @@ class TestSearch : public QObject {
   void shouldReportAFolderThatCannotBeSearched_data();
   void shouldReportAFolderThatCannotBeSearched();
   void shouldTakeSeveralPatternsAndLeaveFoldersOut();
+  void shouldShowPathsInTheirOwnCase();
+  void shouldCountTheRunInTheProgressField();
   void shouldLeadEachRunsLinesToTheirOwnFile();
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
@@ -212,9 +218,9 @@ void TestSearch::Search(const QString& strings, const QString& mask, const QStri
   QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
 }
 
-// A path as headings show it: upper-cased (the temporary folder's name is ASCII).
+// A path as headings show it on a file system that keeps case: as it is.
 QString TestSearch::Shown(const QString& relativePath) const {
-  return tree_->filePath(relativePath).toUpper();
+  return tree_->filePath(relativePath);
 }
 
 // What one run over the fixture lists, with the window's design options
@@ -399,8 +405,8 @@ void TestSearch::shouldReportAFolderThatCannotBeSearched_data() {
   QTest::addColumn<bool>("subfolders");
   QTest::addColumn<QString>("shown");
   QTest::newRow("missing") << "nowhere" << false << "nowhere";
-  QTest::newRow("missing, walked") << "nowhere" << true << "NOWHERE";
-  QTest::newRow("a file") << "a.txt" << true << "A.TXT";
+  QTest::newRow("missing, walked") << "nowhere" << true << "nowhere";
+  QTest::newRow("a file") << "a.txt" << true << "a.txt";
 }
 
 void TestSearch::shouldReportAFolderThatCannotBeSearched() {
@@ -408,7 +414,7 @@ void TestSearch::shouldReportAFolderThatCannotBeSearched() {
   QFETCH(bool, subfolders);
   QFETCH(QString, shown);
   Box(OptionBox::SearchSubs)->setChecked(subfolders);
-  const QString base = subfolders ? tree_->path().toUpper() : tree_->path();
+  const QString base = tree_->path();
   Search(QStringLiteral("needle"), QStringLiteral("*.txt"), tree_->filePath(folder));
   const QString line = QStringLiteral("Cannot find folder ") + base + "/" + shown;
   QCOMPARE(PaneLines().first(), line);
@@ -431,6 +437,51 @@ void TestSearch::shouldTakeSeveralPatternsAndLeaveFoldersOut() {
   Search(QStringLiteral("needle"), QStringLiteral("*.log;s1/"));
   QCOMPARE(Status(), QStringLiteral("1 Matching Lines in 1 Files -- Folder pattern s1/ ignored: "
                                     "write !s1/ to leave such folders out"));
+}
+
+// On a file system that keeps case, the heading, the error line and box and
+// the status show paths that exist, in every letter.
+void TestSearch::shouldShowPathsInTheirOwnCase() {
+  WriteFile("Src/UI/Trovask1.cpp", "needle\n");
+  QVERIFY(QFile::link(tree_->filePath("gone"), tree_->filePath("Src/UI/Gone.cpp")));
+  Search(QStringLiteral("needle"), QStringLiteral("*.CPP"));
+  const QString folder = tree_->filePath("Src/UI");
+  QVERIFY(QFileInfo::exists(folder + "/Trovask1.cpp"));
+  const QString error = "Cannot open file " + folder + "/Gone.cpp";
+  QCOMPARE(PaneLines().mid(0, 5), (QStringList{error, "", folder + "/Trovask1.cpp:", "", "00001: needle"}));
+  QCOMPARE(asked_.size(), 1);
+  QCOMPARE(asked_[0].Message, error + "\n");
+  // The mask is shown as typed.
+  Box(OptionBox::SearchSubs)->setChecked(false);
+  Search(QStringLiteral("needle"), QStringLiteral("*.Md"));
+  QCOMPARE(PaneLines().last(), QString());
+  QVERIFY2(PaneLines().contains("Cannot find file(s) named " + tree_->path() + "/*.Md"), qPrintable(PaneLines().join("|")));
+}
+
+// The field ticks while a file holds the run, and ends with the summary's
+// counts; a screen reader reads them.
+void TestSearch::shouldCountTheRunInTheProgressField() {
+  auto* field = Child<QLabel>("SearchProgressField");
+  QVERIFY(field->text().isEmpty());
+  QString during;
+  AtFirstHeading([&] {
+    QTest::qWait(3 * TSearchProgress::UpdateMs);
+    during = field->text();
+  });
+  Search();
+  QVERIFY2(during.startsWith("0 files searched, 0 matching lines in 0 files, 0."), qPrintable(during));
+  QVERIFY2(!during.endsWith(" 0.0 s"), qPrintable(during));
+  const QRegularExpression summary(QStringLiteral("^(\\d+) Matching Lines in (\\d+) Files$"));
+  const QRegularExpressionMatch counts = summary.match(Status());
+  QVERIFY(counts.hasMatch());
+  QVERIFY2(field->text().startsWith(QStringLiteral("3 files searched, %1 matching lines in %2 files, ")
+                                        .arg(counts.captured(1), counts.captured(2))),
+           qPrintable(field->text()));
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+  QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Search Progress"));
+  QCOMPARE(read->text(QAccessible::Description), field->text());
+  Child<QToolButton>("ClearButton")->click();
+  QVERIFY(field->text().isEmpty());
 }
 
 // Two runs of one file each, listed one below the other: each run's lines
@@ -457,7 +508,7 @@ namespace {
 // A file system whose every listing runs out of memory.
 class ExhaustedFileSystem : public MemoryFileSystem {
  public:
-  ExhaustedFileSystem() : MemoryFileSystem(PosixPathStyle) {}
+  ExhaustedFileSystem() : MemoryFileSystem() {}
   FolderListing ListFolder(const std::string&) override { throw std::bad_alloc(); }
   int FolderError(const std::string&) override { return 0; }
 };
@@ -640,10 +691,10 @@ void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
   Search();
   QTemporaryDir out;
   const QString pdf = out.filePath(QStringLiteral("listing.pdf"));
-  bool wholeArea = false;
+  QMarginsF margins;
   QWidget* dialogParent = nullptr;
   form_->SetPrintDialog([&](QPrinter& printer, QWidget* parent) {
-    wholeArea = printer.pageLayout().margins() == printer.pageLayout().minimumMargins();
+    margins = printer.pageLayout().margins();
     dialogParent = parent;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -651,7 +702,9 @@ void TestSearch::shouldPrintTheListingToTheChosenPrinter() {
   });
   const QString listing = Pane()->PlainText();
   Child<QToolButton>("PrintResultsButton")->click();
-  QVERIFY(wholeArea);  // the printer starts on its whole printable area
+  // The printer starts with its own default margins, not none.
+  QCOMPARE(margins, QPrinter(QPrinter::HighResolution).pageLayout().margins());
+  QVERIFY(margins.left() > 0 && margins.top() > 0);
   QCOMPARE(dialogParent, form_.get());
   QFile file(pdf);
   QVERIFY(file.open(QIODevice::ReadOnly));

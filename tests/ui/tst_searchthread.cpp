@@ -253,8 +253,8 @@ void TestSearchThread::SearchWhileWatching(std::function<void()> whenFirstLineSh
 
 void TestSearchThread::shouldShowListedLinesWhileAFileIsStillRead() {
   SearchWhileWatching([] {});
-  QCOMPARE(PaneLines(), (QStringList{"/T/A.TXT:", "", "00001: needle one", "00003: needle two", "",
-                                     "/T/S/B.TXT:", "", "00001: needle in b", "",
+  QCOMPARE(PaneLines(), (QStringList{"/t/a.txt:", "", "00001: needle one", "00003: needle two", "",
+                                     "/t/s/b.txt:", "", "00001: needle in b", "",
                                      "3 Matching Lines in 2 Files", QString(52, QLatin1Char('_')), ""}));
 }
 
@@ -262,7 +262,7 @@ void TestSearchThread::shouldTakeStopWhileAFileIsReadAndEndWithinOneRead() {
   SearchWhileWatching([this] { FindControl<QToolButton>(form_.get(), "StopBtn")->click(); });
   QVERIFY(form_->State().StopRequested);
   // What the read under way gave is not listed, nor is any later file.
-  QCOMPARE(PaneLines(), (QStringList{"/T/A.TXT:", "", "00001: needle one",
+  QCOMPARE(PaneLines(), (QStringList{"/t/a.txt:", "", "00001: needle one",
                                      "1 Matching Lines in 1 Files -- SEARCH INTERRUPTED",
                                      QString(52, QLatin1Char('_')), ""}));
 }

@@ -182,7 +182,7 @@ void TestStartUp::shouldCreateTheWindowsInOrderAndShowHelpOnDemand() {
   QVERIFY(forms.AboutBox->findChildren<QWidget*>().size() > 0);
   bool versionShown = false;
   for (auto* label : forms.AboutBox->findChildren<QLabel*>())
-    versionShown = versionShown || label->text().contains(QLatin1String(TROVASK_VERSION " - 32 Bits"));
+    versionShown = versionShown || label->text().contains(QStringLiteral(TROVASK_VERSION " - %1 Bits").arg(QSysInfo::WordSize));
   QVERIFY(versionShown);
   form->show();
   QTest::mouseClick(form->findChild<QPushButton*>("HelpBtn"), Qt::LeftButton);

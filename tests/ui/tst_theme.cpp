@@ -47,10 +47,35 @@ class TestTheme : public QObject {
   void shouldDrawCaptionsDarkOnTheLightStyle();
   void shouldGreyGroupCaptionsWhileDisabled();
   void shouldColourOnlyTheMainWindowsSearchButtonBlue();
+  void shouldShowWhichControlHasTheFocus_data();
+  void shouldShowWhichControlHasTheFocus();
 
  private:
   std::unique_ptr<TTrovaskForm> form_;
 };
+
+void TestTheme::shouldShowWhichControlHasTheFocus_data() {
+  QTest::addColumn<QString>("control");
+  for (const char* name : {"StopBtn", "ClearButton", "PrintResultsButton", "RichEditSearchResults"})
+    QTest::newRow(name) << name;
+}
+
+// Drawn with and without the focus, the control looks different.
+void TestTheme::shouldShowWhichControlHasTheFocus() {
+  QFETCH(QString, control);
+  auto* widget = FindControl(form_.get(), qPrintable(control));
+  widget->setEnabled(true);
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_->setFocus();
+  QTRY_VERIFY(!widget->hasFocus());
+  const QImage without = widget->grab().toImage();
+  widget->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(widget->hasFocus());
+  QVERIFY(widget->grab().toImage() != without);
+  widget->clearFocus();
+  if (control != "RichEditSearchResults") widget->setEnabled(false);
+}
 
 void TestTheme::initTestCase() {
   QApplication::setPalette(DarkDesktopPalette());

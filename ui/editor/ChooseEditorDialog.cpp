@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "ui/editor/DesktopEditors.h"
 #include "ui/editor/EditorCommand.h"
 
 TChooseEditorDialog::TChooseEditorDialog(const QString& current, QWidget* parent) : QDialog(parent) {
@@ -18,8 +19,18 @@ TChooseEditorDialog::TChooseEditorDialog(const QString& current, QWidget* parent
   listLabel->setBuddy(EditorList);
   auto* byDesktop = new QListWidgetItem(QStringLiteral("The desktop's application for the file (no line)"));
   EditorList->addItem(byDesktop);
+  // The editors whose way to a line is known, then the desktop's other
+  // applications for plain text, which open the file at its start.
+  QStringList programs;
   for (const KnownEditor& editor : EditorsOnPath()) {
     auto* item = new QListWidgetItem(editor.Name, EditorList);
+    item->setData(Qt::UserRole, editor.Template);
+    programs << editor.Program;
+  }
+  for (const KnownEditor& editor : DesktopTextEditors()) {
+    if (programs.contains(editor.Program)) continue;
+    programs << editor.Program;
+    auto* item = new QListWidgetItem(editor.Name + QStringLiteral(" (no line)"), EditorList);
     item->setData(Qt::UserRole, editor.Template);
   }
 

@@ -57,14 +57,26 @@ const QList<KnownEditor>& KnownEditors() {
       {QStringLiteral("gVim"), QStringLiteral("gvim"), QStringLiteral("gvim +{line} {file}")},
       {QStringLiteral("Emacs"), QStringLiteral("emacs"), QStringLiteral("emacs +{line} {file}")},
       {QStringLiteral("Sublime Text"), QStringLiteral("subl"), QStringLiteral("subl {file}:{line}")},
+      {QStringLiteral("Xed"), QStringLiteral("xed"), QStringLiteral("xed +{line} {file}")},
+      {QStringLiteral("Pluma"), QStringLiteral("pluma"), QStringLiteral("pluma +{line} {file}")},
+      // Editors of the terminal, in the desktop's terminal.
+      {QStringLiteral("Vim (terminal)"), QStringLiteral("vim"),
+       QStringLiteral("x-terminal-emulator -e vim +{line} {file}")},
+      {QStringLiteral("Neovim (terminal)"), QStringLiteral("nvim"),
+       QStringLiteral("x-terminal-emulator -e nvim +{line} {file}")},
+      {QStringLiteral("nano (terminal)"), QStringLiteral("nano"),
+       QStringLiteral("x-terminal-emulator -e nano +{line} {file}")},
   };
   return editors;
 }
 
 QList<KnownEditor> EditorsOnPath() {
   QList<KnownEditor> found;
-  for (const KnownEditor& editor : KnownEditors())
-    if (!QStandardPaths::findExecutable(editor.Program).isEmpty()) found << editor;
+  const auto onPath = [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); };
+  for (const KnownEditor& editor : KnownEditors()) {
+    const bool inTerminal = editor.Template.startsWith(QStringLiteral("x-terminal-emulator "));
+    if (onPath(editor.Program) && (!inTerminal || onPath(QStringLiteral("x-terminal-emulator")))) found << editor;
+  }
   return found;
 }
 
@@ -131,6 +143,7 @@ struct LoadedEditor {
   int ContextLines = 0;
   bool EveryByteText = false;
   bool GitIgnore = false;
+  QVariantMap Values;  // every key, those above included
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -181,7 +194,7 @@ class SettingsCopy {
 
 QString TEditorSettings::Load() {
   LoadedEditor& loaded = Loaded();
-  loaded = {FilePath(), QString()};
+  loaded = {FilePath(), QString(), 0, false, false, {}};
   QString reason;
   const std::optional<QByteArray> bytes = ReadGuarded(loaded.Path, &reason);
   if (!bytes) {
@@ -194,6 +207,7 @@ QString TEditorSettings::Load() {
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
   loaded.EveryByteText = settings.value(EveryByteKey).toBool();
   loaded.GitIgnore = settings.value(GitIgnoreKey).toBool();
+  for (const QString& key : settings.allKeys()) loaded.Values.insert(key, settings.value(key));
   return QString();
 }
 
@@ -205,6 +219,11 @@ QString TEditorSettings::Command() {
 int TEditorSettings::ContextLines() {
   if (Loaded().Path != FilePath()) Load();
   return Loaded().ContextLines;
+}
+
+QVariant TEditorSettings::Value(const QString& key) {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().Values.value(key);
 }
 
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {

@@ -67,6 +67,12 @@ class TEditorSettings {
   static bool GitIgnore();
   static QString SetGitIgnore(bool on);
 
+  // Any other setting of the window's kept in the same file (the inputs'
+  // history, the window's place), read with the template; invalid when none
+  // is kept. An invalid value removes the key.
+  static QVariant Value(const QString& key);
+  static QString SetValue(const QString& key, const QVariant& value) { return WriteSetting(key, value); }
+
  private:
   static QString WriteSetting(const QString& key, const QVariant& value);
 };

@@ -78,7 +78,7 @@ void TAboutBox::CreateControls() {
   Image1->setGeometry(8, 62, IconSize, IconSize);
 
   Label1 = AddLabel(QStringLiteral("Label1"),
-                    QStringLiteral("Trovask: The utility that searches  ASCII "), 64, 24);
+                    QStringLiteral("Trovask: The utility that searches UTF-8 text"), 64, 24);
   Label2 = AddLabel(QStringLiteral("Label2"), QStringLiteral("files through subfolders and looks"),
                     117, 43);
   Label3 = AddLabel(QStringLiteral("Label3"), QStringLiteral("for multiple strings"), 117, 62);

@@ -2,6 +2,9 @@
 #include "ui/help/FramePlacer.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +61,15 @@ void TFindDialog::Execute() {
   const bool alreadyOpen = isVisible();
   if (!alreadyOpen || PlacedAt != Position) {
     const QPoint place = Position;
-    TFramePlacer::Place(this, [place](QSize) { return place; });  // the frame's corner
+    // The frame's corner, moved as far as it takes to keep the whole frame
+    // on the screen: above a maximized main window the place is off it.
+    TFramePlacer::Place(this, [this, place](QSize frame) {
+      const QScreen* screen = QGuiApplication::screenAt(place);
+      if (!screen) screen = this->screen();
+      const QRect room = screen->availableGeometry();
+      return QPoint(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+                    std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+    });
     PlacedAt = Position;
   }
   if (!alreadyOpen) show();

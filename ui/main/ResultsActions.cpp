@@ -1,6 +1,7 @@
 #include "ui/main/ResultsActions.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
@@ -92,11 +93,10 @@ QString ShellQuotedPath(const QString& path) {
 
 QByteArray FileUriListEntry(const QString& path) { return FileUrlBytes(BytePath(path)) + "\r\n"; }
 
-TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window, std::function<bool()> busy)
+TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window)
     : QObject(&window),
       pane_(pane),
       window_(window),
-      busy_(std::move(busy)),
       urlOpener_(OpenWithDesktop),
       messageBox_(ShowMessageBox),
       questionBox_([](QWidget* parent, const QString& text, const QString& caption) {
@@ -107,7 +107,7 @@ TResultsActions::TResultsActions(TResultsPane& pane, QWidget& window, std::funct
       programStarter_(StartDetached) {}
 
 bool TResultsActions::LeadsToFile(qsizetype line) const {
-  return !busy_() && pane_.ListedFileAt(line).IsFile();
+  return pane_.ListedFileAt(line).IsFile();
 }
 
 void TResultsActions::ActivateLine(qsizetype line) {
@@ -190,16 +190,34 @@ void TResultsActions::CopyFilePath(qsizetype line) {
   data->setText(ShellQuotedPath(path));
   data->setData(QStringLiteral("text/uri-list"), FileUriListEntry(path));
   QGuiApplication::clipboard()->setMimeData(data);
+  if (notice_) notice_(tr("Copied the path %1").arg(path));
 }
 
 // The whole listing, as UTF-8 with LF line ends; the window offers it after
 // a search and before the pane is cleared.
-void TResultsActions::SaveListingAs() {
+QString ListingFileName(const QString& strings) {
+  QString name;
+  for (const QChar c : strings.simplified()) {
+    const bool kept = c.isLetterOrNumber() || c == u'_' || c == u'.';
+    if (kept) name += c;
+    else if (!name.isEmpty() && !name.endsWith(u'-')) name += u'-';
+    if (name.size() >= 60) break;
+  }
+  while (name.endsWith(u'-') || name.endsWith(u'.')) name.chop(1);
+  return (name.isEmpty() ? QStringLiteral("listing") : QStringLiteral("listing-") + name) + QStringLiteral(".txt");
+}
+
+void TResultsActions::SaveListingAs(const QString& folder, const QString& strings) {
+  const QDir start(folder.isEmpty() ? QDir::currentPath() : folder);
+  const QString suggested =
+      (start.exists() ? start.absolutePath() : QDir::homePath()) + u'/' + ListingFileName(strings);
   const QString name = saveFileDialog_(&window_, tr("Save Listing As"),
-                                       tr("Text, UTF-8 with LF line ends (*.txt);;All files (*)"));
+                                       tr("Text, UTF-8 with LF line ends (*.txt);;All files (*)"), suggested);
   if (name.isEmpty()) return;
   QSaveFile file(name);  // written beside and renamed over: no half-written listing
   const bool saved = file.open(QIODevice::WriteOnly) && file.write(pane_.ListingBytes()) >= 0 && file.commit();
   if (!saved)
     messageBox_(&window_, tr("The listing could not be saved to %1: %2").arg(name, file.errorString()), tr("ERROR"));
+  else if (notice_)
+    notice_(tr("Listing saved to %1").arg(QDir::toNativeSeparators(name)));
 }

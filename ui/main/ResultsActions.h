@@ -23,20 +23,24 @@ class TResultsActions : public QObject {
   // Asks OK or Cancel; true for OK.
   using QuestionBox = std::function<bool(QWidget* parent, const QString& text, const QString& caption)>;
   // Asks for a file name to save to; empty when the user cancels.
-  using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+  // suggested: the folder to start in and the name to offer, as one path.
+  using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter,
+                                               const QString& suggested)>;
+  // Tells the user that something was done (the status bar shows it a while).
+  using Notice = std::function<void(const QString& text)>;
   // Asks for an editor template; nothing when the user cancels.
   using EditorChooser = std::function<std::optional<QString>(QWidget* parent, const QString& current)>;
   // Starts a program with its arguments; false with the reason when it cannot.
   using ProgramStarter = std::function<bool(const QStringList& arguments, QString* error)>;
 
-  // window: the dialogs' parent; busy: whether a search runs, when nothing
-  // leads to a file.
-  TResultsActions(TResultsPane& pane, QWidget& window, std::function<bool()> busy);
+  // window: the dialogs' parent. Listed files open during a search too.
+  TResultsActions(TResultsPane& pane, QWidget& window);
 
   void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
   void SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
   void SetQuestionBox(QuestionBox box) { questionBox_ = std::move(box); }
   void SetSaveFileDialog(SaveFileDialog dialog) { saveFileDialog_ = std::move(dialog); }
+  void SetNotice(Notice notice) { notice_ = std::move(notice); }
   void SetEditorChooser(EditorChooser chooser) { editorChooser_ = std::move(chooser); }
   void SetProgramStarter(ProgramStarter starter) { programStarter_ = std::move(starter); }
 
@@ -54,7 +58,8 @@ class TResultsActions : public QObject {
   bool ChooseEditor();
   void OpenContainingFolder(qsizetype line);
   void CopyFilePath(qsizetype line);
-  void SaveListingAs();
+  // folder: the one searched last; strings: its search strings, which name the file offered.
+  void SaveListingAs(const QString& folder, const QString& strings);
 
  private:
   enum class Opening { Opened, Missing, NoApplication };
@@ -62,11 +67,11 @@ class TResultsActions : public QObject {
 
   TResultsPane& pane_;
   QWidget& window_;
-  std::function<bool()> busy_;
   UrlOpener urlOpener_;
   MessageBox messageBox_;
   QuestionBox questionBox_;
   SaveFileDialog saveFileDialog_;
+  Notice notice_;
   EditorChooser editorChooser_;
   ProgramStarter programStarter_;
 };
@@ -76,6 +81,11 @@ class TResultsActions : public QObject {
 // quotes ('\'' for a quote), with control characters and bytes that are not
 // UTF-8 as $'...' octal escapes.
 QString ShellQuotedPath(const QString& path);
+
+// The name a saved listing is offered under: "listing-" and the search
+// strings with every run of other characters than letters, digits, "_" and
+// "." as one "-", then ".txt"; "listing.txt" without strings.
+QString ListingFileName(const QString& strings);
 
 // The file's URL as text/uri-list carries it: its true bytes, percent-encoded.
 QByteArray FileUriListEntry(const QString& path);

@@ -23,6 +23,7 @@
 #include "engine/posix/PosixFileSystem.h"
 #include "settings/SettingsStore.h"
 #include "ui/editor/EditorCommand.h"
+#include "ui/main/InputHistory.h"
 #include "ui/main/PathComboBox.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
@@ -118,6 +119,7 @@ void TTrovaskForm::ConnectHandlers() {
     if (window) lastFocusWindow_ = window;
   });
   ConnectResultsActions();
+  ConnectHistories();
   // F1 is the desktop's key for help; it works while the Help button does.
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, [this] {
@@ -128,7 +130,8 @@ void TTrovaskForm::ConnectHandlers() {
 // ---- Creation ----
 
 void TTrovaskForm::FormCreate() {
-  versionText_ = QStringLiteral(TROVASK_VERSION " - 32 Bits");
+  // The build's own word size: 64 Bits on a 64-bit build.
+  versionText_ = QStringLiteral(TROVASK_VERSION " - %1 Bits").arg(QSysInfo::WordSize);
   setWindowTitle(QStringLiteral("TROVASK - Ver. %1").arg(versionText_));
   setWindowIcon(QIcon(QStringLiteral(":/images/trovask.svg")));
   PathComboBox->setEditText(QString());
@@ -146,6 +149,14 @@ void TTrovaskForm::FormCreate() {
   if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
   const QSignalBlocker unchanged(GitIgnoreButton);  // read, not written back
   GitIgnoreButton->setChecked(TEditorSettings::GitIgnore());
+  RestoreGeometry();
+}
+
+// The size, place and maximized state the window had when it was last
+// closed, kept in trovask.conf; the centred design size the first time.
+void TTrovaskForm::RestoreGeometry() {
+  const QByteArray kept = TEditorSettings::Value(GeometryKey).toByteArray();
+  if (!kept.isEmpty()) restoreGeometry(kept);
 }
 
 // Kept in trovask.conf as soon as it changes.
@@ -265,6 +276,7 @@ void TTrovaskForm::closeEvent(QCloseEvent* event) {
 
 void TTrovaskForm::FormClose() {
   if (settingsEnabled_) trovask::WriteSettings(settingsPath_, SettingsFromControls());
+  TEditorSettings::SetValue(GeometryKey, saveGeometry());
 }
 
 void TTrovaskForm::PathComboBoxDropDown() {
@@ -314,9 +326,31 @@ bool TTrovaskForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool TTrovaskForm::PathComboBoxKeyPress(const QKeyEvent* key) { return EnterStartsSearch(key); }
-bool TTrovaskForm::FileEditKeyPress(const QKeyEvent* key) { return EnterStartsSearch(key); }
-bool TTrovaskForm::SearchStringKeyPress(const QKeyEvent* key) { return EnterStartsSearch(key); }
+bool TTrovaskForm::PathComboBoxKeyPress(const QKeyEvent* key) {
+  return PathHistory->TakeListKey(key->key(), key->modifiers()) || EnterStartsSearch(key);
+}
+bool TTrovaskForm::FileEditKeyPress(const QKeyEvent* key) {
+  return FileHistory->TakeListKey(key->key(), key->modifiers()) || EnterStartsSearch(key);
+}
+bool TTrovaskForm::SearchStringKeyPress(const QKeyEvent* key) {
+  return SearchHistory->TakeListKey(key->key(), key->modifiers()) || EnterStartsSearch(key);
+}
+
+void TTrovaskForm::ConnectHistories() {
+  PathHistory = new TInputHistory(QStringLiteral("History/PathOnly"), *PathComboBox->lineEdit(), this);
+  FileHistory = new TInputHistory(QStringLiteral("History/FileNameOnly"), *FileEdit, this);
+  SearchHistory = new TInputHistory(QStringLiteral("History/SearchStrings"), *SearchString, this);
+  PathComboBox->setCompleter(PathHistory->Completer());
+  FileEdit->setCompleter(FileHistory->Completer());
+  SearchString->setCompleter(SearchHistory->Completer());
+}
+
+// What a search is started with becomes each box's newest entry.
+void TTrovaskForm::AddInputsToHistory() {
+  PathHistory->Add(PathComboBox->currentText());
+  FileHistory->Add(FileEdit->text());
+  SearchHistory->Add(SearchString->text());
+}
 
 // True when the key was taken: the box never receives it.
 bool TTrovaskForm::EnterStartsSearch(const QKeyEvent* key) {

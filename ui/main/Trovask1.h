@@ -26,6 +26,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class QTimer;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -34,6 +35,9 @@ class QWindow;
 class TPathComboBox;
 class TResultsActions;
 class TResultsPane;
+class TSearchProgress;
+class TFindBar;
+class TInputHistory;
 class TSearchThread;
 class TTaskbar;
 
@@ -51,8 +55,9 @@ class TTrovaskForm : public QWidget {
   using UrlOpener = std::function<bool(const QUrl& url)>;
   using MessageBox = std::function<void(QWidget* parent, const QString& text, const QString& caption)>;
   // Asks for a file name to save to; empty when the user cancels.
-  using SaveFileDialog =
-      std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+  // suggested: the folder to start in and the name to offer, as one path.
+  using SaveFileDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& filter,
+                                               const QString& suggested)>;
 
   // commandLine: the program's parameters, its own path first.
   explicit TTrovaskForm(QStringList commandLine = QCoreApplication::arguments(),
@@ -109,6 +114,8 @@ class TTrovaskForm : public QWidget {
   void SetLayoutForScreen();
   void ApplyLayout(const trovask::MainWindowLayout& layout);
   void CentreOnScreen();
+  void RestoreGeometry();
+  static constexpr char GeometryKey[] = "Window/Geometry";
   // What kept the settings file from being read, for the status bar; empty when nothing did.
   QString ReadSettingsIntoControls();
   trovask::Settings SettingsFromControls() const;
@@ -163,16 +170,23 @@ class TTrovaskForm : public QWidget {
 
   // The results pane's double click, Enter and context menu.
   void ConnectResultsActions();
+  void ConnectFindKeys();
+  void ConnectHistories();
+  void AddInputsToHistory();
   void RichEditSearchResultsLineActivated(qsizetype line);
   void RichEditSearchResultsContextPopup(QPoint viewportPoint);
   void SaveListingAs();
+  void ShowNotice(const QString& text);
+  void EndNotice();
 
   QGroupBox* SearchResultsGroupBox = nullptr;
   QToolButton* StopBtn = nullptr;
   QToolButton* ClearButton = nullptr;
   QToolButton* PrintResultsButton = nullptr;
   TResultsPane* RichEditSearchResults = nullptr;
+  TFindBar* FindBar = nullptr;  // over the pane, from Ctrl+F
   QStatusBar* StatusBar = nullptr;
+  TSearchProgress* SearchProgressField = nullptr;  // in the status bar, beside its text
   QFrame* ControlPanel = nullptr;
   QGroupBox* PathGroupBox = nullptr;
   TPathComboBox* PathComboBox = nullptr;
@@ -187,6 +201,10 @@ class TTrovaskForm : public QWidget {
   QPushButton* HelpBtn = nullptr;
   QPushButton* ExitButton = nullptr;
   TTaskbar* Taskbar1 = nullptr;
+  // The recent entries of Path Only, File Name Only and Search Strings.
+  TInputHistory* PathHistory = nullptr;
+  TInputHistory* FileHistory = nullptr;
+  TInputHistory* SearchHistory = nullptr;
 
   QString versionText_;
   QStringList commandLine_;
@@ -208,6 +226,12 @@ class TTrovaskForm : public QWidget {
   QPointer<QWindow> lastFocusWindow_;  // the program's window that last had the focus
   QPointer<QWidget> enterBox_;  // the box whose Enter is starting a search
   QPointer<QWidget> searchStarter_;  // what gets the focus back when a search ends
+  QString searchedFolder_;   // the last search's Path Only text, where Save starts
+  QString searchedStrings_;  // its Search Strings, which name the file Save offers
+  QTimer* noticeTimer_ = nullptr;
+  bool noticeShown_ = false;
+  QString coveredStatus_;  // the status text a notice covers
+  static constexpr int NoticeMs = 4000;
 
   trovask::MainWindowLayout createdLayout_;  // in device-independent pixels
   trovask::FrameSize frame_;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "ui/main/PathComboBox.h"
+#include "ui/main/SearchProgress.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/main/Trovask1.h"
@@ -86,6 +87,8 @@ void TTrovaskForm::CreateControls() {
   CreateResultsGroup();
   // No name of its own: a screen reader reads the bar's current message.
   StatusBar = Make<QStatusBar>(this, "StatusBar", 0, 441, 652, 19);
+  SearchProgressField = new TSearchProgress(StatusBar);
+  StatusBar->addPermanentWidget(SearchProgressField);
   CreateControlPanel();
   Taskbar1 = new TTaskbar(QStringLiteral("io.github.trovask.trovask.desktop"), this);
   Taskbar1->setObjectName(QStringLiteral("Taskbar1"));

@@ -1,8 +1,12 @@
 // The results pane's double click, Enter and context menu; what they do is
-// TResultsActions'. While a search runs only Copy and Select All work.
+// TResultsActions'. They work while a search runs too, but for the Context
+// Lines choice and Save, which wait for its end.
 #include <QActionGroup>
+#include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ui/editor/EditorCommand.h"
@@ -13,6 +17,7 @@
 #include "ui/search/IndexJob.h"
 #include "ui/search/WindowSink.h"
 #include "ui/main/Trovask1.h"
+#include "ui/pane/FindBar.h"
 
 namespace {
 
@@ -58,12 +63,20 @@ void AddEveryByteItem(QMenu& menu, bool enabled) {
 }  // namespace
 
 void TTrovaskForm::ConnectResultsActions() {
-  actions_ = new TResultsActions(*RichEditSearchResults, *this, [this] { return searching_; });
+  actions_ = new TResultsActions(*RichEditSearchResults, *this);
   connect(RichEditSearchResults, &TResultsPane::LineActivated, this,
           &TTrovaskForm::RichEditSearchResultsLineActivated);
   RichEditSearchResults->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(RichEditSearchResults, &QWidget::customContextMenuRequested, this,
           &TTrovaskForm::RichEditSearchResultsContextPopup);
+  actions_->SetNotice([this](const QString& text) { ShowNotice(text); });
+  noticeTimer_ = new QTimer(this);
+  noticeTimer_->setSingleShot(true);
+  noticeTimer_->setInterval(NoticeMs);
+  connect(noticeTimer_, &QTimer::timeout, this, &TTrovaskForm::EndNotice);
+  connect(RichEditSearchResults, &TResultsPane::Copied, this, [this](qsizetype lines) {
+    ShowNotice(lines == 1 ? tr("Copied 1 line") : tr("Copied %1 lines").arg(lines));
+  });
   indexJob_ = new TIndexJob(this);
   connect(indexJob_, &TIndexJob::Progress, this, [this](quint64 done, quint64 total, bool quiet) {
     if (!quiet && !searching_) ShowStatusText(*StatusBar, tr("Indexing: %1 of %2 files read").arg(done).arg(total));
@@ -74,6 +87,27 @@ void TTrovaskForm::ConnectResultsActions() {
   });
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
+  ConnectFindKeys();
+}
+
+// Ctrl+F opens the find bar; F3 and Shift+F3 find its text again; in the
+// results group, F4 and Shift+F4 go to the next and previous matching line
+// (elsewhere F4 is the Path Only box's drop-down). They work during a
+// search too.
+void TTrovaskForm::ConnectFindKeys() {
+  FindBar = new TFindBar(*RichEditSearchResults);
+  TFindBar* bar = FindBar;
+  TResultsPane* pane = RichEditSearchResults;
+  const auto key = [this](QWidget* scope, QKeySequence sequence, auto handler) {
+    auto* shortcut = new QShortcut(sequence, scope);
+    if (scope != this) shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, handler);
+  };
+  key(this, QKeySequence::Find, [bar] { bar->Open(); });
+  key(this, QKeySequence(Qt::Key_F3), [bar] { bar->FindNext(false); });
+  key(this, QKeySequence(Qt::SHIFT | Qt::Key_F3), [bar] { bar->FindNext(true); });
+  key(SearchResultsGroupBox, QKeySequence(Qt::Key_F4), [pane] { pane->GoToMatchingLine(false); });
+  key(SearchResultsGroupBox, QKeySequence(Qt::SHIFT | Qt::Key_F4), [pane] { pane->GoToMatchingLine(true); });
 }
 
 void TTrovaskForm::RichEditSearchResultsLineActivated(qsizetype line) { actions_->ActivateLine(line); }
@@ -125,7 +159,23 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
 // Only while Clear is enabled, that is after a search and before the pane is
 // cleared.
 void TTrovaskForm::SaveListingAs() {
-  if (ClearButton->isEnabled()) actions_->SaveListingAs();
+  if (ClearButton->isEnabled()) actions_->SaveListingAs(searchedFolder_, searchedStrings_);
+}
+
+// Shown a few seconds in the status bar; the status text it covered comes back.
+void TTrovaskForm::ShowNotice(const QString& text) {
+  const QString covered = noticeShown_ ? coveredStatus_ : StatusBar->currentMessage();
+  coveredStatus_ = covered;
+  noticeShown_ = true;
+  ShowStatusText(*StatusBar, text);
+  AnnounceStatus();
+  noticeTimer_->start();
+}
+
+void TTrovaskForm::EndNotice() {
+  if (!noticeShown_) return;
+  noticeShown_ = false;
+  if (!searching_) ShowStatusText(*StatusBar, coveredStatus_);
 }
 
 void TTrovaskForm::SetUrlOpener(UrlOpener opener) { actions_->SetUrlOpener(std::move(opener)); }

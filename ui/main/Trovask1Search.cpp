@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <exception>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/PathComboBox.h"
+#include "ui/main/SearchProgress.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ResultsPaneAccessible.h"
 #include "ui/search/IndexJob.h"
@@ -38,18 +40,13 @@ constexpr OptionBox SnapshotOrder[] = {
     OptionBox::FileNameOnly, OptionBox::DirectOrder, OptionBox::IgnoreAt,
 };
 
-// The printer starts with the least margins it allows, so that the text
-// covers its whole printable area unless the user sets margins in the dialog.
-void UseWholePrintableArea(QPrinter& printer) {
-  const QPageLayout layout = printer.pageLayout();
-  printer.setPageMargins(layout.minimumMargins(), layout.units());
-}
-
 }  // namespace
 
 // Starts the run and returns; SearchFinished ends it.
 void TTrovaskForm::SearchButtonClick() {
   searching_ = true;
+  noticeShown_ = false;  // the run's texts take the status bar
+  noticeTimer_->stop();
   SearchButton->setText(QStringLiteral("B u s y"));
   // The status bar has one text only, so it is in its single-text mode
   // already; its text stays until the engine sets one.
@@ -75,6 +72,9 @@ void TTrovaskForm::SearchButtonClick() {
       AbandonSearch();
       return;
     }
+    AddInputsToHistory();
+    searchedFolder_ = PathComboBox->currentText();
+    searchedStrings_ = SearchString->text();
     trovask::SearchRequest request{PathComboBox->currentText().toStdU16String(),
                                    FileEdit->text().toStdU16String(), SearchString->text().toStdU16String(),
                                    options};
@@ -90,6 +90,8 @@ void TTrovaskForm::SearchButtonClick() {
     search_ = new TSearchThread(*sink_, state_, this);
     connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
     search_->Start(std::move(request), *fileSystem_, RichEditSearchResults->Budget(), std::move(hits));
+    TSearchThread* run = search_;
+    SearchProgressField->Start([run] { return run->Counts(); });
     sink_->PumpEvents();
   } catch (...) {
     delete std::exchange(search_, nullptr);
@@ -109,6 +111,7 @@ void TTrovaskForm::SearchFinished() {
     std::rethrow_exception(failure);
   }
   const QString status = QString::fromStdU16String(run->StatusText() + statusNote_);
+  SearchProgressField->Finish(run->Counts());
   EndSearch(&status);
   UpdateIndexIfChanged();
 }
@@ -148,6 +151,7 @@ void TTrovaskForm::AbandonSearch() {
 
 // The normal end of a run; statusText is null when the run failed.
 void TTrovaskForm::EndSearch(const QString* statusText) {
+  if (SearchProgressField->Running()) SearchProgressField->Finish();
   // The last lines are painted with the unlocked controls, in one paint.
   RichEditSearchResults->FlushPaintLater();
   ReleaseStopFocus();
@@ -263,14 +267,15 @@ void TTrovaskForm::ClearButtonClick() {
   RichEditSearchResults->ClearLines();
   PrintResultsButton->setEnabled(false);
   ClearButton->setEnabled(false);
+  SearchProgressField->Clear();
   ShowStatusText(*StatusBar, QString());
 }
 
 void TTrovaskForm::PrintResultsButtonClick() {
+  // The printer's own default margins, which the dialog lets the user change.
   QPrinter printer(QPrinter::HighResolution);
-  UseWholePrintableArea(printer);
   if (!printDialog_(printer, this)) return;
   // The job is titled with the caption as it stands now.
-  PrintPlainText(RichEditSearchResults->PlainText(), RichEditSearchResults->font(), windowTitle(),
-                 printer);
+  PrintListing(RichEditSearchResults->PlainText().split(u'\n'), RichEditSearchResults->font(), windowTitle(),
+               printer);
 }

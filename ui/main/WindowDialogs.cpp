@@ -25,8 +25,8 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
   box.exec();
 }
 
-QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter) {
-  QFileDialog dialog(parent, caption, QString(), filter);
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& suggested) {
+  QFileDialog dialog(parent, caption, suggested, filter);
   dialog.setObjectName(QStringLiteral("SaveFileDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("txt"));

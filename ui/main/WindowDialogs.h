@@ -21,7 +21,8 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
 
 // Asks for the name of a file to save; empty when the user cancels. filter
 // is a file dialog's name filter list ("Text (*.txt);;All files (*)").
-QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter);
+// suggested: the folder to start in and the name to offer, as one path.
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& suggested);
 
 // Opens a file or folder with the desktop's application for it; false when
 // none could.

@@ -3,11 +3,13 @@
 #include "ui/pane/ResultsPane.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 
+#include "engine/print/ListingTexts.h"
 #include "engine/text/Text.h"
 #include "ui/pane/ResultsPaneAccessible.h"
 #include "ui/pane/ShownLine.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr int Margin = 4;  // pixels around the text, as in the platform's text boxes
 // Behind a hit: a light amber that the style's dark text reads on.
 constexpr QRgb HitBackground = 0xffe08a;
+// Behind what the find bar found: a light green, told apart from the hits.
+constexpr QRgb FoundBackground = 0x9be7a0;
 
 }  // namespace
 
@@ -125,15 +129,18 @@ void TResultsPane::FlushPaintLater() {
   if (pacer_.Pending()) PaintNow(false);
 }
 
-// The newest line is brought into view and painted before the search goes
-// on. One repaint paints every part of the window waiting to be painted, the
+// The newest line is brought into view, while the view stands at the end,
+// and painted before the search goes on: a view scrolled away stays where it
+// is, so that a listing can be read during a search, and following resumes
+// once it is back at the end. One repaint paints every part of the window waiting to be painted, the
 // scroll bar marked first among them: a second for the bar would paint it,
 // and every widget beneath it (it is not opaque), twice.
 void TResultsPane::PaintNow(bool atOnce) {
   syncTimer_->stop();
-  SyncScrollRange();
   QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->maximum());
+  const bool following = bar->value() >= bar->maximum();
+  SyncScrollRange();
+  if (following) bar->setValue(bar->maximum());
   bar->update();
   if (atOnce) viewport()->repaint();
   else viewport()->update();
@@ -179,6 +186,8 @@ void TResultsPane::paintEvent(QPaintEvent*) {
   selected.format.setForeground(palette().brush(QPalette::HighlightedText));
   QTextLayout::FormatRange hit;
   hit.format.setBackground(QColor::fromRgb(HitBackground));
+  QTextLayout::FormatRange found;
+  found.format.setBackground(QColor::fromRgb(FoundBackground));
   qreal y = Margin;
   for (qsizetype i = TopLine(); i < model_.Count() && y < viewport()->height(); ++i) {
     const TLaidOutLines::Line& laidOut = LaidOut(i);
@@ -192,6 +201,7 @@ void TResultsPane::paintEvent(QPaintEvent*) {
       return format;
     };
     for (const HitRange& h : HitsAt(i)) selections << range(hit, h.Start, h.Start + h.Length);
+    for (const HitRange& f : FoundAt(i)) selections << range(found, f.Start, f.Start + f.Length);
     // The selection comes last, so that it is drawn over the hits.
     if (HasSelection() && from.Line <= i && i <= to.Line)
       selections << range(selected, i == from.Line ? from.Column : 0, i == to.Line ? to.Column : LineLength(i) + 1);
@@ -225,14 +235,39 @@ void TResultsPane::changeEvent(QEvent* event) {
 
 const TLaidOutLines::Line& TResultsPane::LaidOut(qsizetype line) const {
   if (const TLaidOutLines::Line* kept = laidOut_.Find(line)) return *kept;
-  TShownLine shown(Line(line));
-  std::unique_ptr<QTextLayout> layout = LayOut(shown);
+  const QString text = Line(line);
+  const ListedKind kind = model_.Kind(line);
+  const bool numbered = kind == ListedKind::Line || kind == ListedKind::Context;
+  const qsizetype prefix = numbered ? qsizetype(trovask::LineNumberPrefixLength(
+                                          {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())}))
+                                    : 0;
+  TShownLine shown(text);
+  std::unique_ptr<QTextLayout> layout = LayOut(shown, prefix);
   return laidOut_.Keep(line, {std::move(shown), std::move(layout)});
 }
 
-std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line) const {
+// A tab moves on to the next stop of eight average characters, counted from
+// the start of the line's own text: after its number where it has one, so
+// that "00016: alpha<TAB>beta" reads as the file's line does.
+QTextOption TResultsPane::TabbedOption(const QString& text, qsizetype prefix) const {
+  QTextOption option = wrap_;
+  const qsizetype tabs = text.count(u'\t');
+  if (tabs == 0) return option;
+  const QFontMetricsF metrics(font());
+  const qreal distance = std::max<qreal>(1, 8 * metrics.averageCharWidth());
+  const qreal origin = metrics.horizontalAdvance(text.left(prefix));
+  const qreal width = std::max(1, viewport()->width() - 2 * Margin);
+  QList<QTextOption::Tab> stops;
+  for (qreal at = origin + distance; stops.size() < tabs + width / distance + 1; at += distance)
+    stops << QTextOption::Tab(at, QTextOption::LeftTab);
+  option.setTabs(stops);
+  option.setTabStopDistance(distance);
+  return option;
+}
+
+std::unique_ptr<QTextLayout> TResultsPane::LayOut(const TShownLine& line, qsizetype prefix) const {
   auto layout = std::make_unique<QTextLayout>(line.Text(), font(), viewport());
-  layout->setTextOption(wrap_);
+  layout->setTextOption(TabbedOption(line.Text(), prefix));
   layout->setCacheEnabled(true);
   const qreal width = std::max(1, viewport()->width() - 2 * Margin);
   qreal y = 0;

@@ -92,7 +92,8 @@ class TResultsPane : public QAbstractScrollArea {
   std::pair<Position, Position> SelectionRange() const { return std::minmax(anchor_, caret_); }
   void SetCaret(Position caret, bool extendSelection = false);
   void SelectAll();
-  void Copy() const;
+  // Copies the selection, and tells of it (Copied).
+  void Copy();
 
   // The line at a point of the viewport, or -1 below the last line.
   qsizetype LineAt(QPoint viewportPoint) const;
@@ -108,6 +109,22 @@ class TResultsPane : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   qsizetype FirstVisibleLine() const;
 
+  // Finding (ResultsPaneFind.cpp): every occurrence of the text is drawn
+  // highlighted; none when it is empty.
+  void SetFindText(const QString& text, Qt::CaseSensitivity caseSensitivity);
+  const QString& FindText() const { return findText_; }
+  // Keeps a band of so many pixels above the lines free, for the find bar.
+  void ReserveTop(int pixels) { setViewportMargins(0, pixels, 0, 0); }
+  // Where the find text occurs in a line, as columns of its text.
+  std::vector<HitRange> FoundAt(qsizetype line) const;
+  // Selects the next occurrence after the selection (or the previous one
+  // before it), going round the listing's end, and scrolls it into view;
+  // false when there is none.
+  bool FindNext(bool backwards = false);
+  // Puts the caret at the start of the next (or previous) matching line,
+  // passing over headings, context lines and the rest; false when none.
+  bool GoToMatchingLine(bool backwards = false);
+
   // Paints what changed when the last paint is a frame old, or at once.
   void PaintIfDue();
   void FlushPaint();
@@ -120,6 +137,8 @@ class TResultsPane : public QAbstractScrollArea {
   void SelectionChanged();
   // A double click on a line, or Enter on the caret's line.
   void LineActivated(qsizetype line);
+  // The selection was copied: so many lines of text.
+  void Copied(qsizetype lines);
 
  protected:
   bool event(QEvent* event) override;
@@ -145,7 +164,9 @@ class TResultsPane : public QAbstractScrollArea {
   // A line as shown and laid out at the pane's width: kept, so that a paint
   // and the sync before it lay it out once.
   const TLaidOutLines::Line& LaidOut(qsizetype line) const;
-  std::unique_ptr<QTextLayout> LayOut(const TShownLine& line) const;
+  // prefix: the length of the line's number before its own text.
+  std::unique_ptr<QTextLayout> LayOut(const TShownLine& line, qsizetype prefix) const;
+  QTextOption TabbedOption(const QString& text, qsizetype prefix) const;
   qreal LineHeight(qsizetype line) const;
   qsizetype TopForBottomLine(qsizetype line) const;  // the first line when line is the last shown
   qsizetype TopLine() const;
@@ -169,4 +190,6 @@ class TResultsPane : public QAbstractScrollArea {
   quint64 clearCount_ = 0;
   qsizetype announcedLines_ = 0;  // lines that assistive technology was told of
   qsizetype announcedLength_ = 0;
+  QString findText_;
+  Qt::CaseSensitivity findCase_ = Qt::CaseInsensitive;
 };

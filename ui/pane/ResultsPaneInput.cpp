@@ -67,8 +67,11 @@ void TResultsPane::SelectAll() {
   SetCaret({model_.Count() - 1, LineLength(model_.Count() - 1)}, true);
 }
 
-void TResultsPane::Copy() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+void TResultsPane::Copy() {
+  if (!HasSelection()) return;
+  QGuiApplication::clipboard()->setText(SelectedText());
+  const auto [from, to] = SelectionRange();
+  emit Copied(to.Line - from.Line + (to.Column > 0 || to.Line == from.Line ? 1 : 0));
 }
 
 // ---- Mouse ----

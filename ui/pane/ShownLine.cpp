@@ -4,11 +4,13 @@
 
 namespace {
 
-// "⟪U+202E⟫": one character becomes nine.
-constexpr qsizetype MarkLength = 9;
+// "⟪U+202E⟫": one character becomes eight.
+constexpr qsizetype MarkLength = 8;
 
 QString Mark(QChar c) {
-  return QStringLiteral("\u27EAU+%1\u27EB").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+  const QString mark = QStringLiteral("\u27EAU+%1\u27EB").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+  Q_ASSERT(mark.size() == MarkLength);
+  return mark;
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class THandOver {
   virtual trovask::DialogAnswer Ask(const trovask::Text& message, const trovask::Text& caption) = 0;
   // Whether the user asked to stop; any of the engine's threads may ask.
   virtual bool StopAsked() const = 0;
+  // The run's counts so far, after each file.
+  virtual void Counted(const trovask::SearchCounts& counts) { static_cast<void>(counts); }
 };
 
 class TListingRelay : public trovask::ResultSink {
@@ -57,6 +59,7 @@ class TListingRelay : public trovask::ResultSink {
   void BetweenReads() override { HandOver(); }
   void PumpEvents() override;
   bool StopAsked() const override { return handOver_.StopAsked(); }
+  void CountsSoFar(const trovask::SearchCounts& counts) override { handOver_.Counted(counts); }
   trovask::DialogAnswer AskOkCancel(const trovask::Text& message, const trovask::Text& caption) override;
 
   // Hands over what is held; the end of the run calls it too.

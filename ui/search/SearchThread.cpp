@@ -65,6 +65,18 @@ void TSearchThread::RunOnEngineThread(const trovask::SearchRequest& request, tro
 
 // The engine's thread has ended: what it queued last reaches the window,
 // then the run's counters and flags.
+void TSearchThread::Counted(const trovask::SearchCounts& counts) {
+  progress_.FilesSearched.store(counts.FilesSearched, std::memory_order_relaxed);
+  progress_.MatchingLines.store(counts.MatchingLines, std::memory_order_relaxed);
+  progress_.MatchingFiles.store(counts.MatchingFiles, std::memory_order_relaxed);
+}
+
+trovask::SearchCounts TSearchThread::Counts() const {
+  return {progress_.FilesSearched.load(std::memory_order_relaxed),
+          progress_.MatchingLines.load(std::memory_order_relaxed),
+          progress_.MatchingFiles.load(std::memory_order_relaxed)};
+}
+
 void TSearchThread::Finish() {
   engine_.join();
   while (!DrainFor(-1)) {

@@ -56,6 +56,10 @@ class TSearchThread : public QObject, private THandOver {
   // Whether the engine's thread waits for the window: for room in the queue, or for an answer.
   bool EngineWaits() const { return queue_.EngineWaits(); }
 
+  // Any time: the run's counts as far as the engine has come (after
+  // Finished: its totals).
+  trovask::SearchCounts Counts() const;
+
   // After Finished: the final status text, and what the run threw, if anything.
   const trovask::Text& StatusText() const { return status_; }
   std::exception_ptr Failure() const { return failure_; }
@@ -71,6 +75,7 @@ class TSearchThread : public QObject, private THandOver {
     return queue_.Ask(message, caption);
   }
   bool StopAsked() const override { return stopAsked_; }
+  void Counted(const trovask::SearchCounts& counts) override;
   void RunOnEngineThread(const trovask::SearchRequest& request, trovask::FileSystem& files);
   // The GUI thread.
   void Wake();
@@ -104,4 +109,11 @@ class TSearchThread : public QObject, private THandOver {
   // The engine's threads read this before every listed line: it has a cache
   // line of its own, which the GUI thread's writes never touch.
   alignas(CacheLineBytes) std::atomic<bool> stopAsked_{false};
+  // Written once a file by the engine's thread, read by the GUI thread's
+  // progress field: a cache line of their own.
+  struct alignas(CacheLineBytes) Progress {
+    std::atomic<std::int64_t> FilesSearched{0};
+    std::atomic<std::int64_t> MatchingLines{0};
+    std::atomic<std::int64_t> MatchingFiles{0};
+  } progress_;
 };
