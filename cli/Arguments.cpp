@@ -16,6 +16,7 @@ namespace trovask {
 const char* const ConsoleUsage =
     "Usage: trovask-cli [FLAG]... [--] PATH FILE STRINGS\n"
     "   or: trovask-cli [FLAG]... -e STRINGS [-g PATTERNS]... [--] [PATH]...\n"
+    "   or: trovask-cli --index=PATH | --index-status | --drop-index=PATH\n"
     "Searches the files of folder PATH whose names match FILE for the\n"
     "space-separated STRINGS, line by line. FILE is a name or a wildcard pattern\n"
     "with * and ?, or several patterns separated by ';': a file is searched when\n"
@@ -80,11 +81,20 @@ const char* const ConsoleUsage =
     "                          WHEN is auto (the default: only on a terminal and\n"
     "                          unless NO_COLOR is set), always or never\n"
     "      --data              end with the longest line's length as the status\n"
-    "      --verbose           write every status text to stderr\n"
+    "      --verbose           write every status text to stderr, and how many\n"
+    "                          files the index let the search leave unread\n"
     "  -h, --help              show this help\n"
     "      --version           show the version\n"
     "  --                      ends the flags: what follows is PATH FILE STRINGS\n"
     "                          (or the PATHs), even when it begins with '-'\n"
+    "\n"
+    "Index (a search of a folder inside an indexed tree reads only the files\n"
+    "that changed since or that may hold the strings; results stay the same):\n"
+    "      --index=PATH        index the folder tree PATH, or bring its index\n"
+    "                          up to date (in $XDG_CACHE_HOME/trovask/)\n"
+    "      --index-status      list the indexes, their trees and sizes\n"
+    "      --drop-index=PATH   delete the index of the tree PATH\n"
+    "      --no-index          read every file, as if there were no index\n"
     "\n"
     "STRINGS may hold at most 500 characters.\n"
     "\n"
@@ -98,6 +108,7 @@ namespace {
 // The values of the long flags that have no short form.
 enum LongOnly : int {
   InOrder = 256, Or, DirectOrder, IgnoreAt, Data, CancelOnError, Verbose, Version, Format, Color, GitIgnore,
+  BuildIndex, IndexStatus, DropIndex, NoIndex,
 };
 
 constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:vPae:g:";  // ':' first: a missing value is told apart
@@ -134,6 +145,10 @@ constexpr option LongFlags[] = {
     {"verbose", no_argument, nullptr, Verbose},
     {"version", no_argument, nullptr, Version},
     {"format", required_argument, nullptr, Format},
+    {"index", required_argument, nullptr, BuildIndex},
+    {"index-status", no_argument, nullptr, IndexStatus},
+    {"drop-index", required_argument, nullptr, DropIndex},
+    {"no-index", no_argument, nullptr, NoIndex},
     {"color", optional_argument, nullptr, Color},
     {"colour", optional_argument, nullptr, Color},
     {nullptr, 0, nullptr, 0},
@@ -261,6 +276,15 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case Data: a.ShowLongest = true; break;
     case CancelOnError: a.CancelOnError = true; break;
     case Verbose: a.Verbose = true; break;
+    case BuildIndex:
+    case IndexStatus:
+    case DropIndex:
+      if (a.Index != IndexCommand::None) return "give one of --index, --index-status and --drop-index";
+      a.Index = flag == BuildIndex ? IndexCommand::Build : flag == DropIndex ? IndexCommand::Drop : IndexCommand::Status;
+      if (flag != IndexStatus && text.empty()) return "empty PATH (for the current folder, give '.')";
+      a.IndexPath = text;
+      break;
+    case NoIndex: a.Request.UseIndex = false; break;
     case Version: a.Version = true; break;
     case Format:
       formatGiven = true;
@@ -344,6 +368,7 @@ std::string CheckSearchTextLength(const Text& text) {
 
 ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
   ConsoleArguments a;
+  a.Request.UseIndex = true;  // --no-index: every file is read
   std::vector<std::string> storage{"trovask-cli"};
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -388,6 +413,10 @@ ConsoleArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   const int operands = argc - optind;
+  if (a.Index != IndexCommand::None) {
+    if (operands != 0) a.Error = "the index flags take no other operands";
+    return a;
+  }
   // getopt_long has moved the operands behind the flags in argv.
   if (a.PathsGiven) {
     a.Paths.assign(argv.begin() + optind, argv.begin() + argc);

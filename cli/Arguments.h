@@ -13,6 +13,8 @@ namespace trovask {
 
 enum class OutputFormat { Listing, Grep, Json };
 enum class ColorChoice { Auto, Always, Never };
+// --index PATH, --index-status, --drop-index PATH: the index instead of a search.
+enum class IndexCommand { None, Build, Status, Drop };
 
 struct ConsoleArguments {
   SearchRequest Request;
@@ -25,6 +27,8 @@ struct ConsoleArguments {
   bool Count = false;  // -c: a count per file instead of the lines
   bool Quiet = false;  // -q: nothing on stdout; the run ends at the first match
   bool Verbose = false;
+  IndexCommand Index = IndexCommand::None;
+  std::string IndexPath;  // the tree of --index or --drop-index
   bool Help = false;
   bool Version = false;
   // With -e: the PATH operands as given, in order ("-" is standard input);

@@ -11,6 +11,7 @@
 #include "cli/ConsolePrinter.h"
 #include "cli/ConsoleSink.h"
 #include "cli/ConsoleSystem.h"
+#include "cli/IndexCommands.h"
 #include "cli/GrepPrinter.h"
 #include "cli/Interrupt.h"
 #include "cli/JsonPrinter.h"
@@ -52,6 +53,11 @@ Ended List(const ConsoleArguments& args, const SearchRequest& request, ConsoleSt
                    ConsoleChoices{args.CancelOnError, args.Verbose, args.Count, StdoutIsTerminal()});
   const Text status = RunSearch(request, state, sink, files);
   streams.Finish();
+  // The final status text stays stderr's last line.
+  if (request.IndexReport) {
+    err.Flush();
+    ReportIndexUse(*request.IndexReport, args.Verbose);
+  }
   err.Write(ToUtf8(status) + "\n");
   err.Flush();
   return {state.MatchingLines, state.StopRequested, sink.ErrorShown()};
@@ -92,11 +98,14 @@ int SearchAsAsked(const ConsoleArguments& args) {
   FileSystem& files = searched->Files();
   SearchRequest request = args.Request;
   request.Threads = args.Threads;  // 0: one per core
+  IndexUse indexUse;
+  request.IndexReport = &indexUse;
   if (args.PathsGiven) request.Roots = ResolveRoots(args.Paths, StandardInputIsReadable());
   const bool listing = args.Format == OutputFormat::Listing && !args.Quiet;
   const Ended ended = listing ? List(args, request, streams, err, files) : Print(args, request, streams, err, files);
 
   if (!streams.Finish() && !streams.Cancelled()) return ExitTrouble;
+  if (!listing) ReportIndexUse(indexUse, args.Verbose);
   if (InterruptingSignal() != 0 && ended.Stopped) return ExitBySignal + InterruptingSignal();
   if (args.Quiet && ended.MatchingLines > 0) return ExitMatched;  // the first match settles it
   if (ended.ErrorShown) return ExitTrouble;
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
   }
   if (args.Help) return PrintText(ConsoleUsage);
   if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
+  if (args.Index != IndexCommand::None) return RunIndexCommand(args, OpenSearchedFiles()->Files());
   // A pattern that does not compile ends the tool before any search.
   SearchTerms terms;
   if (const auto error = MakeSearchTerms(args.Request, terms)) {

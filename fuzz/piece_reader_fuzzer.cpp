@@ -170,7 +170,8 @@ Expected ReferenceScan(const std::string& file, const Text& searchText, const Se
     const auto tested = options.IgnoreCase ? reference::Upper(asRead) : asRead;
     if (!reference::Matches(tested, strings, options)) continue;
     if (out.matchingLines++ == 0)
-      out.lines.push_back(options.FileNameOnly ? Text(u"/F/A.TXT") : Text(u"/F/A.TXT:\n"));
+      // Names keep their case here, as on Linux.
+      out.lines.push_back(options.FileNameOnly ? Text(u"/f/a.txt") : Text(u"/f/a.txt:\n"));
     if (options.FileNameOnly) continue;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%05lld: ", static_cast<long long>(number));

@@ -33,7 +33,8 @@ for set in "$@"; do
       qt6-base-private-dev dbus-daemon ccache nlohmann-json3-dev git) ;;
     fuzz) packages+=(clang libclang-rt-14-dev nlohmann-json3-dev) ;;
     # linux-source-6.1: a large real tree of text (78,000 files); xz-utils unpacks it.
-    bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep linux-source-6.1 xz-utils)
+    # codesearch: cindex and csearch, an indexed searcher to set the index against.
+    bench) packages+=(libbenchmark-dev hyperfine ripgrep ugrep grep codesearch linux-source-6.1 xz-utils)
       unpack_linux=1 ;;
     # qt6-gtk-platformtheme: a dark desktop theme for the picture under one;
     # at-spi2-core and python3-pyatspi: reading the window as a screen reader does.

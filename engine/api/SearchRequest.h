@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/text/Text.h"
@@ -39,6 +40,15 @@ struct SearchRoot {
   RootKind Kind = RootKind::Folder;
 };
 
+// What the indexes did for one search.
+struct IndexUse {
+  std::int64_t FilesSkipped = 0;  // left unread
+  std::int64_t FilesChanged = 0;  // met changed, or new since the index was built: an update would read them
+  bool Used = false;              // an index narrowed the search
+  std::vector<std::string> Roots;  // the trees whose indexes were used
+  std::vector<std::string> Notes;  // an index that could not be read, and why
+};
+
 struct SearchRequest {
   Text PathText;
   Text FileText;
@@ -70,6 +80,12 @@ struct SearchRequest {
   // Inside a Git work tree, the files and folders that Git ignores are left
   // out of the folders searched (a file named as a root is still searched).
   bool GitIgnore = false;
+  // Files that the index of a tree holding the folder shows cannot match
+  // are left unread (the results stay those of a full read). Off: every
+  // file is read.
+  bool UseIndex = false;
+  // When given, told what the index did.
+  IndexUse* IndexReport = nullptr;
 };
 
 }  // namespace trovask

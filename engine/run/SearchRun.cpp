@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/index/IndexStore.h"
 #include "engine/print/ListingPrinter.h"
 #include "engine/walk/FolderWalk.h"
 #include "engine/walk/RunContext.h"
@@ -43,10 +44,29 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
   GoesOn(run, run.Sink.FolderFailed(EventPath{named, named.size(), run.Options.SearchSubs, run.NamesIgnoreCase}, error));
 }
 
-// A folder, with `fileText` as its mask: the window's search, or a PATH operand.
+// The index of a tree that holds the folder, when one can narrow this
+// search: not when every line not matching is listed, nor when the longest
+// line is measured exactly (a file left unread measures nothing), nor when
+// every byte is text (the index holds no text after a 0x1A byte). The
+// strings are taken as literal bytes: a search whose strings are patterns
+// must be left out here, or give IndexFilter the literals every match holds.
+std::unique_ptr<IndexFilter> IndexFor(const RunContext& run, const SearchRequest& request, const std::string& folder) {
+  if (!request.UseIndex || request.InvertMatch || run.ExactLongest || request.EveryByteText) return nullptr;
+  std::string note;
+  std::unique_ptr<IndexFilter> filter;
+  if (auto index = FindIndexFor(RealFolder(folder), note)) filter = IndexFilter::For(std::move(index), run.Terms, run.Options, note);
+  if (request.IndexReport) {
+    if (!note.empty()) request.IndexReport->Notes.push_back(note);
+    if (filter) request.IndexReport->Used = true;
+  }
+  return filter;
+}
+
+// A folder, with the request's File Name Only text as its mask: the window's search, or a PATH operand.
 // An empty path with a root is the current folder, its names reached
 // without a "./" before them.
-void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, bool isRoot = false) {
+void SearchFolder(RunContext& run, const SearchRequest& request, const Text& pathText, bool isRoot = false) {
+  const Text& fileText = request.FileText;
   const bool current = isRoot && pathText.empty();
   ComposedPath composed = ComposeSearchPath(current ? Text(u".") : pathText, fileText, run.Style, run.PatternList);
   if (current) composed.FolderPath.erase(0, 2);
@@ -56,10 +76,22 @@ void SearchFolder(RunContext& run, const Text& pathText, const Text& fileText, b
   run.NamesIgnoreCase = run.Files.NamesIgnoreCase(top.Real);
   if (const int error = run.Files.FolderError(top.Real)) {
     ReportFolderError(run, top, error);
-  } else if (run.Options.SearchSubs) {
+    return;
+  }
+  const std::unique_ptr<IndexFilter> index = IndexFor(run, request, folder);
+  run.Index = index.get();
+  if (run.Options.SearchSubs) {
     WalkFolder(run, top, composed.WalkMask);
   } else {
     ScanFolder(run, top);
+  }
+  run.Index = nullptr;
+  if (index && request.IndexReport) {
+    IndexUse& use = *request.IndexReport;
+    use.FilesSkipped += index->Skipped();
+    use.FilesChanged += index->Changed();
+    const std::string root(index->Root());
+    if (std::find(use.Roots.begin(), use.Roots.end(), root) == use.Roots.end()) use.Roots.push_back(root);
   }
 }
 
@@ -86,12 +118,12 @@ RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fil
                  request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
   run.PatternList = request.FileTextIsList;
   run.GitIgnore = request.GitIgnore;
-  if (request.Roots.empty()) SearchFolder(run, request.PathText, request.FileText);
+  if (request.Roots.empty()) SearchFolder(run, request, request.PathText);
   for (const SearchRoot& root : request.Roots) {
     // Stop or Cancel in one place ends the whole search; so does a failed listing.
     if (run.Ended) break;
     switch (root.Kind) {
-      case RootKind::Folder: SearchFolder(run, root.Path, request.FileText, true); break;
+      case RootKind::Folder: SearchFolder(run, request, root.Path, true); break;
       case RootKind::File: SearchOneFile(run, ToUtf8(root.Path), FileSource::Listed); break;
       case RootKind::StandardInput: SearchOneFile(run, StandardInputName, FileSource::StandardInput); break;
       case RootKind::Stream: SearchOneFile(run, ToUtf8(root.Path), FileSource::Stream); break;

@@ -131,6 +131,7 @@ class FolderPlanner {
     if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(SubjectOf(entry))) return true;
+    if (probe_.Skips(entry.Name)) return true;
     steps_.push_back(MakeStep(StepKind::File));
     steps_.back().Job = std::make_shared<FileJob>(folder_, entry.Name);
     return true;
@@ -179,6 +180,7 @@ class FolderPlanner {
   const IgnoreScope ignore_;
   std::vector<signed char> ignored_;  // per entry of the listing: Unjudged, 0 or 1
   std::uint32_t gitIgnored_ = 0;
+  IndexFolderProbe probe_{rules_.Index, folder_->Real};
   std::vector<PlanStep> steps_;
 };
 

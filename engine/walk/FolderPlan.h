@@ -13,6 +13,7 @@
 #include "engine/match/FilePatterns.h"
 #include "engine/file/FileSystem.h"
 #include "engine/ignore/IgnoreScope.h"
+#include "engine/index/IndexFilter.h"
 #include "engine/walk/FolderPath.h"
 
 namespace trovask {
@@ -80,6 +81,9 @@ struct FolderRules {
   std::optional<FilePatterns> Patterns;
   // Where Git's files are: set when what Git ignores is left out.
   std::optional<GitPlaces> Git;
+  // The index, if any: a file that it shows cannot hold a matching line gets
+  // no step, as it would list nothing (see IndexFilter).
+  IndexFilter* Index = nullptr;
 };
 
 // The folder's steps: with the walk, its showing, its scan when it has a

@@ -22,6 +22,7 @@ void ScanFolder(RunContext& run, const FolderPath& folder) {
   run.FolderUpper = false;
   FolderRules rules(Text(), UpperCasedAZ(FromUtf8(run.TypedMask)), false, run.Options.IgnoreAt,
                     static_cast<char>(run.Style.Separator), run.PatternList, folder.Real.size());
+  rules.Index = run.Index;
   CarryOut(run, rules, folder);
 }
 
@@ -40,6 +41,7 @@ void WalkFolder(RunContext& run, const FolderPath& top, const Text& mask) {
   run.FolderUpper = true;  // the walk shows every path upper-cased where names ignore case
   FolderRules rules(mask, UpperCasedAZ(FromUtf8(run.TypedMask)), true, run.Options.IgnoreAt,
                     static_cast<char>(run.Style.Separator), run.PatternList, top.Real.size());
+  rules.Index = run.Index;
   CarryOut(run, rules, top);
 }
 

@@ -413,7 +413,8 @@ bool Walk::TakeAhead(std::vector<FileJob*>& files) {
 // then, in walk order, so that the device has more reads in flight than
 // there are searching threads.
 void Walk::Push(PlanStep step) {
-  if (step.Job && ReadingAheadPays()) run_.Hints->WillOpen(step.Job->Folder->Real + step.Job->Name);
+  // Files the index leaves unread are not read ahead either; so, with an index, none is.
+  if (step.Job && !run_.Index && ReadingAheadPays()) run_.Hints->WillOpen(step.Job->Folder->Real + step.Job->Name);
   if (slots_.empty()) first_.store(nextSequence_, std::memory_order_release);
   slots_.emplace_back(std::move(step), nextSequence_++);
 }

@@ -7,6 +7,7 @@
 #include "engine/api/SearchRequest.h"
 #include "engine/file/FileSystem.h"
 #include "engine/file/WalkHints.h"
+#include "engine/index/IndexFilter.h"
 #include "engine/match/FileSearch.h"
 #include "engine/match/SearchTerms.h"
 
@@ -43,6 +44,8 @@ struct RunContext {
   RunTotals Totals{};
   // A sink's Stop, or the user's, ended the run.
   bool Ended = false;
+  // The index that lets files be left unread, if any (see IndexFilter).
+  IndexFilter* Index = nullptr;
   // The hints the file system takes, if any.
   WalkHints* Hints = HintsOf(Files);
 };

@@ -27,7 +27,7 @@ _trovask_cli() {
       flagsEnded=true
     elif [[ $flagsEnded == false && ${words[i]} == -?* ]]; then
       [[ ${words[i]} == @(-e|--strings|-e?*|--strings=*) ]] && pathsOnly=true
-      [[ ${words[i]} == @(-j|--threads|--format|-e|--strings|-g|--glob|-A|-B|-C|-m|--after-context|--before-context|--context|--max-count) ]] && ((i++))
+      [[ ${words[i]} == @(-j|--threads|--format|-e|--strings|-g|--glob|-A|-B|-C|-m|--after-context|--before-context|--context|--max-count|--index|--drop-index) ]] && ((i++))
     else
       ((operand++))
     fi
@@ -38,7 +38,8 @@ _trovask_cli() {
       --in-order --or -w --whole-words -l --names-only --direct-order
       -A --after-context= -B --before-context= -C --context= -c --count
       -q --quiet -m --max-count= -v --invert-match -P --regex -a --text --ignore-at --gitignore -e --strings= -g --glob= -j --threads= --cancel-on-error --format= -0 --null
-      --color --color= --data --verbose -h --help --version --' -- "$cur"))
+      --color --color= --data --verbose --index= --index-status --drop-index= --no-index
+      -h --help --version --' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

@@ -29,5 +29,9 @@ complete -c trovask-cli -s 0 -l null -d 'A NUL byte after each path (grep format
 complete -c trovask-cli -l color -l colour -f -a 'auto always never' -d 'Colour the grep format: auto, always or never'
 complete -c trovask-cli -l data -d "End with the longest line's length"
 complete -c trovask-cli -l verbose -d 'Write every status text to stderr'
+complete -c trovask-cli -l index -r -a '(__fish_complete_directories)' -d 'Index a folder tree, or bring its index up to date'
+complete -c trovask-cli -l index-status -d 'List the indexes'
+complete -c trovask-cli -l drop-index -r -a '(__fish_complete_directories)' -d 'Delete the index of a folder tree'
+complete -c trovask-cli -l no-index -d 'Read every file, as if there were no index'
 complete -c trovask-cli -s h -l help -d 'Show the help'
 complete -c trovask-cli -l version -d 'Show the version'

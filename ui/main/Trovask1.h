@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/file/FileSystem.h"
+#include "engine/api/SearchRequest.h"
 #include "engine/api/SearchState.h"
 #include "settings/SettingsFile.h"
 #include "ui/main/OptionRules.h"
@@ -40,6 +41,7 @@ class TInputHistory;
 class TSearchThread;
 class TTaskbar;
 
+class TIndexJob;
 class TTrovaskForm : public QWidget {
   Q_OBJECT
 
@@ -161,6 +163,7 @@ class TTrovaskForm : public QWidget {
   bool LimitSearchText();
   void AbandonSearch();
   void SearchFinished();
+  void UpdateIndexIfChanged();
   void EndSearch(const QString* statusText);
   void CloseIfAskedDuringSearch();
   void ReleaseStopFocus();
@@ -218,6 +221,8 @@ class TTrovaskForm : public QWidget {
   std::unique_ptr<trovask::FileSystem> fileSystem_;
   std::unique_ptr<TWindowSink> sink_;
   TResultsActions* actions_ = nullptr;  // a child of the window
+  TIndexJob* indexJob_ = nullptr;       // a child of the window
+  trovask::IndexUse indexUse_;          // what the index did in the last search, written by its thread
   OptionSnapshot optionSnapshot_{};
   bool searching_ = false;
   TSearchThread* search_ = nullptr;  // the run in progress, a child of the window

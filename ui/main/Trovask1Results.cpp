@@ -11,8 +11,11 @@
 
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/ContextLinesSetting.h"
+#include "ui/main/PathComboBox.h"
 #include "ui/main/ResultsActions.h"
 #include "ui/pane/ResultsPane.h"
+#include "ui/search/IndexJob.h"
+#include "ui/search/WindowSink.h"
 #include "ui/main/Trovask1.h"
 #include "ui/pane/FindBar.h"
 
@@ -74,6 +77,14 @@ void TTrovaskForm::ConnectResultsActions() {
   connect(RichEditSearchResults, &TResultsPane::Copied, this, [this](qsizetype lines) {
     ShowNotice(lines == 1 ? tr("Copied 1 line") : tr("Copied %1 lines").arg(lines));
   });
+  indexJob_ = new TIndexJob(this);
+  connect(indexJob_, &TIndexJob::Progress, this, [this](quint64 done, quint64 total, bool quiet) {
+    if (!quiet && !searching_) ShowStatusText(*StatusBar, tr("Indexing: %1 of %2 files read").arg(done).arg(total));
+  });
+  // An update after a search keeps the search's status text, unless it failed.
+  connect(indexJob_, &TIndexJob::Finished, this, [this](const QString& summary, bool built, bool quiet) {
+    if ((!quiet || !built) && !searching_) ShowStatusText(*StatusBar, summary);
+  });
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, &TTrovaskForm::SaveListingAs);
   ConnectFindKeys();
@@ -129,6 +140,16 @@ std::unique_ptr<QMenu> TTrovaskForm::CreateResultsMenu(QPoint viewportPoint) {
   menu->addSeparator();
   AddContextLinesMenu(*menu, !searching_);
   AddEveryByteItem(*menu, !searching_);
+  // Searches of the folder and its subfolders then read only what may match.
+  if (indexJob_->Running()) {
+    AddItem(*menu, "StopIndexingItem", tr("Stop &Indexing"), true, [this] { indexJob_->Cancel(); });
+  } else {
+    AddItem(*menu, "IndexFolderItem", tr("&Index Path Only Folder"),
+            !searching_ && !PathComboBox->currentText().isEmpty(), [this] {
+              if (indexJob_->Start(PathComboBox->currentText()))
+                ShowStatusText(*StatusBar, tr("Indexing %1...").arg(PathComboBox->currentText()));
+            });
+  }
   menu->addSeparator();
   AddItem(*menu, "SaveListingItem", WithShortcut(tr("&Save Listing As..."), QKeySequence::Save),
           ClearButton->isEnabled(), [this] { SaveListingAs(); });

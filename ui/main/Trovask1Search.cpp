@@ -23,6 +23,7 @@
 #include "ui/main/SearchProgress.h"
 #include "ui/pane/ResultsPane.h"
 #include "ui/pane/ResultsPaneAccessible.h"
+#include "ui/search/IndexJob.h"
 #include "ui/search/SearchThread.h"
 #include "ui/main/Taskbar1.h"
 #include "ui/pane/TextPrinter.h"
@@ -82,6 +83,9 @@ void TTrovaskForm::SearchButtonClick() {
     request.ContextBefore = request.ContextAfter = TContextLinesSetting::Value();
     request.EveryByteText = TEditorSettings::EveryByteText();
     request.GitIgnore = GitIgnoreButton->isChecked();
+    request.UseIndex = true;  // an index of a tree holding the folder leaves unread what cannot match
+    indexUse_ = {};
+    request.IndexReport = &indexUse_;
     request.Regex = RegexButton->isChecked();
     trovask::SearchTerms terms;
     if (const auto error = trovask::MakeSearchTerms(request, terms)) {
@@ -119,6 +123,14 @@ void TTrovaskForm::SearchFinished() {
   const QString status = QString::fromStdU16String(run->StatusText() + statusNote_);
   SearchProgressField->Finish(run->Counts());
   EndSearch(&status);
+  UpdateIndexIfChanged();
+}
+
+// A search that met files changed since its index was built has the index
+// brought up to date in the background, so that the next reads fewer.
+void TTrovaskForm::UpdateIndexIfChanged() {
+  if (indexUse_.FilesChanged == 0 || indexUse_.Roots.empty() || indexJob_->Running()) return;
+  indexJob_->Start(QString::fromStdString(indexUse_.Roots.front()), true);
 }
 
 // A Search Strings text of more than 500 characters is cut after asking;
