@@ -867,6 +867,14 @@ def run_corpus(args, cli, generator, floor):
     return report
 
 
+def print_report(report, markdown=None):
+    """Prints the report's lines, and writes them to the --markdown file too."""
+    text = "\n".join(report)
+    print(text)
+    if markdown:
+        markdown.write_text(text + "\n")
+
+
 def main():
     os.environ["LC_ALL"] = "C"  # grep: bytes, not characters; the same for every tool
     args = parse_args()
@@ -887,10 +895,7 @@ def main():
             return 1
         counts_agree = True
 
-    text = "\n".join(report)
-    print(text)
-    if args.markdown:
-        args.markdown.write_text(text + "\n")
+    print_report(report, args.markdown)
     return 0 if counts_agree else 1
 
 

@@ -81,6 +81,25 @@ void RunMatcher(benchmark::State& state, const char* strings, SearchOptions opti
   state.counters["matches"] = static_cast<double>(matches);
 }
 
+// The strings as regular expressions: every line goes to PCRE2 (no prefilter
+// here), with the terms compiled once.
+void RunPatterns(benchmark::State& state, const char* strings, SearchOptions options) {
+  const Corpus& corpus = TheCorpus();
+  SearchRequest request;
+  request.SearchText = FromAscii(strings);
+  request.Options = options;
+  request.Regex = true;
+  const SearchTerms terms = SearchTermsOf(request);
+  std::int64_t matches = 0;
+  for (auto _ : state) {
+    matches = 0;
+    for (const LineView& line : corpus.Lines) matches += JudgeLine(line, terms, options) == LineVerdict::Match;
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.Text.size()));
+  state.counters["matches"] = static_cast<double>(matches);
+}
+
 SearchOptions With(void (*set)(SearchOptions&)) {
   SearchOptions options;
   set(options);
@@ -108,3 +127,6 @@ BENCHMARK_CAPTURE(RunMatcher, any_of_three, "zanzibar obsidian vermilion", AnyMo
 BENCHMARK_CAPTURE(RunMatcher, ordered_three, "buffer checksum grimoire", Ordered);
 // Common strings: many first occurrences, many Direct Order restarts.
 BENCHMARK_CAPTURE(RunMatcher, ordered_direct_common, "the of", Direct);
+BENCHMARK_CAPTURE(RunPatterns, pattern_few, "frobnicate\\w+", AllMode);
+BENCHMARK_CAPTURE(RunPatterns, pattern_any_of_two, "zanzibar|obsidian vermil+ion", AnyMode);
+BENCHMARK_CAPTURE(RunPatterns, pattern_whole_words, "\\bchecks?um", WholeWords);

@@ -27,6 +27,8 @@ const char* const ConsoleUsage =
     "current folder.\n"
     "Files are read as UTF-8; any other byte reads as its Latin-1 character.\n"
     "Ignore Case folds only a-z; a whole word begins a line or follows a space.\n"
+    "With -P each string is a regular expression (PCRE2, UTF-8): the order,\n"
+    "--or and whole-word rules apply to its matches, and -i folds all of Unicode.\n"
     "\n"
     "Search:\n"
     "  -i, --ignore-case       ignore the case of the letters a-z\n"
@@ -36,6 +38,8 @@ const char* const ConsoleUsage =
     "  -w, --whole-words       whole words only\n"
     "      --direct-order      with --in-order: the strings follow each other directly\n"
     "      --ignore-at         skip folders whose path holds '@'\n"
+    "  -P, --regex             each string is a regular expression (PCRE2); write\n"
+    "                          a space as \\x20 or \\s\n"
     "      --gitignore         inside a Git work tree, leave out the files and\n"
     "                          folders that Git ignores (.gitignore files,\n"
     "                          .git/info/exclude, core.excludesFile); a file\n"
@@ -107,7 +111,7 @@ enum LongOnly : int {
   BuildIndex, IndexStatus, DropIndex, NoIndex,
 };
 
-constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:vae:g:";  // ':' first: a missing value is told apart
+constexpr char ShortFlags[] = ":inrwlh0j:A:B:C:cqm:vPae:g:";  // ':' first: a missing value is told apart
 constexpr int MostContextLines = 1000;  // held back per file at most: bounded memory
 
 constexpr option LongFlags[] = {
@@ -127,6 +131,7 @@ constexpr option LongFlags[] = {
     {"silent", no_argument, nullptr, 'q'},
     {"max-count", required_argument, nullptr, 'm'},
     {"invert-match", no_argument, nullptr, 'v'},
+    {"regex", no_argument, nullptr, 'P'},
     {"text", no_argument, nullptr, 'a'},
     {"strings", required_argument, nullptr, 'e'},
     {"glob", required_argument, nullptr, 'g'},
@@ -257,6 +262,7 @@ std::string Apply(int flag, const char* value, ConsoleArguments& a, bool& format
     case 'c': a.Count = true; break;
     case 'q': a.Quiet = true; break;
     case 'v': a.Request.InvertMatch = true; break;
+    case 'P': a.Request.Regex = true; break;
     case 'a': a.Request.EveryByteText = true; break;
     case 'm':
       if (!ParseNumber<std::int64_t>(value, 1, INT64_MAX, a.Request.MaxCount))

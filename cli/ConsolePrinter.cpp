@@ -23,6 +23,16 @@ Verdict ConsolePrinter::FileFailed(const EventPath& file, const FileError& error
   return ReportError(file, error.Error, FileFailedMessage(file, error.Failure));
 }
 
+// "trovask-cli: PATH:LINE: reason"; the printer's own output shows the listing's message.
+Verdict ConsolePrinter::LineUndecided(const EventPath& file, std::int64_t lineNumber) {
+  PrintError(file, 0, LineUndecidedMessage(file, lineNumber));
+  std::string where(file.Bytes);
+  where += ':';
+  where += std::to_string(lineNumber);
+  streams_.ReportError(where, LineUndecidedReason);
+  return CountError();
+}
+
 Verdict ConsolePrinter::NoFileFound(const EventPath& path) {
   return ReportError(path, ENOENT, NoFileFoundMessage(path));
 }

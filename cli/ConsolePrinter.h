@@ -22,6 +22,7 @@ class ConsolePrinter : public SearchSink {
   Verdict FolderShown(const EventPath& folder) override;
   Verdict Pulse() override { return StopAsked() ? Verdict::Stop : Verdict::GoOn; }
   Verdict FileFailed(const EventPath& file, const FileError& error) override;
+  Verdict LineUndecided(const EventPath& file, std::int64_t lineNumber) override;
   Verdict NoFileFound(const EventPath& path) override;
   Verdict FolderFailed(const EventPath& folder, int error) override;
   bool StopAsked() const override;

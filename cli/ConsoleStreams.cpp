@@ -39,13 +39,17 @@ void ConsoleStreams::WriteErrorLine(std::string_view line) {
 
 void ConsoleStreams::ReportError(std::string_view path, int error, std::string_view message) {
   std::string line = "trovask-cli: ";
-  if (error != 0) {
-    AppendEscaped(path, line);
-    line += ": ";
-    line += Reason(error);
-  } else {
-    line += message;
-  }
+  if (error != 0) return ReportError(path, Reason(error));
+  line += message;
+  line += '\n';
+  WriteErrorLine(line);
+}
+
+void ConsoleStreams::ReportError(std::string_view path, std::string_view reason) {
+  std::string line = "trovask-cli: ";
+  AppendEscaped(path, line);
+  line += ": ";
+  line += reason;
   line += '\n';
   WriteErrorLine(line);
 }

@@ -23,6 +23,8 @@ class ConsoleStreams {
   // "trovask-cli: PATH: REASON" on stderr, or "trovask-cli: MESSAGE" when
   // the reason is not known (error 0).
   void ReportError(std::string_view path, int error, std::string_view message);
+  // "trovask-cli: PATH: REASON".
+  void ReportError(std::string_view path, std::string_view reason);
   bool Failed() const { return out_.Failed(); }
   // The user's stop ended a write to stdout that waited for its reader.
   bool Cancelled() const { return out_.Cancelled(); }

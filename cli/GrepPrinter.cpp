@@ -24,7 +24,7 @@ GrepPrinter::GrepPrinter(ConsoleStreams& streams, ConsoleChoices choices, const 
       options_(request.Options),
       context_(!request.Options.FileNameOnly && (request.ContextBefore > 0 || request.ContextAfter > 0)),
       inverted_(request.InvertMatch),
-      finder_(SplitSearchText(request.SearchText), request.Options),
+      finder_(SearchTermsOf(request), request.Options),
       grep_(grep) {}
 
 // With -l the path alone; the count (-c) comes at the file's end.

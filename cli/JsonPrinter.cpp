@@ -6,7 +6,7 @@ JsonPrinter::JsonPrinter(ConsoleStreams& streams, ConsoleChoices choices, const 
     : ConsolePrinter(streams, choices),
       options_(request.Options),
       inverted_(request.InvertMatch),
-      finder_(SplitSearchText(request.SearchText), request.Options) {}
+      finder_(SearchTermsOf(request), request.Options) {}
 
 void JsonPrinter::Print() {
   streams_.Emit(json_.End());

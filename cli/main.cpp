@@ -15,6 +15,7 @@
 #include "cli/GrepPrinter.h"
 #include "cli/Interrupt.h"
 #include "cli/JsonPrinter.h"
+#include "engine/match/SearchTerms.h"
 #include "engine/print/ListingTexts.h"
 #include "engine/run/SearchRun.h"
 #include "engine/threads/ThreadLimit.h"
@@ -133,5 +134,11 @@ int main(int argc, char** argv) {
   if (args.Help) return PrintText(ConsoleUsage);
   if (args.Version) return PrintText("trovask-cli " TROVASK_VERSION "\n");
   if (args.Index != IndexCommand::None) return RunIndexCommand(args, OpenSearchedFiles()->Files());
+  // A pattern that does not compile ends the tool before any search.
+  SearchTerms terms;
+  if (const auto error = MakeSearchTerms(args.Request, terms)) {
+    std::fprintf(stderr, "trovask-cli: %s\n", ToUtf8(PatternErrorText(*error)).c_str());
+    return ExitTrouble;
+  }
   return SearchAsAsked(args);
 }

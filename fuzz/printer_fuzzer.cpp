@@ -56,7 +56,7 @@ void FeedEvents(FuzzInput& in, SearchSink& printer) {
     const EventPath at{path, std::min<std::size_t>(in.Byte(), path.size()), (in.Byte() & 1) != 0};
     const std::int64_t number = in.Byte();
     const int error = in.Byte() % 140;
-    switch (kind % 9) {
+    switch (kind % 10) {
       case 0: printer.FileBegins(at); break;
       case 1: printer.Piece(at, LinePiece{PieceKind::Match, bytes, number}); break;
       case 2: printer.Piece(at, LinePiece{PieceKind::Context, bytes, number}); break;
@@ -66,6 +66,7 @@ void FeedEvents(FuzzInput& in, SearchSink& printer) {
       case 6: printer.FileCut(at); break;
       case 7: printer.NoFileFound(at); break;
       case 8: printer.FolderFailed(at, error); break;
+      case 9: printer.LineUndecided(at, number); break;
     }
   }
   printer.RunEnds(RunTotals{in.Byte(), in.Byte(), in.Byte() << 10, (in.Byte() & 1) != 0});

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 dir=${SANITIZE_BUILD_DIR:-build-sanitize}
-targets=(matcher_fuzzer piece_reader_fuzzer settings_fuzzer arguments_fuzzer printer_fuzzer ignore_fuzzer)
+targets=(matcher_fuzzer piece_reader_fuzzer settings_fuzzer arguments_fuzzer printer_fuzzer ignore_fuzzer pattern_fuzzer)
 SANITIZE_BUILD_DIR=$dir BUILD_TARGETS="${targets[*]}" scripts/sanitize-build.sh >/dev/null
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -16,10 +16,11 @@ unpack_linux=0
 # libqt6svg6: every picture in the window. qt6-wayland: the Wayland platform
 # (X11's comes with libqt6gui6); Qt loads both at run time, so nothing pulls
 # them in. librsvg2-bin draws the icon's PNG sizes from its SVG.
+# libpcre2-dev: regular expressions (libpcre2-8 is on every Debian system).
 # libglib2.0-dev: the editor command split by the shell's rules, and GIO's
 # applications for plain text in Choose Editor (GLib is on every Qt desktop).
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-wayland librsvg2-bin
-  libglib2.0-dev)
+  libglib2.0-dev libpcre2-dev)
 for set in "$@"; do
   case "$set" in
     build) ;;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian packages and checks them as a distribution would:
 # lintian, the AppStream and desktop entry validators and the REUSE licence
-# check; that trovask-cli links only the C++ runtime and depends on nothing
+# check; that trovask-cli links only the C++ runtime and PCRE2 and depends on nothing
 # graphical, and that trovask depends on trovask-cli of its own version;
 # then installs them into a fresh Debian root and runs both programs from
 # there (scripts/install-test.sh).
@@ -23,13 +23,13 @@ echo "lintian: no errors or warnings"
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-echo "== trovask-cli: the C++ runtime only =="
+echo "== trovask-cli: the C++ runtime and PCRE2 only =="
 dpkg-deb --extract "$cli_deb" "$tree/cli"
 needed=$(objdump -p "$tree/cli/usr/bin/trovask-cli" | awk '$1 == "NEEDED" { print $2 }')
 for lib in $needed; do
   case $lib in
-    libstdc++.so.6 | libgcc_s.so.1 | libm.so.6 | libc.so.6) ;;
-    *) echo "trovask-cli links more than the C++ runtime: $lib" >&2; exit 1 ;;
+    libstdc++.so.6 | libgcc_s.so.1 | libm.so.6 | libc.so.6 | libpcre2-8.so.0) ;;
+    *) echo "trovask-cli links more than the C++ runtime and PCRE2: $lib" >&2; exit 1 ;;
   esac
 done
 depends=$(dpkg-deb --field "$cli_deb" Depends)

@@ -99,6 +99,10 @@ class SearchSink {
   virtual Verdict FileEnds(const EventPath& file, std::int64_t matches) = 0;
   // A file that cannot be opened, read or closed; the walk goes on past it.
   virtual Verdict FileFailed(const EventPath& file, const FileError& error) = 0;
+  // A line or piece of the file that the matcher could not judge within its
+  // limits (a regular expression that backtracks too much); the file's
+  // search goes on. lineNumber: as a piece's, always counted.
+  virtual Verdict LineUndecided(const EventPath& file, std::int64_t lineNumber) = 0;
   // A file's search is over (read, failed or not opened), in walk order:
   // the run's totals so far, for a count of its progress.
   virtual void FileSearched(const RunTotals& soFar) { static_cast<void>(soFar); }

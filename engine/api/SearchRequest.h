@@ -69,6 +69,8 @@ struct SearchRequest {
   // At most so many matching lines per file (the trailing context of the
   // last is still listed); 0: no limit.
   std::int64_t MaxCount = 0;
+  // Each string is a regular expression (PCRE2, UTF-8), not literal text.
+  bool Regex = false;
   // Every byte is text: a zero byte does not end a line's text, nor a 0x1A
   // byte the file (both are listed as visible marks).
   bool EveryByteText = false;

@@ -10,7 +10,8 @@
 
 namespace trovask {
 
-enum class FoundKind : std::uint8_t { Match, Context, ContextBreak };
+// Undecided: a piece the matcher could not judge within its limits (no bytes).
+enum class FoundKind : std::uint8_t { Match, Context, ContextBreak, Undecided };
 
 // One matching or context piece, or a break between groups: its bytes lie
 // in the findings' Bytes.

@@ -105,8 +105,16 @@ bool FileSearch::OnePiece(const unsigned char* data, std::size_t size, bool mayH
   // The piece stays as read: the matcher folds a-z itself for Ignore Case,
   // and a listed line is formed from the piece.
   const LineView line{data, length};
-  if (LineMatches(line, context_.Terms, context_.Options) && !listener_.OnMatch(data, length, lineNumber))
-    ended_ = true;
+  if (!context_.Terms.Patterns) {
+    if (LineMatches(line, context_.Terms, context_.Options) && !listener_.OnMatch(data, length, lineNumber))
+      ended_ = true;
+    return !ended_;
+  }
+  switch (JudgeLine(line, context_.Terms, context_.Options)) {
+    case LineVerdict::Match: ended_ = !listener_.OnMatch(data, length, lineNumber); break;
+    case LineVerdict::Undecided: ended_ = !listener_.OnUndecided(lineNumber); break;
+    case LineVerdict::NoMatch: break;
+  }
   return !ended_;
 }
 
@@ -119,8 +127,13 @@ bool FileSearch::SelectedPiece(const unsigned char* data, std::size_t length, st
     finished_ = --afterLeft_ <= 0;
     return ListContext(data, length, lineNumber) && !finished_;
   }
-  if (LineMatches(LineView{data, length}, context_.Terms, context_.Options) != selection.InvertMatch)
-    return ListMatch(data, length, lineNumber);
+  // An undecided piece is reported, and neither listed nor held as context.
+  const LineVerdict verdict = JudgeLine(LineView{data, length}, context_.Terms, context_.Options);
+  if (verdict == LineVerdict::Undecided) {
+    if (!listener_.OnUndecided(lineNumber)) ended_ = true;
+    return !ended_;
+  }
+  if ((verdict == LineVerdict::Match) != selection.InvertMatch) return ListMatch(data, length, lineNumber);
   if (afterLeft_ > 0) {
     --afterLeft_;
     return ListContext(data, length, lineNumber);

@@ -33,6 +33,9 @@ class MatchListener {
   }
   // Between two groups of listed pieces that do not touch.
   virtual bool OnContextBreak() { return true; }
+  // A piece that the matcher could not judge within its limits (a regular
+  // expression): neither a match nor passed over. False ends the file.
+  virtual bool OnUndecided(std::int64_t lineNumber) = 0;
   // Between two reads of the file, every piece before the second having
   // been tested. False ends the file.
   virtual bool BetweenReads() { return true; }

@@ -1,5 +1,6 @@
 #include "engine/match/LineMatcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace trovask {
@@ -23,10 +24,6 @@ std::size_t FindFrom(LineView line, const ByteSearcher& finder, std::size_t from
   return at == ByteSearcher::npos ? NotFound : from + at;
 }
 
-std::size_t FindString(LineView line, const SearchString& s, std::size_t from) {
-  return FindFrom(line, s.Finder, from);
-}
-
 // The one character allowed between two strings with Direct Order may be one
 // UTF-8 character: its byte length, 1 when no valid sequence begins there.
 std::size_t GapCharLength(LineView line, std::size_t position) {
@@ -35,55 +32,126 @@ std::size_t GapCharLength(LineView line, std::size_t position) {
   return n == 0 ? 1 : n;
 }
 
-bool PassesWholeWord(LineView line, std::size_t position, const SearchString& s,
-                     const SearchOptions& options) {
-  return !options.WholeWord || IsWholeWordAt(line, position, s.Finder);
+struct Span {
+  std::size_t Start = 0;
+  std::size_t End = 0;
+};
+
+// The strings as literal text: an occurrence is the string's bytes.
+class LiteralFinder {
+ public:
+  explicit LiteralFinder(const SearchTerms& terms) : terms_(terms) {}
+  std::size_t Count() const { return terms_.Strings.size(); }
+  bool Find(LineView line, std::size_t string, std::size_t from, Span& found) const {
+    const SearchString& s = terms_.Strings[string];
+    const std::size_t at = FindFrom(line, s.Finder, from);
+    if (at == NotFound) return false;
+    found = {at, at + s.Bytes.size()};
+    return true;
+  }
+  // Where the search for a later occurrence than one at `position` starts:
+  // overlapping occurrences count.
+  static std::size_t After(LineView, std::size_t position) { return position + 1; }
+
+ private:
+  const SearchTerms& terms_;
+};
+
+// The strings as patterns: an occurrence is the leftmost match at or after
+// a position. A match that hits a limit leaves the line undecided.
+class PatternFinder {
+ public:
+  explicit PatternFinder(const PatternSet& patterns) : patterns_(patterns) {}
+  std::size_t Count() const { return patterns_.Size(); }
+  bool Find(LineView line, std::size_t pattern, std::size_t from, Span& found) {
+    PatternMatch match;
+    switch (patterns_.Find(pattern, line.Data, line.Size, from, match)) {
+      case PatternOutcome::Found: found = {match.Start, match.End}; return true;
+      case PatternOutcome::LimitHit: undecided_ = true; return false;
+      case PatternOutcome::None: break;
+    }
+    return false;
+  }
+  // The next character's start: a match begins only at one.
+  static std::size_t After(LineView line, std::size_t position) {
+    ++position;
+    while (position < line.Size && (line.Data[position] & 0xC0) == 0x80) ++position;
+    return position;
+  }
+  bool Undecided() const { return undecided_; }
+
+ private:
+  const PatternSet& patterns_;
+  bool undecided_ = false;
+};
+
+// Whether the occurrence found, or a later one of the same string, stands as
+// a whole word.
+template <class Finder>
+bool WholeWordFrom(LineView line, Finder& finder, std::size_t string, Span found) {
+  for (;;) {
+    if (IsWholeWordOccurrence(line, found.Start, found.End - found.Start)) return true;
+    if (!finder.Find(line, string, Finder::After(line, found.Start), found)) return false;
+  }
 }
 
-bool AllMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  for (const auto& s : terms.Strings) {
-    const std::size_t at = FindString(line, s, 0);
-    if (at == NotFound || !PassesWholeWord(line, at, s, options)) return false;
+template <class Finder>
+bool FindPassing(LineView line, Finder& finder, std::size_t string, std::size_t from, const SearchOptions& options,
+                 Span& found) {
+  return finder.Find(line, string, from, found) &&
+         (!options.WholeWord || WholeWordFrom(line, finder, string, found));
+}
+
+template <class Finder>
+bool AllMatch(LineView line, Finder& finder, const SearchOptions& options) {
+  Span found;
+  for (std::size_t i = 0; i < finder.Count(); ++i) {
+    if (!FindPassing(line, finder, i, 0, options, found)) return false;
   }
   return true;
 }
 
-bool AnyMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  for (const auto& s : terms.Strings) {
-    const std::size_t at = FindString(line, s, 0);
-    if (at != NotFound && PassesWholeWord(line, at, s, options)) return true;
+template <class Finder>
+bool AnyMatch(LineView line, Finder& finder, const SearchOptions& options) {
+  Span found;
+  for (std::size_t i = 0; i < finder.Count(); ++i) {
+    if (FindPassing(line, finder, i, 0, options, found)) return true;
   }
   return false;
 }
 
 // Each string is searched from where the previous one's occurrence starts, not
 // from its end, so strings may overlap or share one occurrence.
-bool OrderedMatch(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  if (terms.Strings.empty()) return true;  // nothing to find: every line matches
+template <class Finder>
+bool OrderedMatch(LineView line, Finder& finder, const SearchOptions& options) {
+  if (finder.Count() == 0) return true;  // nothing to find: every line matches
   for (;;) {
-    const SearchString& first = terms.Strings.front();
-    std::size_t previous = FindString(line, first, 0);
-    if (previous == NotFound || !PassesWholeWord(line, previous, first, options)) return false;
-    std::size_t previousLength = first.Bytes.size();
+    Span previous;
+    if (!FindPassing(line, finder, 0, 0, options, previous)) return false;
     bool restarted = false;
-    for (std::size_t i = 1; i < terms.Strings.size(); ++i) {
-      const SearchString& s = terms.Strings[i];
-      const std::size_t at = FindString(line, s, previous);
-      if (at == NotFound || !PassesWholeWord(line, at, s, options)) return false;
-      // Direct Order: a gap of more than one character restarts the whole test
-      // on the text after the previous string's occurrence. The text before it
-      // is gone for good, so the new start counts as a word start. Deliberate.
-      if (options.DirectOrder &&
-          at - previous > previousLength + GapCharLength(line, previous + previousLength)) {
-        line = line.Tail(previous + previousLength);
+    for (std::size_t i = 1; i < finder.Count(); ++i) {
+      Span found;
+      if (!FindPassing(line, finder, i, previous.Start, options, found)) return false;
+      // Direct Order: a gap of more than one character after the previous
+      // occurrence's end restarts the whole test on the text after it. The
+      // text before it is gone for good, so the new start counts as a word
+      // start. Deliberate.
+      if (options.DirectOrder && found.Start > previous.End + GapCharLength(line, previous.End)) {
+        line = line.Tail(std::max(previous.End, Finder::After(line, previous.Start)));
         restarted = true;
         break;
       }
-      previous = at;
-      previousLength = s.Bytes.size();
+      previous = found;
     }
     if (!restarted) return true;
   }
+}
+
+template <class Finder>
+bool MatchesWith(LineView line, Finder& finder, const SearchOptions& options) {
+  if (options.StringsInOrder) return OrderedMatch(line, finder, options);
+  if (options.ORedStrings) return AnyMatch(line, finder, options);
+  return AllMatch(line, finder, options);
 }
 
 }  // namespace
@@ -100,10 +168,24 @@ bool IsWholeWordAt(LineView line, std::size_t position, const ByteSearcher& need
   return false;
 }
 
-bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  if (options.StringsInOrder) return OrderedMatch(line, terms, options);
-  if (options.ORedStrings) return AnyMatch(line, terms, options);
-  return AllMatch(line, terms, options);
+LineView PatternSubject(LineView line) {
+  if (line.Size > 0 && line.Data[line.Size - 1] == '\n') --line.Size;
+  return line;
 }
+
+LineVerdict JudgeLine(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  if (!terms.Patterns) return LineMatches(line, terms, options) ? LineVerdict::Match : LineVerdict::NoMatch;
+  PatternFinder finder(*terms.Patterns);
+  if (MatchesWith(PatternSubject(line), finder, options)) return LineVerdict::Match;
+  return finder.Undecided() ? LineVerdict::Undecided : LineVerdict::NoMatch;
+}
+
+bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  if (terms.Patterns) return JudgeLine(line, terms, options) == LineVerdict::Match;
+  LiteralFinder finder(terms);
+  return MatchesWith(line, finder, options);
+}
+
+std::size_t NextPatternStart(LineView line, std::size_t position) { return PatternFinder::After(line, position); }
 
 }  // namespace trovask

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/api/SearchRequest.h"
@@ -32,6 +33,22 @@ bool IsWholeWordOccurrence(LineView line, std::size_t position, std::size_t leng
 // as a whole word.
 bool IsWholeWordAt(LineView line, std::size_t position, const ByteSearcher& needle);
 
+// With patterns (SearchTerms::Patterns), a line whose matching hit a limit
+// before any rule settled it is Undecided: neither listed nor passed over,
+// but reported.
+enum class LineVerdict : std::uint8_t { NoMatch, Match, Undecided };
+
+// The strings as literal text, or as patterns when the terms hold them: a
+// pattern's occurrence is its leftmost match at or after a position, in the
+// line without its LF, and its whole-word test and Direct Order's gap look
+// at the match's ends.
+LineVerdict JudgeLine(LineView line, const SearchTerms& terms, const SearchOptions& options);
 bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options);
+
+// What patterns are matched against: the line without its final LF.
+LineView PatternSubject(LineView line);
+// Where a pattern's next match may start after one at `position`: the
+// next character's first byte.
+std::size_t NextPatternStart(LineView line, std::size_t position);
 
 }  // namespace trovask

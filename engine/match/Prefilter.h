@@ -32,6 +32,9 @@ class Prefilter {
   void ChooseRarest(const unsigned char* data, std::size_t size);
 
   std::vector<ByteSearcher> searchers_;
+  // Every string needed: each one's searchers (one of which must find it),
+  // until the rarest is chosen into searchers_.
+  std::vector<std::vector<ByteSearcher>> groups_;
   std::vector<std::int64_t> next_;  // per searcher, -1 when not yet searched
   bool enabled_ = true;
   bool needsAll_ = false;  // every string must occur: one searcher will do

@@ -1,6 +1,7 @@
 #include "engine/match/SearchTerms.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/match/FilePatterns.h"
 
@@ -41,6 +42,28 @@ SearchTerms SplitSearchText(std::u16string_view searchText) {
     }
   }
   terms.Count = static_cast<std::int32_t>(terms.Strings.size());
+  return terms;
+}
+
+std::optional<PatternError> MakeSearchTerms(const SearchRequest& request, SearchTerms& terms) {
+  terms = SplitSearchText(request.SearchText);
+  if (!request.Regex) return std::nullopt;
+  std::vector<std::string> patterns;
+  std::vector<Text> shown;
+  for (const SearchString& s : terms.Strings) {
+    patterns.push_back(s.Bytes);
+    shown.push_back(s.Chars);
+  }
+  PatternError error;
+  terms.Patterns = PatternSet::Compile(patterns, shown, request.Options.IgnoreCase, error);
+  if (!terms.Patterns) return error;
+  return std::nullopt;
+}
+
+SearchTerms SearchTermsOf(const SearchRequest& request) {
+  SearchTerms terms;
+  if (const auto error = MakeSearchTerms(request, terms))
+    throw std::invalid_argument("cannot compile pattern " + ToUtf8(error->Pattern) + ": " + error->Message);
   return terms;
 }
 

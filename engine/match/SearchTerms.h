@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/api/SearchRequest.h"
 #include "engine/text/ByteSearch.h"
 #include "engine/file/FileSystem.h"
+#include "engine/match/Patterns.h"
 #include "engine/text/Text.h"
 
 namespace trovask {
@@ -25,6 +29,9 @@ struct SearchTerms {
   std::vector<SearchString> Strings;
   std::int32_t Count = 0;
   std::int32_t Longest = 0;
+  // The strings as regular expressions, one pattern each; null when they
+  // are matched as literal text.
+  std::shared_ptr<const PatternSet> Patterns;
 
   // For Ignore Case: a-z upper-cased in place, and each finder then matches
   // a-z in a line without case, so lines are searched as read.
@@ -32,6 +39,13 @@ struct SearchTerms {
 };
 
 SearchTerms SplitSearchText(std::u16string_view searchText);
+
+// The strings of a request, split, and compiled as patterns when it asks
+// for regular expressions; the first pattern that does not compile, if any.
+std::optional<PatternError> MakeSearchTerms(const SearchRequest& request, SearchTerms& terms);
+// The same, for a request whose patterns are known to compile: one that
+// does not throws std::invalid_argument.
+SearchTerms SearchTermsOf(const SearchRequest& request);
 
 struct ComposedPath {
   Text SearchPath;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,13 @@ class SubmatchFinder {
   std::size_t BytesDeciding(std::size_t startLimit) const;
 
  private:
+  void FindMatches(std::string_view text, std::size_t startsBefore, std::vector<Submatch>& found) const;
+
   std::vector<ByteSearcher> finders_;
+  // With regular expressions: each pattern's matches, left to right, as the
+  // matcher finds them (a match that is not a whole word gives way to the
+  // next one that starts after its start).
+  std::shared_ptr<const PatternSet> patterns_;
   bool wholeWord_ = false;
 };
 

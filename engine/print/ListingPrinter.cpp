@@ -80,6 +80,15 @@ Verdict ListingPrinter::FileFailed(const EventPath& file, const FileError& error
   return ListAndAsk(fact, FileFailedMessage(file, error.Failure), FileFailedCaption(error.Failure));
 }
 
+// Listed and asked as a read error is (the taskbar's progress cleared before
+// the box); the file's search goes on.
+Verdict ListingPrinter::LineUndecided(const EventPath& file, std::int64_t lineNumber) {
+  sink_.SetProgressState(ProgressState::None);
+  Fact fact = FactOf(FactKind::FileError, file.Bytes);
+  fact.LineNumber = lineNumber;
+  return ListAndAsk(fact, LineUndecidedMessage(file, lineNumber), LineUndecidedCaption);
+}
+
 Verdict ListingPrinter::NoFileFound(const EventPath& path) {
   Fact fact = FactOf(FactKind::NoFileFound, path.Bytes);
   fact.Error = ENOENT;

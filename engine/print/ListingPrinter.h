@@ -25,6 +25,7 @@ class ListingPrinter : public SearchSink {
   Verdict ContextBreak(const EventPath& file) override;
   Verdict FileEnds(const EventPath& file, std::int64_t matches) override;
   Verdict FileFailed(const EventPath& file, const FileError& error) override;
+  Verdict LineUndecided(const EventPath& file, std::int64_t lineNumber) override;
   void FileCut(const EventPath& file) override { warnings_.FileCut(file); }
   void FileSearched(const RunTotals& soFar) override;
   Verdict NoFileFound(const EventPath& path) override;

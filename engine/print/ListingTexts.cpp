@@ -108,6 +108,11 @@ const char16_t* FileFailedCaption(FileFailure failure) {
   return failure == FileFailure::Open ? u"CANNOT OPEN FILE" : u"ERROR";
 }
 
+// The number first: a path may hold a "%".
+Text LineUndecidedMessage(const EventPath& file, std::int64_t lineNumber) {
+  return Format(Format(u"Matching limit reached in line %d of file %s\n", lineNumber), ShownFilePath(file));
+}
+
 // The folder as the walk shows it, and the mask upper-cased where names ignore case.
 Text NoFileFoundMessage(const EventPath& path) {
   const EventPath folder{path.Bytes.substr(0, path.FolderLength), path.FolderLength, path.FolderUpper,

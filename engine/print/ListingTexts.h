@@ -66,6 +66,11 @@ inline constexpr char16_t NoFileFoundCaption[] = u"CANNOT FIND FILE";
 // folder: as named, without a final separator.
 Text FolderFailedMessage(const EventPath& folder);
 inline constexpr char16_t FolderFailedCaption[] = u"CANNOT FIND FOLDER";
+// A line that a regular expression could not be matched against within its limits.
+Text LineUndecidedMessage(const EventPath& file, std::int64_t lineNumber);
+inline constexpr char16_t LineUndecidedCaption[] = u"ERROR";
+// The same as a console's reason after the file's path and the line's number.
+inline constexpr char LineUndecidedReason[] = "matching limit reached, line not searched";
 
 // What a run's printer gathers for the warnings at its end.
 class WarningTally {

@@ -51,7 +51,9 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
 // strings are taken as literal bytes: a search whose strings are patterns
 // must be left out here, or give IndexFilter the literals every match holds.
 std::unique_ptr<IndexFilter> IndexFor(const RunContext& run, const SearchRequest& request, const std::string& folder) {
-  if (!request.UseIndex || request.InvertMatch || run.ExactLongest || request.EveryByteText) return nullptr;
+  // A regular expression's text is no literal that each match holds, as the index's filter takes a string to be.
+  if (!request.UseIndex || request.InvertMatch || run.ExactLongest || request.EveryByteText || request.Regex)
+    return nullptr;
   std::string note;
   std::unique_ptr<IndexFilter> filter;
   if (auto index = FindIndexFor(RealFolder(folder), note)) filter = IndexFilter::For(std::move(index), run.Terms, run.Options, note);
@@ -109,10 +111,11 @@ void SearchOneFile(RunContext& run, const std::string& path, FileSource source) 
 
 RunTotals Search(const SearchRequest& request, SearchSink& sink, FileSystem& fileSystem) {
   if (WalkHints* hints = HintsOf(fileSystem)) hints->SearchStarts();
-  SearchTerms terms = SplitSearchText(request.SearchText);
+  SearchTerms terms = SearchTermsOf(request);
   const LineSelection selection = SelectionOf(request, sink);
+  // With patterns, a line left undecided is reported by its number.
   RunContext run{sink, fileSystem, request.Options, terms, fileSystem.Style(),
-                 request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext(),
+                 request.Options.LineNumbers || sink.NeedsLineNumbers() || selection.HasContext() || request.Regex,
                  sink.NeedsExactLongest(), request.Threads, selection,
                  request.EveryByteText ? ByteRules::EveryByte : ByteRules::Text};
   run.PatternList = request.FileTextIsList;

@@ -28,6 +28,7 @@ bool FileLister::List(FoundKind kind, const unsigned char* bytes, std::size_t le
   totals.LongestLine = std::max(totals.LongestLine, longest);
   if (Stopped()) return false;  // what was read after a Stop is not reported
   if (kind == FoundKind::ContextBreak) return GoesOn(run_, run_.Sink.ContextBreak(Path()));
+  if (kind == FoundKind::Undecided) return GoesOn(run_, run_.Sink.LineUndecided(Path(), lineNumber));
   // Context comes only just before or after a match: the beginning is the file's.
   if (!Begun()) return false;
   if (kind == FoundKind::Match) {

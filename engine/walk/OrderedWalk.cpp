@@ -82,6 +82,7 @@ class JobSearch : public MatchListener {
     return Found(FoundKind::Context, line, length, lineNumber);
   }
   bool OnContextBreak() override { return Found(FoundKind::ContextBreak, nullptr, 0, 0); }
+  bool OnUndecided(std::int64_t lineNumber) override { return Found(FoundKind::Undecided, nullptr, 0, lineNumber); }
   bool BetweenReads() override;
   bool Streaming() const { return streaming_; }
   // Lists the file as it is read from now on, if it is its turn.

@@ -37,7 +37,7 @@ _trovask_cli() {
     COMPREPLY=($(compgen -W '-i --ignore-case -n --line-numbers -r --subfolders
       --in-order --or -w --whole-words -l --names-only --direct-order
       -A --after-context= -B --before-context= -C --context= -c --count
-      -q --quiet -m --max-count= -v --invert-match -a --text --ignore-at --gitignore -e --strings= -g --glob= -j --threads= --cancel-on-error --format= -0 --null
+      -q --quiet -m --max-count= -v --invert-match -P --regex -a --text --ignore-at --gitignore -e --strings= -g --glob= -j --threads= --cancel-on-error --format= -0 --null
       --color --color= --data --verbose --index= --index-status --drop-index= --no-index
       -h --help --version --' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -15,6 +15,7 @@ complete -c trovask-cli -s c -l count -d 'A count of matching lines per file'
 complete -c trovask-cli -s q -l quiet -l silent -d 'Print nothing; end at the first match'
 complete -c trovask-cli -s m -l max-count -x -d 'At most N matching lines per file'
 complete -c trovask-cli -s v -l invert-match -d 'List the lines that do not match'
+complete -c trovask-cli -s P -l regex -d 'Each string is a regular expression (PCRE2)'
 complete -c trovask-cli -s a -l text -d 'Every byte is text'
 complete -c trovask-cli -l direct-order -d 'With --in-order: the strings follow each other directly'
 complete -c trovask-cli -l ignore-at -d "Skip folders whose path holds '@'"

@@ -41,6 +41,10 @@ class EventRecorder : public SearchSink {
            " after " + std::to_string(error.Matches) + " " + Shown(file));
     return next_ ? next_->FileFailed(file, error) : Verdict::GoOn;
   }
+  Verdict LineUndecided(const EventPath& file, std::int64_t lineNumber) override {
+    Record("undecided " + std::to_string(lineNumber) + " " + Shown(file));
+    return next_ ? next_->LineUndecided(file, lineNumber) : Verdict::GoOn;
+  }
   void FileCut(const EventPath& file) override {
     Record("cut " + Shown(file));
     if (next_) next_->FileCut(file);

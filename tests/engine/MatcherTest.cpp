@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "MatcherModes.h"
 #include "engine/match/LineMatcher.h"
 
 namespace trovask {
@@ -14,14 +15,6 @@ struct MatcherCase {
   bool matches;
 };
 
-SearchOptions OptionsFor(const std::string& mode) {
-  SearchOptions o;
-  o.StringsInOrder = mode.find('I') != std::string::npos;
-  o.ORedStrings = mode.find('O') != std::string::npos;
-  o.DirectOrder = mode.find('D') != std::string::npos;
-  o.WholeWord = mode.find('W') != std::string::npos;
-  return o;
-}
 
 bool Matches(const MatcherCase& c) {
   const SearchTerms terms = SplitSearchText(FromUtf8(c.strings));

@@ -51,6 +51,24 @@ TEST(ComposeSearchPath, PosixStyleKeepsColonsInNames) {
   ExpectComposed(cases, PosixPathStyle);
 }
 
+// Where the build has PCRE2 a pattern compiles; where it has none (Windows),
+// asking for one is the pattern's error, and literal text is unchanged.
+TEST(MakeSearchTerms, PatternsCompileWhereTheBuildHasThem) {
+  SearchRequest request;
+  request.SearchText = u"ab+c";
+  request.Regex = true;
+  SearchTerms terms;
+  const auto error = MakeSearchTerms(request, terms);
+  EXPECT_EQ(error.has_value(), !PatternSet::Available());
+  EXPECT_EQ(terms.Patterns != nullptr, PatternSet::Available());
+  if (error) {
+    EXPECT_EQ(error->Message, "regular expressions are not part of this build");
+  }
+  request.Regex = false;
+  EXPECT_FALSE(MakeSearchTerms(request, terms).has_value());
+  EXPECT_EQ(terms.Patterns, nullptr);
+}
+
 TEST(SplitSearchText, SplitsAtSpacesOnly) {
   const SearchTerms t = SplitSearchText(u"  alpha   beta gamma ");
   ASSERT_EQ(t.Count, 3);

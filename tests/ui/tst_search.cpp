@@ -124,6 +124,8 @@ class TestSearch : public QObject {
   void shouldShowPathsInTheirOwnCase();
   void shouldCountTheRunInTheProgressField();
   void shouldLeadEachRunsLinesToTheirOwnFile();
+  void shouldSearchRegularExpressionsAndKeepTheToggle();
+  void shouldSearchNothingWhenAPatternDoesNotCompile();
   void shouldEndWithTheLongestLineWithTheDataOption();
   void shouldUnlockTheWindowWhenTheRunFails();
   void shouldCloseOnlyOnceTheRunHasStopped();
@@ -437,6 +439,47 @@ void TestSearch::shouldTakeSeveralPatternsAndLeaveFoldersOut() {
   Search(QStringLiteral("needle"), QStringLiteral("*.log;s1/"));
   QCOMPARE(Status(), QStringLiteral("1 Matching Lines in 1 Files -- Folder pattern s1/ ignored: "
                                     "write !s1/ to leave such folders out"));
+}
+
+// The .* toggle: patterns' matches, listed and highlighted; a line at the
+// matching limit is an error line asked about; the state is kept.
+void TestSearch::shouldSearchRegularExpressionsAndKeepTheToggle() {
+  WriteFile("s1/e.txt", QByteArray(50000, 'a') + "b\nneedle\n");
+  auto* toggle = Child<QToolButton>("RegexButton");
+  QVERIFY(!toggle->isChecked());
+  QTest::keyClick(form_.get(), Qt::Key_X, Qt::AltModifier);
+  QVERIFY(toggle->isChecked());
+  Search(QStringLiteral("(a+)+$|ga.n"));
+  QCOMPARE(PaneLines(), QStringList({Shown("a.txt") + ":", "", "00003: needle again", "",
+                                     "Matching limit reached in line 1 of file " + Shown("s1") + "/e.txt", "",
+                                     "1 Matching Lines in 1 Files", Rule, ""}));
+  QCOMPARE(asked_.size(), 1);
+  QCOMPARE(asked_.first().Caption, QStringLiteral("ERROR"));
+  // Checked while the window searched, kept for the next start.
+  form_.reset();
+  form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
+  QVERIFY(Child<QToolButton>("RegexButton")->isChecked());
+  Child<QToolButton>("RegexButton")->click();
+  form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
+  QVERIFY(!Child<QToolButton>("RegexButton")->isChecked());
+}
+
+void TestSearch::shouldSearchNothingWhenAPatternDoesNotCompile() {
+  QStringList messages;
+  form_->SetMessageBox([&messages](QWidget*, const QString& text, const QString& caption) {
+    messages << caption + ": " + text;
+  });
+  Child<QToolButton>("RegexButton")->setChecked(true);
+  Search(QStringLiteral("needle [unclosed"));
+  QCOMPARE(messages, QStringList({"REGULAR EXPRESSION: Cannot compile the pattern \"[unclosed\" at character 9: "
+                                  "missing terminating ] for character class"}));
+  QVERIFY(Pane()->IsEmpty());
+  QVERIFY(Child("SearchButton")->isEnabled());
+  QVERIFY(Child("RegexButton")->isEnabled());
+  // As plain text the same strings are searched.
+  Child<QToolButton>("RegexButton")->setChecked(false);
+  Search(QStringLiteral("needle [unclosed"));
+  QCOMPARE(PaneLines().value(PaneLines().size() - 3), QStringLiteral("0 Matching Lines in 0 Files"));
 }
 
 // On a file system that keeps case, the heading, the error line and box and

@@ -22,6 +22,7 @@ const QString FilePlaceholder = QStringLiteral("{file}");
 const QString LinePlaceholder = QStringLiteral("{line}");
 const QString CommandKey = QStringLiteral("Editor/Command");
 const QString ContextLinesKey = QStringLiteral("Listing/ContextLines");
+const QString RegularExpressionsKey = QStringLiteral("Search/RegularExpressions");
 const QString EveryByteKey = QStringLiteral("Listing/EveryByteText");
 const QString GitIgnoreKey = QStringLiteral("Search/GitIgnore");
 
@@ -141,6 +142,7 @@ struct LoadedEditor {
   QString Path;
   QString Command;
   int ContextLines = 0;
+  bool RegularExpressions = false;
   bool EveryByteText = false;
   bool GitIgnore = false;
   QVariantMap Values;  // every key, those above included
@@ -194,7 +196,7 @@ class SettingsCopy {
 
 QString TEditorSettings::Load() {
   LoadedEditor& loaded = Loaded();
-  loaded = {FilePath(), QString(), 0, false, false, {}};
+  loaded = {FilePath(), QString(), 0, false, false, false, {}};
   QString reason;
   const std::optional<QByteArray> bytes = ReadGuarded(loaded.Path, &reason);
   if (!bytes) {
@@ -205,6 +207,7 @@ QString TEditorSettings::Load() {
   const QSettings settings = copy.Settings();
   loaded.Command = settings.value(CommandKey).toString();
   loaded.ContextLines = settings.value(ContextLinesKey).toInt();
+  loaded.RegularExpressions = settings.value(RegularExpressionsKey).toBool();
   loaded.EveryByteText = settings.value(EveryByteKey).toBool();
   loaded.GitIgnore = settings.value(GitIgnoreKey).toBool();
   for (const QString& key : settings.allKeys()) loaded.Values.insert(key, settings.value(key));
@@ -219,6 +222,15 @@ QString TEditorSettings::Command() {
 int TEditorSettings::ContextLines() {
   if (Loaded().Path != FilePath()) Load();
   return Loaded().ContextLines;
+}
+
+bool TEditorSettings::RegularExpressions() {
+  if (Loaded().Path != FilePath()) Load();
+  return Loaded().RegularExpressions;
+}
+
+QString TEditorSettings::SetRegularExpressions(bool on) {
+  return WriteSetting(RegularExpressionsKey, on ? QVariant(true) : QVariant());
 }
 
 QVariant TEditorSettings::Value(const QString& key) {

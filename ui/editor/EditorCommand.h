@@ -58,6 +58,10 @@ class TEditorSettings {
   // the template (see TContextLinesSetting); 0 when none is kept.
   static int ContextLines();
   static QString SetContextLines(int lines);
+  // Whether the Search Strings are regular expressions (the box's .* button),
+  // kept in the same file and read with the template; false when none is kept.
+  static bool RegularExpressions();
+  static QString SetRegularExpressions(bool on);
   // Whether the search reads every byte as text (a zero byte and 0x1A as
   // ordinary characters): a choice of the same menu, kept in the same file.
   static bool EveryByteText();

@@ -38,6 +38,8 @@ class TResultsActions : public QObject {
 
   void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
   void SetMessageBox(MessageBox box) { messageBox_ = std::move(box); }
+  // A message with an OK button, through the window's message box.
+  void ShowMessage(const QString& text, const QString& caption) { messageBox_(&window_, text, caption); }
   void SetQuestionBox(QuestionBox box) { questionBox_ = std::move(box); }
   void SetSaveFileDialog(SaveFileDialog dialog) { saveFileDialog_ = std::move(dialog); }
   void SetNotice(Notice notice) { notice_ = std::move(notice); }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,7 @@ void TTrovaskForm::ConnectHandlers() {
   connect(FileEdit, &QLineEdit::textChanged, this, &TTrovaskForm::FileEditChange);
   connect(GitIgnoreButton, &QToolButton::toggled, this, &TTrovaskForm::GitIgnoreButtonToggled);
   connect(SearchString, &QLineEdit::textChanged, this, &TTrovaskForm::SearchStringChange);
+  connect(RegexButton, &QToolButton::toggled, this, &TTrovaskForm::RegexButtonToggled);
   connect(PathComboBox, &TPathComboBox::DropDown, this, &TTrovaskForm::PathComboBoxDropDown);
   // The combo box takes the keys typed into its edit field and hands them on
   // past any filter of the field, so its keys are watched on the box itself.
@@ -149,6 +151,8 @@ void TTrovaskForm::FormCreate() {
   if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
   const QSignalBlocker unchanged(GitIgnoreButton);  // read, not written back
   GitIgnoreButton->setChecked(TEditorSettings::GitIgnore());
+  const QSignalBlocker unchangedRegex(RegexButton);
+  RegexButton->setChecked(TEditorSettings::RegularExpressions());
   RestoreGeometry();
 }
 
@@ -159,11 +163,15 @@ void TTrovaskForm::RestoreGeometry() {
   if (!kept.isEmpty()) restoreGeometry(kept);
 }
 
-// Kept in trovask.conf as soon as it changes.
-void TTrovaskForm::GitIgnoreButtonToggled(bool checked) {
-  const QString problem = TEditorSettings::SetGitIgnore(checked);
+// A toggle's state is kept in trovask.conf as soon as it changes.
+void TTrovaskForm::KeepToggle(QString (*keep)(bool on), bool checked) {
+  const QString problem = keep(checked);
   if (!problem.isEmpty()) ShowStatusText(*StatusBar, problem);
 }
+
+void TTrovaskForm::RegexButtonToggled(bool checked) { KeepToggle(&TEditorSettings::SetRegularExpressions, checked); }
+
+void TTrovaskForm::GitIgnoreButtonToggled(bool checked) { KeepToggle(&TEditorSettings::SetGitIgnore, checked); }
 
 // The layout's sizes are screen pixels at the screen's pixels per inch; Qt
 // places widgets in device-independent pixels, so they are converted back.

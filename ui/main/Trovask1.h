@@ -130,6 +130,9 @@ class TTrovaskForm : public QWidget {
   void PathComboBoxChange();
   void FileEditChange();
   void SearchStringChange();
+  void RegexButtonToggled(bool checked);
+  void KeepToggle(QString (*keep)(bool on), bool checked);
+  void CreateRegexButton();
   void UpdateSearchEnabled();
   bool PathComboBoxKeyPress(const QKeyEvent* key);
   bool FileEditKeyPress(const QKeyEvent* key);
@@ -195,6 +198,7 @@ class TTrovaskForm : public QWidget {
   QToolButton* GitIgnoreButton = nullptr;  // inside FileEdit: what Git ignores is left out
   QGroupBox* SearchStringGroupBox = nullptr;
   QLineEdit* SearchString = nullptr;
+  QToolButton* RegexButton = nullptr;  // inside SearchString: the strings are regular expressions
   QGroupBox* SearchOptionsGroupBox = nullptr;
   std::array<QCheckBox*, trovask::OptionBoxCount> OptionBoxes{};
   QPushButton* SearchButton = nullptr;

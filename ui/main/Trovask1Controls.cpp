@@ -37,6 +37,42 @@ void SetHint(QWidget* widget, const QString& hint) {
   widget->setToolTipDuration(HintHidePause);
 }
 
+struct InsideToggle {
+  const char* Name;
+  const char* Text;
+  const char* AccessibleName;
+  const char* Hint;
+  Qt::Key Key;  // with Alt
+};
+
+// A checkable button at the right end inside an input box, whose text stops
+// short of it; out of the tab order, so the window's order stays, and
+// toggled by Alt and its key. It is disabled with the box while a search runs.
+QToolButton* MakeInsideToggle(QLineEdit* box, QWidget* window, const InsideToggle& design) {
+  constexpr int width = 24;
+  auto* button = new QToolButton(box);
+  button->setObjectName(QLatin1String(design.Name));
+  button->setText(QLatin1String(design.Text));
+  button->setCheckable(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::ArrowCursor);
+  button->setAutoRaise(true);
+  button->setAccessibleName(QLatin1String(design.AccessibleName));
+  SetHint(button, QLatin1String(design.Hint));
+  auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 1, 0);
+  layout->setSpacing(0);
+  layout->addStretch();
+  layout->addWidget(button);
+  button->setFixedWidth(width);
+  box->setTextMargins(0, 0, width, 0);
+  auto* toggle = new QShortcut(QKeySequence(Qt::ALT | design.Key), window);
+  QObject::connect(toggle, &QShortcut::activated, button, [button] {
+    if (button->isEnabled()) button->toggle();
+  });
+  return button;
+}
+
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
                      int width, int height) {
   auto* group = Make<QGroupBox>(parent, name, left, top, width, height);
@@ -172,35 +208,23 @@ void TTrovaskForm::CreateInputGroups() {
   SearchString = Make<QLineEdit>(SearchStringGroupBox, "SearchString", 7, 20, 455, 21);
   SearchString->setAccessibleName(SearchStringGroupBox->title());
   SetHint(SearchString, QStringLiteral("Enter multiple search strings separated by spaces"));
+  CreateRegexButton();
 }
 
-// A toggle at the right end inside the File Name Only box, out of the tab
-// order (Alt+G toggles it); the box's text stops short of it. Disabled with
-// the box while a search runs.
+void TTrovaskForm::CreateRegexButton() {
+  RegexButton = MakeInsideToggle(SearchString, this,
+                                 {"RegexButton", ".*", "Regular Expressions",
+                                  "Regular expressions: each string is a PCRE2 pattern; write a space as \\x20 (Alt+X)",
+                                  Qt::Key_X});
+}
+
 void TTrovaskForm::CreateGitIgnoreButton() {
-  constexpr int width = 24;
-  GitIgnoreButton = new QToolButton(FileEdit);
-  GitIgnoreButton->setObjectName(QStringLiteral("GitIgnoreButton"));
-  GitIgnoreButton->setText(QStringLiteral("git"));
-  GitIgnoreButton->setCheckable(true);
-  GitIgnoreButton->setFocusPolicy(Qt::NoFocus);
-  GitIgnoreButton->setCursor(Qt::ArrowCursor);
-  GitIgnoreButton->setAutoRaise(true);
-  GitIgnoreButton->setAccessibleName(QStringLiteral("Skip Git-Ignored Files"));
-  SetHint(GitIgnoreButton, QStringLiteral("Skip Git-ignored files: inside a Git work tree, leave out the files and "
-                                          "folders that .gitignore, .git/info/exclude and the global excludes file "
-                                          "ignore (Alt+G)"));
-  auto* layout = new QHBoxLayout(FileEdit);
-  layout->setContentsMargins(0, 0, 1, 0);
-  layout->setSpacing(0);
-  layout->addStretch();
-  layout->addWidget(GitIgnoreButton);
-  GitIgnoreButton->setFixedWidth(width);
-  FileEdit->setTextMargins(0, 0, width, 0);
-  auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), this);
-  connect(toggle, &QShortcut::activated, GitIgnoreButton, [this] {
-    if (GitIgnoreButton->isEnabled()) GitIgnoreButton->toggle();
-  });
+  GitIgnoreButton = MakeInsideToggle(
+      FileEdit, this,
+      {"GitIgnoreButton", "git", "Skip Git-Ignored Files",
+       "Skip Git-ignored files: inside a Git work tree, leave out the files and folders that .gitignore, "
+       ".git/info/exclude and the global excludes file ignore (Alt+G)",
+       Qt::Key_G});
 }
 
 void TTrovaskForm::CreateOptionBoxes() {

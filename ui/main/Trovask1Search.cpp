@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/match/FilePatterns.h"
+#include "engine/match/SearchTerms.h"
 #include "engine/run/SearchRun.h"
 #include "engine/match/Submatches.h"
 #include "ui/editor/EditorCommand.h"
@@ -27,6 +28,7 @@
 #include "ui/main/Taskbar1.h"
 #include "ui/pane/TextPrinter.h"
 #include "ui/main/Trovask1.h"
+#include "ui/main/ResultsActions.h"
 
 using trovask::OptionBox;
 using trovask::ProgressState;
@@ -84,8 +86,16 @@ void TTrovaskForm::SearchButtonClick() {
     request.UseIndex = true;  // an index of a tree holding the folder leaves unread what cannot match
     indexUse_ = {};
     request.IndexReport = &indexUse_;
+    request.Regex = RegexButton->isChecked();
+    trovask::SearchTerms terms;
+    if (const auto error = trovask::MakeSearchTerms(request, terms)) {
+      actions_->ShowMessage(QString::fromStdU16String(trovask::PatternErrorText(*error)),
+                            QStringLiteral("REGULAR EXPRESSION"));
+      AbandonSearch();
+      return;
+    }
     statusNote_ = trovask::IgnoredFolderPatternNote(request.FileText);
-    trovask::SubmatchFinder hits(trovask::SplitSearchText(request.SearchText), options);
+    trovask::SubmatchFinder hits(std::move(terms), options);
     // The engine runs on a thread of its own while the window goes on handling its events.
     search_ = new TSearchThread(*sink_, state_, this);
     connect(search_, &TSearchThread::Finished, this, &TTrovaskForm::SearchFinished);
