@@ -340,10 +340,12 @@ TEST_F(IndexTest, SearchesTheIndexCannotServeReadEveryFile) {
   Index();
   ASSERT_GT(Skipped("alpha"), 0);
   for (const std::vector<std::string>& flags :
-       {std::vector<std::string>{"-v"}, {"-a"}, {"--data"}, {"--or", "-w"}}) {
+       {std::vector<std::string>{"-v"}, {"-a"}, {"--data"}, {"--or", "-w"}, {"-P"}}) {
     std::vector<std::string> args{"--verbose", "--format=listing", "-r", "-n"};
     args.insert(args.end(), flags.begin(), flags.end());
-    args.insert(args.end(), {tree_.Path(), "*", flags.front() == "--or" ? "nothingatall zz" : "alpha"});
+    // A pattern's text is no literal its matches hold: "al.ha" finds alpha.
+    const char* strings = flags.front() == "--or" ? "nothingatall zz" : flags.front() == "-P" ? "al.ha" : "alpha";
+    args.insert(args.end(), {tree_.Path(), "*", strings});
     std::vector<std::string> scan = args;
     scan.insert(scan.begin(), "--no-index");
     const Outcome indexed = Run(args), scanned = Run(scan);
