@@ -48,9 +48,10 @@ void ReportFolderError(RunContext& run, const FolderPath& folder, int error) {
 // search: not when every line not matching is listed, nor when the longest
 // line is measured exactly (a file left unread measures nothing), nor when
 // every byte is text (the index holds no text after a 0x1A byte). The
-// strings are taken as literal bytes, so a search whose strings are
-// patterns reads every file.
+// strings are taken as literal bytes: a search whose strings are patterns
+// must be left out here, or give IndexFilter the literals every match holds.
 std::unique_ptr<IndexFilter> IndexFor(const RunContext& run, const SearchRequest& request, const std::string& folder) {
+  // A regular expression's text is no literal that each match holds, as the index's filter takes a string to be.
   if (!request.UseIndex || request.InvertMatch || run.ExactLongest || request.EveryByteText || request.Regex)
     return nullptr;
   std::string note;

@@ -343,7 +343,7 @@ TEST_F(IndexTest, SearchesTheIndexCannotServeReadEveryFile) {
        {std::vector<std::string>{"-v"}, {"-a"}, {"--data"}, {"--or", "-w"}, {"-P"}}) {
     std::vector<std::string> args{"--verbose", "--format=listing", "-r", "-n"};
     args.insert(args.end(), flags.begin(), flags.end());
-    // A pattern's text is not its literal: al.ha finds alpha.
+    // A pattern's text is no literal its matches hold: "al.ha" finds alpha.
     const char* strings = flags.front() == "--or" ? "nothingatall zz" : flags.front() == "-P" ? "al.ha" : "alpha";
     args.insert(args.end(), {tree_.Path(), "*", strings});
     std::vector<std::string> scan = args;
