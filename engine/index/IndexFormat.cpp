@@ -45,7 +45,7 @@ std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) 
     h = (h ^ Mix(word)) * 0x9e3779b97f4a7c15ULL;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, bytes + at, size - at);
+  if (size > at) std::memcpy(&tail, bytes + at, size - at);  // an empty text may have no bytes at all
   h = (h ^ Mix(tail + 1)) * 0x9e3779b97f4a7c15ULL;
   return Mix(h);
 }
