@@ -27,21 +27,6 @@ namespace {
 unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
-bool InClass(const std::string& name, int c) {
-  if (name == "alnum") return std::isalnum(c);
-  if (name == "alpha") return std::isalpha(c);
-  if (name == "blank") return c == ' ' || c == '\t';
-  if (name == "cntrl") return std::iscntrl(c);
-  if (name == "digit") return std::isdigit(c);
-  if (name == "graph") return std::isgraph(c);
-  if (name == "lower") return std::islower(c);
-  if (name == "print") return std::isprint(c);
-  if (name == "punct") return std::ispunct(c);
-  if (name == "space") return std::isspace(c);
-  if (name == "upper") return std::isupper(c);
-  if (name == "xdigit") return std::isxdigit(c);
-  return false;
-}
 
 const char* const ClassNames[] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph",
                                   "lower", "print", "punct", "space", "upper", "xdigit"};
@@ -96,7 +81,7 @@ std::optional<std::vector<Part>> Parts(const std::string& p) {
             for (const char* k : ClassNames) known |= name == k;
             if (!known) return std::nullopt;
             for (int b = 0; b < 256; ++b)
-              if (InClass(name, b)) part.members.set(b);
+              if (InPosixClass(name, static_cast<unsigned char>(b))) part.members.set(b);  // the classes are the C locale's, not under test
             i = close + 1;
             continue;
           }

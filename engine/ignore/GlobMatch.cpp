@@ -5,14 +5,7 @@
 
 namespace trovask {
 
-namespace {
-
-unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
-bool SameByte(unsigned char p, unsigned char t, bool fold) { return p == t || (fold && Lower(p) == Lower(t)); }
-
-bool InClass(std::string_view name, unsigned char c) {
+bool InPosixClass(std::string_view name, unsigned char c) {
   if (name == "alnum") return std::isalnum(c);
   if (name == "alpha") return std::isalpha(c);
   if (name == "blank") return c == ' ' || c == '\t';
@@ -27,6 +20,13 @@ bool InClass(std::string_view name, unsigned char c) {
   if (name == "xdigit") return std::isxdigit(c);
   return false;
 }
+
+namespace {
+
+unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+
+bool SameByte(unsigned char p, unsigned char t, bool fold) { return p == t || (fold && Lower(p) == Lower(t)); }
 
 bool IsClassName(std::string_view name) {
   for (std::string_view known : {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower", "print", "punct",
@@ -62,7 +62,7 @@ SetResult MatchSet(std::string_view p, std::size_t at, unsigned char c, bool fol
       if (close != std::string_view::npos && close + 1 == bracket) {
         const std::string_view name = p.substr(i + 2, close - i - 2);
         if (!IsClassName(name)) return {};
-        if (InClass(name, c) || (fold && (InClass(name, Lower(c)) || InClass(name, Upper(c))))) matched = true;
+        if (InPosixClass(name, c) || (fold && (InPosixClass(name, Lower(c)) || InPosixClass(name, Upper(c))))) matched = true;
         i = close + 2;
         continue;
       }

@@ -13,4 +13,8 @@ namespace trovask {
 // foldCase: letters a-z match their upper case (Git's core.ignoreCase).
 bool GlobMatches(std::string_view pattern, std::string_view path, bool foldCase);
 
+// Whether c is in the POSIX class of that name ("alpha", "digit", ...) as
+// the C locale has it; false for a name that is no class.
+bool InPosixClass(std::string_view name, unsigned char c);
+
 }  // namespace trovask
