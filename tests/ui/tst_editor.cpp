@@ -4,6 +4,7 @@
 // setting kept in trovask.conf, the menu, double click and Enter; and the
 // copied path of a name that is not UTF-8.
 #include "FindControl.h"
+#include "PaneLines.h"
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
@@ -78,8 +79,8 @@ class TestEditor : public QObject {
   TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
   void MakeForm();
   void Search(const QString& strings);
-  qsizetype LineStartingWith(const QString& text) const;
-  QPoint PointOf(qsizetype line) const;
+  qsizetype LineStartingWith(const QString& text) const { return PaneLineStartingWith(Pane(), text); }
+  QPoint PointOf(qsizetype line) const { return PanePointOf(Pane(), line); }
 
   QTemporaryDir desktop_;
   std::unique_ptr<QTemporaryDir> config_;
@@ -160,19 +161,6 @@ void TestEditor::Search(const QString& strings) {
   Child<QLineEdit>("SearchString")->setText(strings);
   Child<QPushButton>("SearchButton")->click();
   QTRY_VERIFY_WITH_TIMEOUT(!form_->Searching(), 20000);
-}
-
-qsizetype TestEditor::LineStartingWith(const QString& text) const {
-  for (qsizetype i = 0; i < Pane()->LineCount(); ++i)
-    if (Pane()->Line(i).startsWith(text)) return i;
-  return -1;
-}
-
-QPoint TestEditor::PointOf(qsizetype line) const {
-  Pane()->verticalScrollBar()->setValue(int(line));
-  for (int y = 0; y < Pane()->viewport()->height(); ++y)
-    if (Pane()->LineAt(QPoint(5, y)) == line) return QPoint(5, y + 2);
-  qFatal("line %lld is not on screen", static_cast<long long>(line));
 }
 
 void TestEditor::shouldSplitTheTemplateAndFillEachArgument_data() {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FindControl.h"
+#include "PaneLines.h"
 #include "ui/main/ContextLinesSetting.h"
 #include "ui/main/Trovask1.h"
 #include "ui/pane/ResultsPane.h"
@@ -31,8 +32,10 @@ class TestFindResults : public QObject {
   T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
   TResultsPane* Pane() const { return Child<TResultsPane>("RichEditSearchResults"); }
   QLineEdit* FindEdit() const { return Child<QLineEdit>("FindInResultsEdit"); }
-  void WriteFile(const QString& relativePath, const QByteArray& content);
-  qsizetype LineStartingWith(const QString& start) const;
+  void WriteFile(const QString& relativePath, const QByteArray& content) {
+    WriteTreeFile(*tree_, relativePath, content);
+  }
+  qsizetype LineStartingWith(const QString& start) const { return PaneLineStartingWith(Pane(), start); }
   // The selection as "line:column+length".
   QString Selected() const;
 
@@ -64,20 +67,6 @@ void TestFindResults::cleanup() {
   TContextLinesSetting::SetValue(0);
   tree_.reset();
   config_.reset();
-}
-
-void TestFindResults::WriteFile(const QString& relativePath, const QByteArray& content) {
-  const QString path = tree_->filePath(relativePath);
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-qsizetype TestFindResults::LineStartingWith(const QString& start) const {
-  for (qsizetype i = 0; i < Pane()->LineCount(); ++i)
-    if (Pane()->Line(i).startsWith(start)) return i;
-  return -1;
 }
 
 QString TestFindResults::Selected() const {

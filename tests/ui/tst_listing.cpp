@@ -3,6 +3,7 @@
 // through a stand-in opener, the context menu's states, copying a path and
 // saving the listing byte for byte.
 #include "FindControl.h"
+#include "PaneLines.h"
 #include "Gate.h"
 #include <QClipboard>
 #include <QComboBox>
@@ -127,10 +128,12 @@ class TestListing : public QObject {
   void Search(const QString& path, const QString& strings = QStringLiteral("needle"));
   void SetBox(const char* name, bool checked) { Child<QAbstractButton>(name)->setChecked(checked); }
   QStringList Mapping() const;
-  QPoint PointOf(qsizetype line) const;
-  qsizetype LineStartingWith(const QString& text) const;
+  QPoint PointOf(qsizetype line) const { return PanePointOf(Pane(), line); }
+  qsizetype LineStartingWith(const QString& text) const { return PaneLineStartingWith(Pane(), text); }
   QString MenuStates(QPoint point);
-  void WriteFile(const QString& relativePath, const QByteArray& content);
+  void WriteFile(const QString& relativePath, const QByteArray& content) {
+    WriteTreeFile(*tree_, relativePath, content);
+  }
 
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<QTemporaryDir> tree_;
@@ -177,14 +180,6 @@ void TestListing::cleanup() {
   config_.reset();
 }
 
-void TestListing::WriteFile(const QString& relativePath, const QByteArray& content) {
-  const QString path = tree_->filePath(relativePath);
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
 void TestListing::Search(const QString& path, const QString& strings) {
   Child<QComboBox>("PathComboBox")->setEditText(path);
   Child<QLineEdit>("FileEdit")->setText(QStringLiteral("*.txt"));
@@ -197,20 +192,6 @@ QStringList TestListing::Mapping() const {
   QStringList mapping;
   for (qsizetype i = 0; i < Pane()->LineCount(); ++i) mapping << Describe(Pane()->ListedFileAt(i));
   return mapping;
-}
-
-// A point of the viewport on the line, scrolled into view.
-QPoint TestListing::PointOf(qsizetype line) const {
-  Pane()->verticalScrollBar()->setValue(int(line));
-  for (int y = 0; y < Pane()->viewport()->height(); ++y)
-    if (Pane()->LineAt(QPoint(5, y)) == line) return QPoint(5, y + 2);
-  qFatal("line %lld is not on screen", static_cast<long long>(line));
-}
-
-qsizetype TestListing::LineStartingWith(const QString& text) const {
-  for (qsizetype i = 0; i < Pane()->LineCount(); ++i)
-    if (Pane()->Line(i).startsWith(text)) return i;
-  return -1;
 }
 
 // The seven items, in order: "1" enabled, "0" disabled.

@@ -4,6 +4,7 @@
 // temporary folder; boxes and dialogs are answered by stand-ins.
 #include "OptionBoxNames.h"
 #include "FindControl.h"
+#include "PaneLines.h"
 #include "Gate.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,7 +152,9 @@ class TestSearch : public QObject {
   QStringList PaneLines() const { return Pane()->PlainText().split(QLatin1Char('\n')); }
   QString Status() const { return Child<QStatusBar>("StatusBar")->currentMessage(); }
   Moment Now() const;
-  void WriteFile(const QString& relativePath, const QByteArray& content);
+  void WriteFile(const QString& relativePath, const QByteArray& content) {
+    WriteTreeFile(*tree_, relativePath, content);
+  }
   void Search(const QString& strings = QStringLiteral("needle"), const QString& mask = QStringLiteral("*.txt"),
               const QString& path = QString());
   QString Shown(const QString& relativePath) const;
@@ -201,14 +204,6 @@ Moment TestSearch::Now() const {
                  QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
   m.Progress = form_->Taskbar().ProgressState();
   return m;
-}
-
-void TestSearch::WriteFile(const QString& relativePath, const QByteArray& content) {
-  const QString path = tree_->filePath(relativePath);
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
 }
 
 void TestSearch::Search(const QString& strings, const QString& mask, const QString& path) {
