@@ -140,12 +140,7 @@ constexpr qint64 MostEditorFileBytes = 64 * 1024;
 // What was read last, and from where: a double click reads no file.
 struct LoadedEditor {
   QString Path;
-  QString Command;
-  int ContextLines = 0;
-  bool RegularExpressions = false;
-  bool EveryByteText = false;
-  bool GitIgnore = false;
-  QVariantMap Values;  // every key, those above included
+  QVariantMap Values;  // every key
 };
 LoadedEditor& Loaded() {
   static LoadedEditor loaded;
@@ -196,7 +191,7 @@ class SettingsCopy {
 
 QString TEditorSettings::Load() {
   LoadedEditor& loaded = Loaded();
-  loaded = {FilePath(), QString(), 0, false, false, false, {}};
+  loaded = {FilePath(), {}};
   QString reason;
   const std::optional<QByteArray> bytes = ReadGuarded(loaded.Path, &reason);
   if (!bytes) {
@@ -205,32 +200,12 @@ QString TEditorSettings::Load() {
   }
   SettingsCopy copy(*bytes);
   const QSettings settings = copy.Settings();
-  loaded.Command = settings.value(CommandKey).toString();
-  loaded.ContextLines = settings.value(ContextLinesKey).toInt();
-  loaded.RegularExpressions = settings.value(RegularExpressionsKey).toBool();
-  loaded.EveryByteText = settings.value(EveryByteKey).toBool();
-  loaded.GitIgnore = settings.value(GitIgnoreKey).toBool();
   for (const QString& key : settings.allKeys()) loaded.Values.insert(key, settings.value(key));
+  // Under the names asked for, as QSettings finds them (on Windows whatever
+  // the case the file spells them in).
+  for (const QString* key : {&CommandKey, &ContextLinesKey, &RegularExpressionsKey, &EveryByteKey, &GitIgnoreKey})
+    if (settings.contains(*key)) loaded.Values.insert(*key, settings.value(*key));
   return QString();
-}
-
-QString TEditorSettings::Command() {
-  if (Loaded().Path != FilePath()) Load();
-  return Loaded().Command;
-}
-
-int TEditorSettings::ContextLines() {
-  if (Loaded().Path != FilePath()) Load();
-  return Loaded().ContextLines;
-}
-
-bool TEditorSettings::RegularExpressions() {
-  if (Loaded().Path != FilePath()) Load();
-  return Loaded().RegularExpressions;
-}
-
-QString TEditorSettings::SetRegularExpressions(bool on) {
-  return WriteSetting(RegularExpressionsKey, on ? QVariant(true) : QVariant());
 }
 
 QVariant TEditorSettings::Value(const QString& key) {
@@ -238,27 +213,32 @@ QVariant TEditorSettings::Value(const QString& key) {
   return Loaded().Values.value(key);
 }
 
+// A switch is kept only while on.
+QString TEditorSettings::SetSwitch(const QString& key, bool on) { return WriteSetting(key, on ? QVariant(true) : QVariant()); }
+
+QString TEditorSettings::Command() { return Value(CommandKey).toString(); }
+
 QString TEditorSettings::SetCommand(const QString& commandTemplate) {
   return WriteSetting(CommandKey, commandTemplate.trimmed().isEmpty() ? QVariant() : QVariant(commandTemplate));
 }
+
+int TEditorSettings::ContextLines() { return Value(ContextLinesKey).toInt(); }
 
 QString TEditorSettings::SetContextLines(int lines) {
   return WriteSetting(ContextLinesKey, lines == 0 ? QVariant() : QVariant(lines));
 }
 
-bool TEditorSettings::EveryByteText() {
-  if (Loaded().Path != FilePath()) Load();
-  return Loaded().EveryByteText;
-}
+bool TEditorSettings::RegularExpressions() { return Value(RegularExpressionsKey).toBool(); }
 
-QString TEditorSettings::SetEveryByteText(bool on) { return WriteSetting(EveryByteKey, on ? QVariant(true) : QVariant()); }
+QString TEditorSettings::SetRegularExpressions(bool on) { return SetSwitch(RegularExpressionsKey, on); }
 
-bool TEditorSettings::GitIgnore() {
-  if (Loaded().Path != FilePath()) Load();
-  return Loaded().GitIgnore;
-}
+bool TEditorSettings::EveryByteText() { return Value(EveryByteKey).toBool(); }
 
-QString TEditorSettings::SetGitIgnore(bool on) { return WriteSetting(GitIgnoreKey, on ? QVariant(true) : QVariant()); }
+QString TEditorSettings::SetEveryByteText(bool on) { return SetSwitch(EveryByteKey, on); }
+
+bool TEditorSettings::GitIgnore() { return Value(GitIgnoreKey).toBool(); }
+
+QString TEditorSettings::SetGitIgnore(bool on) { return SetSwitch(GitIgnoreKey, on); }
 
 // Sets one key (an invalid value removes it). The file is written whole
 // beside the old one and renamed over it (over what a link leads to); a

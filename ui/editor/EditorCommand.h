@@ -78,5 +78,6 @@ class TEditorSettings {
   static QString SetValue(const QString& key, const QVariant& value) { return WriteSetting(key, value); }
 
  private:
+  static QString SetSwitch(const QString& key, bool on);
   static QString WriteSetting(const QString& key, const QVariant& value);
 };
