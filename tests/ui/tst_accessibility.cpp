@@ -3,6 +3,7 @@
 // after a search, its caret and selection, notices of added and removed
 // lines, and every control's name. F1 opens the help window.
 #include "FindControl.h"
+#include "PaneLines.h"
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -97,10 +98,7 @@ void TestAccessibility::init() {
   config_ = std::make_unique<QTemporaryDir>();
   qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
   tree_ = std::make_unique<QTemporaryDir>();
-  QFile file(tree_->filePath("notes.txt"));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("first needle\nsecond\nthird needle, and more\n");
-  file.close();
+  WriteTreeFile(*tree_, "notes.txt", "first needle\nsecond\nthird needle, and more\n");
   form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
   form_->SetOkCancelBox([](QWidget*, const QString&, const QString&) { return trovask::DialogAnswer::Ok; });
   form_->show();
@@ -264,10 +262,7 @@ void TestAccessibility::shouldShowTheMainWindowAsAFrameNamedByItsTitle() {
 // shows each folder, only the final status is announced.
 void TestAccessibility::shouldReadTheStatusAndAnnounceTheFinalOneOnce() {
   QVERIFY(QDir(tree_->path()).mkpath(QStringLiteral("sub/deeper")));
-  QFile file(tree_->filePath("sub/deeper/more.txt"));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("needle\n");
-  file.close();
+  WriteTreeFile(*tree_, "sub/deeper/more.txt", "needle\n");
   namesChanged.clear();
   QStringList shown;
   auto* bar = Child<QStatusBar>("StatusBar");

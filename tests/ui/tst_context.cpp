@@ -3,6 +3,7 @@
 // numbered with '-', "--" between groups, not counted, and opened at their
 // own line.
 #include "FindControl.h"
+#include "PaneLines.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
@@ -54,10 +55,7 @@ void TestContext::init() {
   config_ = std::make_unique<QTemporaryDir>();
   qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
   tree_ = std::make_unique<QTemporaryDir>();
-  QFile file(tree_->filePath("a.txt"));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("one\ntwo needle\nthree\nfour\nfive\nsix\nseven needle\neight\n");
-  file.close();
+  WriteTreeFile(*tree_, "a.txt", "one\ntwo needle\nthree\nfour\nfive\nsix\nseven needle\neight\n");
   form_ = std::make_unique<TTrovaskForm>(QStringList{"trovask"});
   form_->SetOkCancelBox([](QWidget*, const QString&, const QString&) { return trovask::DialogAnswer::Ok; });
   started_.clear();
@@ -184,10 +182,7 @@ void TestContext::shouldListMatchesAloneWithFileNamesOnly() {
 // The choice is kept in trovask.conf; without it the zero byte hides the
 // line's text and the listing says so after the summary.
 void TestContext::shouldReadEveryByteAsTextWhenChosenAndSayWhatWasLeftOut() {
-  QFile file(tree_->filePath("a.txt"));
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(QByteArray("zero\0 needle\n", 13));
-  file.close();
+  WriteTreeFile(*tree_, "a.txt", QByteArray("zero\0 needle\n", 13));
   Search();
   QVERIFY2(Lines().contains(QStringLiteral("1 LINE CUT AT A ZERO BYTE")), qPrintable(Lines().join('\n')));
   QVERIFY(Lines().contains(QStringLiteral("0 Matching Lines in 0 Files")));

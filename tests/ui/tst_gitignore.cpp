@@ -2,6 +2,7 @@
 // state is kept in trovask.conf, and a search with it leaves out what Git
 // ignores and says how many it left out.
 #include "FindControl.h"
+#include "PaneLines.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ class TestGitIgnore : public QObject {
  private:
   template <typename T = QWidget>
   T* Child(const char* name) const { return FindControl<T>(form_.get(), name); }
-  void Write(const QString& name, const QByteArray& content) const;
+  void Write(const QString& name, const QByteArray& content) const { WriteTreeFile(*tree_, name, content); }
   void MakeForm();
   QStringList Search();
 
@@ -57,12 +58,6 @@ void TestGitIgnore::cleanup() {
   form_.reset();
   tree_.reset();
   config_.reset();
-}
-
-void TestGitIgnore::Write(const QString& name, const QByteArray& content) const {
-  QFile file(tree_->filePath(name));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
 }
 
 void TestGitIgnore::MakeForm() {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "FindControl.h"
+#include "PaneLines.h"
 #include "ui/editor/EditorCommand.h"
 #include "ui/main/Trovask1.h"
 
@@ -48,10 +49,7 @@ void TestHistory::init() {
   config_ = std::make_unique<QTemporaryDir>();
   qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
   tree_ = std::make_unique<QTemporaryDir>();
-  QFile file(tree_->filePath("a.txt"));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("alpha beta\n");
-  file.close();
+  WriteTreeFile(*tree_, "a.txt", "alpha beta\n");
   NewWindow();
 }
 
