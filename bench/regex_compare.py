@@ -6,8 +6,8 @@ backtrack on a line of 50,000 `a` and a `b`.
 For each pattern and tree it first puts the counts side by side (trovask's
 summary; rg's as Trovask walks: the links to files given as paths, no folder
 whose name begins with ".", and \\w and \\b of ASCII), then times, in rounds of one run per tool:
-trovask-cli with its default threads and with -j1, rg with its default
-threads and with -j1, and grep -r -P (one thread). Every tool runs with
+trovask-cli with its default threads, -j1 and -j2, rg with its default
+threads, -j1 and -j2, and grep -r -P (one thread). Every tool runs with
 LC_ALL=C.UTF-8, so that grep -P matches in UTF-8 mode as trovask-cli does.
 
 Run from anywhere:  bench/regex_compare.py [--runs 5 --warmup 1] [--targets linux,1g]
@@ -60,8 +60,10 @@ def commands(cli, pattern, folder):
     return {
         "trovask": compare.trovask_argv(cli, ["-P"], [pattern], folder),
         "trovask -j1": compare.trovask_argv(cli, ["-P"], [pattern], folder, 1),
+        "trovask -j2": compare.trovask_argv(cli, ["-P"], [pattern], folder, 2),
         "rg": compare.rg_argv([], ["-e", pattern], [folder]),
         "rg -j1": compare.rg_argv([], ["-e", pattern], [folder], 1),
+        "rg -j2": compare.rg_argv([], ["-e", pattern], [folder], 2),
         "grep -P": ["grep", "-r", "-P", "-a", "-e", pattern, str(folder)],
     }
 
@@ -77,6 +79,7 @@ def pattern_row(pattern, times, found):
              f"{t['trovask']:.3f} s", f"{t['rg']:.3f} s", marked(t["trovask"] / t["rg"], TARGET_RATIO_RG),
              f"{t['trovask -j1']:.3f} s", f"{t['rg -j1']:.3f} s",
              marked(t["trovask -j1"] / t["rg -j1"], TARGET_RATIO_RG),
+             f"{t['trovask -j2']:.3f} s", f"{t['rg -j2']:.3f} s", f"{t['trovask -j2'] / t['rg -j2']:.2f}",
              f"{t['grep -P']:.3f} s", marked(t["trovask -j1"] / t["grep -P"], TARGET_RATIO_GREP)]
     return "| " + " | ".join(cells) + " |"
 
@@ -84,7 +87,7 @@ def pattern_row(pattern, times, found):
 def run_target(name, folder, cli, args):
     links = compare.linked_files(folder) if name == "linux" else []
     head = ["pattern", "lines / files", "trovask", "rg", "trovask / rg", "trovask -j1", "rg -j1",
-            "-j1: trovask / rg", "grep -P", "trovask -j1 / grep -P"]
+            "-j1: trovask / rg", "trovask -j2", "rg -j2", "-j2: trovask / rg", "grep -P", "trovask -j1 / grep -P"]
     rows = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     agree = True
     load = compare.load_average()
