@@ -68,7 +68,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
   if (::fstat(fd, &info) != 0) {
     why = std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
-    why = "it is not a regular file";
+    why = NotARegularFile;
   } else {
     // No more than the limit is read: a huge file (or a link to a sparse one)
     // in its place cannot hold the start.

@@ -21,6 +21,9 @@ std::filesystem::path SettingsPath();
 // (`why` empty) or cannot be read: `why` then says why ("it is not a regular
 // file", the system's message). Nothing in its place can make it wait: a
 // FIFO or a device is refused, not opened for reading.
+// Why ReadRegularFile refuses a folder, a FIFO or a device in the file's place.
+inline constexpr const char* NotARegularFile = "it is not a regular file";
+
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit, std::string& why);
 
 // The writer: the new file is written beside the old one and renamed over

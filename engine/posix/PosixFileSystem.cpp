@@ -1,7 +1,4 @@
 #include "engine/posix/PosixFileSystem.h"
-#include "engine/posix/StopWake.h"
-
-#include <poll.h>
 
 #include <dirent.h>
 #include <fcntl.h>

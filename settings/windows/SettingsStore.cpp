@@ -33,7 +33,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path)) {
-      why = "it is not a regular file";  // a folder in its place
+      why = NotARegularFile;  // a folder in its place
     } else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       why = std::strerror(error == ERROR_ACCESS_DENIED ? EACCES : EIO);
     }
@@ -41,7 +41,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
   }
   std::string bytes;
   if (::GetFileType(file) != FILE_TYPE_DISK) {
-    why = "it is not a regular file";  // a device or a pipe
+    why = NotARegularFile;  // a device or a pipe
   } else {
     bytes.resize(limit);
     std::size_t size = 0;

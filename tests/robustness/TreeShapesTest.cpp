@@ -17,6 +17,7 @@
 #include "ChildProcess.h"
 #include "DeepTree.h"
 #include "RealSearch.h"
+#include "RunCli.h"
 #include "TempTree.h"
 #include "engine/posix/HintedFileSystem.h"
 #include "engine/posix/PosixFileSystem.h"
@@ -92,12 +93,7 @@ TEST(OddNames, TheConsoleToolTakesAPathThatBeginsWithADashAfterTwoDashes) {
   tree.File("-dir/-x.txt", "hit\n");
   ASSERT_EQ(::chdir(tree.Path().c_str()), 0);
   const std::string command = std::string(TROVASK_CLI) + " -n -- -dir '-*.txt' hit 2>&1 </dev/null";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    ::pclose(pipe);
-  }
+  const std::string out = CommandOutput(command);
   EXPECT_EQ(::chdir("/"), 0);
   EXPECT_EQ(out.rfind("-dir/-x.txt:\n\n00001: hit\n", 0), 0u) << out;
 }

@@ -39,7 +39,7 @@ TEST_F(SettingsStore, replacesTheOldFileAndLeavesNoTemporaryBehind) {
   Put(path, "PATH: old\r\n");
   ASSERT_TRUE(WriteSettings(path, Sample()));
   EXPECT_EQ(Contents(path), FormatSettings(Sample()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(EntriesIn(folder_), 1u);
 }
 
 TEST_F(SettingsStore, replacesALinkInsteadOfWritingThroughIt) {
@@ -65,7 +65,7 @@ TEST_F(SettingsStore, leavesNoTemporaryBehindWhenTheRenameFails) {
   fs::create_directories(path / "inside");
   EXPECT_FALSE(WriteSettings(path, Sample()));
   EXPECT_TRUE(fs::is_directory(path / "inside"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(EntriesIn(folder_), 1u);
 }
 
 TEST(SettingsPlace, followsTheUsersConfigurationFolder) {
