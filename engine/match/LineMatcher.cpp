@@ -154,6 +154,11 @@ bool MatchesWith(LineView line, Finder& finder, const SearchOptions& options) {
   return AllMatch(line, finder, options);
 }
 
+bool LiteralLineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  LiteralFinder finder(terms);
+  return MatchesWith(line, finder, options);
+}
+
 }  // namespace
 
 bool IsWholeWordOccurrence(LineView line, std::size_t position, std::size_t length) {
@@ -174,7 +179,7 @@ LineView PatternSubject(LineView line) {
 }
 
 LineVerdict JudgeLine(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  if (!terms.Patterns) return LineMatches(line, terms, options) ? LineVerdict::Match : LineVerdict::NoMatch;
+  if (!terms.Patterns) return LiteralLineMatches(line, terms, options) ? LineVerdict::Match : LineVerdict::NoMatch;
   PatternFinder finder(*terms.Patterns);
   if (MatchesWith(PatternSubject(line), finder, options)) return LineVerdict::Match;
   return finder.Undecided() ? LineVerdict::Undecided : LineVerdict::NoMatch;
@@ -182,8 +187,7 @@ LineVerdict JudgeLine(LineView line, const SearchTerms& terms, const SearchOptio
 
 bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
   if (terms.Patterns) return JudgeLine(line, terms, options) == LineVerdict::Match;
-  LiteralFinder finder(terms);
-  return MatchesWith(line, finder, options);
+  return LiteralLineMatches(line, terms, options);
 }
 
 std::size_t NextPatternStart(LineView line, std::size_t position) { return PatternFinder::After(line, position); }
