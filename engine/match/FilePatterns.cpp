@@ -13,11 +13,6 @@ bool AnyMatches(const std::vector<Text>& masks, std::string_view name) {
   return std::any_of(masks.begin(), masks.end(), [name](const Text& mask) { return MaskMatches(mask, name); });
 }
 
-bool AnyPathMatches(const std::vector<PathPattern>& patterns, const PatternSubject& path) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [&path](const PathPattern& pattern) { return PathPatternMatches(pattern, path); });
-}
-
 // The parts of a path pattern; a leading "./" and empty parts say nothing.
 PathPattern SplitPathPattern(std::u16string_view pattern) {
   PathPattern parts;
@@ -54,6 +49,14 @@ bool PartsMatch(const PathPattern& pattern, std::size_t p, const std::vector<std
     return false;
   }
   return at < parts.size() && MaskMatches(pattern[p], parts[at]) && PartsMatch(pattern, p + 1, parts, at + 1);
+}
+
+// The path is split once for all the patterns.
+bool AnyPathMatches(const std::vector<PathPattern>& patterns, const PatternSubject& path) {
+  if (patterns.empty()) return false;
+  const std::vector<std::string_view> parts = PathParts(path);
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&parts](const PathPattern& pattern) { return PartsMatch(pattern, 0, parts, 0); });
 }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }

@@ -104,15 +104,13 @@ bool FileSearch::OnePiece(const unsigned char* data, std::size_t size, bool mayH
   if (!context_.Selection.MatchesOnly()) return SelectedPiece(data, length, lineNumber);
   // The piece stays as read: the matcher folds a-z itself for Ignore Case,
   // and a listed line is formed from the piece.
-  const LineView line{data, length};
-  if (!context_.Terms.Patterns) {
-    if (LineMatches(line, context_.Terms, context_.Options) && !listener_.OnMatch(data, length, lineNumber))
-      ended_ = true;
-    return !ended_;
-  }
-  switch (JudgeLine(line, context_.Terms, context_.Options)) {
-    case LineVerdict::Match: ended_ = !listener_.OnMatch(data, length, lineNumber); break;
-    case LineVerdict::Undecided: ended_ = !listener_.OnUndecided(lineNumber); break;
+  switch (JudgeLine(LineView{data, length}, context_.Terms, context_.Options)) {
+    case LineVerdict::Match:
+      if (!listener_.OnMatch(data, length, lineNumber)) ended_ = true;
+      break;
+    case LineVerdict::Undecided:
+      if (!listener_.OnUndecided(lineNumber)) ended_ = true;
+      break;
     case LineVerdict::NoMatch: break;
   }
   return !ended_;

@@ -154,6 +154,19 @@ bool MatchesWith(LineView line, Finder& finder, const SearchOptions& options) {
   return AllMatch(line, finder, options);
 }
 
+bool LiteralLineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
+  LiteralFinder finder(terms);
+  return MatchesWith(line, finder, options);
+}
+
+// Kept out of JudgeLine so that its literal branch stays as lean as
+// LineMatches: the piece loop judges every line through it.
+[[gnu::noinline]] LineVerdict JudgePatterns(LineView line, const PatternSet& patterns, const SearchOptions& options) {
+  PatternFinder finder(patterns);
+  if (MatchesWith(PatternSubject(line), finder, options)) return LineVerdict::Match;
+  return finder.Undecided() ? LineVerdict::Undecided : LineVerdict::NoMatch;
+}
+
 }  // namespace
 
 bool IsWholeWordOccurrence(LineView line, std::size_t position, std::size_t length) {
@@ -174,16 +187,13 @@ LineView PatternSubject(LineView line) {
 }
 
 LineVerdict JudgeLine(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  if (!terms.Patterns) return LineMatches(line, terms, options) ? LineVerdict::Match : LineVerdict::NoMatch;
-  PatternFinder finder(*terms.Patterns);
-  if (MatchesWith(PatternSubject(line), finder, options)) return LineVerdict::Match;
-  return finder.Undecided() ? LineVerdict::Undecided : LineVerdict::NoMatch;
+  if (terms.Patterns) return JudgePatterns(line, *terms.Patterns, options);
+  return LiteralLineMatches(line, terms, options) ? LineVerdict::Match : LineVerdict::NoMatch;
 }
 
 bool LineMatches(LineView line, const SearchTerms& terms, const SearchOptions& options) {
-  if (terms.Patterns) return JudgeLine(line, terms, options) == LineVerdict::Match;
-  LiteralFinder finder(terms);
-  return MatchesWith(line, finder, options);
+  if (terms.Patterns) return JudgePatterns(line, *terms.Patterns, options) == LineVerdict::Match;
+  return LiteralLineMatches(line, terms, options);
 }
 
 std::size_t NextPatternStart(LineView line, std::size_t position) { return PatternFinder::After(line, position); }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/text/Text.h"
+
 namespace trovask {
 
 namespace {
@@ -19,7 +21,7 @@ class Runs {
     const auto c = static_cast<unsigned char>(character[0]);
     if (caseless_ && (c >= 0x80 || c == 'k' || c == 'K' || c == 's' || c == 'S')) return End();
     lastStart_ = run_.size();
-    if (caseless_ && c >= 'a' && c <= 'z') run_ += static_cast<char>(c - 'a' + 'A');
+    if (caseless_) run_ += static_cast<char>(UpperAZ(c));  // one ASCII byte: the rest ended the run
     else run_ += character;
   }
   // A quantifier that may repeat the last character zero times takes it out.
