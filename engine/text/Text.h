@@ -20,6 +20,8 @@ Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
 // ToUtf8 appended to `out`, whose room a caller can keep from line to line.
 void AppendToUtf8(std::u16string_view text, std::string& out);
+// Writes the code point's UTF-8 (at most four bytes) at `out`; returns the end.
+char* PutUtf8(char* out, char32_t code);
 
 // A file's text as listed: UTF-8, where each byte that is not part of a valid
 // sequence (stray continuation bytes, truncated or overlong sequences, encoded
