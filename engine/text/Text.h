@@ -42,6 +42,7 @@ Text ShownPath(std::u16string_view path);
 
 constexpr char16_t UpperAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 constexpr unsigned char UpperAZ(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+constexpr unsigned char LowerAZ(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 void UpperCaseAZ(Text& text);
 Text UpperCasedAZ(std::u16string_view text);
