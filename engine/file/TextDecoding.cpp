@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/text/Text.h"
+
 namespace trovask {
 
 namespace {
@@ -98,21 +100,8 @@ char16_t DecodingReader::UnitAt(std::size_t at) const {
 }
 
 void DecodingReader::Put(char32_t code) {
-  if (code < 0x80) {
-    out_ += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out_ += static_cast<char>(0xC0 | code >> 6);
-    out_ += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out_ += static_cast<char>(0xE0 | code >> 12);
-    out_ += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out_ += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out_ += static_cast<char>(0xF0 | code >> 18);
-    out_ += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out_ += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out_ += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  char bytes[4];
+  out_.append(bytes, PutUtf8(bytes, code));
 }
 
 // Decodes what the caller's buffer can take; a unit that is no character

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/text/Text.h"
+
 namespace trovask {
 
 namespace {
@@ -13,8 +15,7 @@ std::string Env(const char* name) {
 
 std::string Lowered(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (char& c : out) c = static_cast<char>(LowerAZ(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "engine/text/Text.h"
+
 namespace trovask {
 
 bool InPosixClass(std::string_view name, unsigned char c) {
@@ -23,10 +25,7 @@ bool InPosixClass(std::string_view name, unsigned char c) {
 
 namespace {
 
-unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
-bool SameByte(unsigned char p, unsigned char t, bool fold) { return p == t || (fold && Lower(p) == Lower(t)); }
+bool SameByte(unsigned char p, unsigned char t, bool fold) { return p == t || (fold && LowerAZ(p) == LowerAZ(t)); }
 
 bool IsClassName(std::string_view name) {
   for (std::string_view known : {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower", "print", "punct",
@@ -62,7 +61,7 @@ SetResult MatchSet(std::string_view p, std::size_t at, unsigned char c, bool fol
       if (close != std::string_view::npos && close + 1 == bracket) {
         const std::string_view name = p.substr(i + 2, close - i - 2);
         if (!IsClassName(name)) return {};
-        if (InPosixClass(name, c) || (fold && (InPosixClass(name, Lower(c)) || InPosixClass(name, Upper(c))))) matched = true;
+        if (InPosixClass(name, c) || (fold && (InPosixClass(name, LowerAZ(c)) || InPosixClass(name, UpperAZ(c))))) matched = true;
         i = close + 2;
         continue;
       }
@@ -78,7 +77,7 @@ SetResult MatchSet(std::string_view p, std::size_t at, unsigned char c, bool fol
       if (p[hi_at] == '\\' && ++hi_at >= p.size()) return {};
       const unsigned char hi = static_cast<unsigned char>(p[hi_at]);
       i = hi_at + 1;
-      if ((c >= pc && c <= hi) || (fold && ((Lower(c) >= pc && Lower(c) <= hi) || (Upper(c) >= pc && Upper(c) <= hi))))
+      if ((c >= pc && c <= hi) || (fold && ((LowerAZ(c) >= pc && LowerAZ(c) <= hi) || (UpperAZ(c) >= pc && UpperAZ(c) <= hi))))
         matched = true;
       continue;
     }

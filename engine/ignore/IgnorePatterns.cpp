@@ -1,12 +1,13 @@
 #include "engine/ignore/IgnorePatterns.h"
 
 #include "engine/ignore/GlobMatch.h"
+#include "engine/text/Text.h"
 
 namespace trovask {
 
 namespace {
 
-unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Lower(char c) { return LowerAZ(static_cast<unsigned char>(c)); }
 
 bool IsGlobByte(char c) { return c == '*' || c == '?' || c == '[' || c == '\\'; }
 
@@ -61,12 +62,8 @@ std::optional<IgnorePattern> ParseLine(std::string_view line) {
 bool SameText(std::string_view a, std::string_view b, bool fold) {
   if (a.size() != b.size()) return false;
   if (!fold) return a == b;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
 }
 
@@ -119,7 +116,7 @@ std::size_t IgnoreList::EndKey(const std::string& glob) {
   const char last = glob.back();
   if (last == '*' || last == '?' || last == ']' || last == '\\') return AnyEnd;
   if (glob.size() >= 2 && glob[glob.size() - 2] == '\\') return AnyEnd;  // an escaped byte: not worth reading out
-  return Lower(static_cast<unsigned char>(last));
+  return Lower(last);
 }
 
 void IgnoreList::Index() {
@@ -135,7 +132,7 @@ std::optional<bool> IgnoreList::Decide(std::string_view path, std::string_view n
                                        bool foldCase) const {
   if (patterns_.empty() || name.empty()) return std::nullopt;
   const std::string_view below = path.substr(base_.size());
-  const std::size_t key = Lower(static_cast<unsigned char>(name.back()));
+  const std::size_t key = Lower(name.back());
   // The two runs, each from its last index down, merged: the last pattern that matches decides.
   std::uint32_t ended = start_[key + 1], any = start_[AnyEnd + 1];
   const std::uint32_t endedStart = start_[key], anyStart = start_[AnyEnd];

@@ -26,6 +26,13 @@ Text CutFilesLine(const std::vector<Text>& cutFiles) {
   return line;
 }
 
+// Bytes of a path as shown, upper-cased (a to z) where names ignore case.
+Text ShownAsNamed(std::string_view bytes, bool namesIgnoreCase) {
+  Text shown = ShownPath(FromUtf8(bytes));
+  if (namesIgnoreCase) UpperCaseAZ(shown);
+  return shown;
+}
+
 RunWarning LeftOutWarning(const LeftOutCounts& left) {
   RunWarning warning{u"LEFT OUT BY THE SEARCH'S RULES", Text()};
   for (const LeftOutKind& kind : LeftOutKinds()) {
@@ -81,11 +88,7 @@ Text SummaryText(std::int64_t matchingLines, std::int64_t matchingFiles, bool in
 }
 
 
-Text ShownHeadingPath(const EventPath& file) {
-  Text shown = ShownPath(FromUtf8(file.Bytes));
-  if (file.NamesIgnoreCase) UpperCaseAZ(shown);
-  return shown;
-}
+Text ShownHeadingPath(const EventPath& file) { return ShownAsNamed(file.Bytes, file.NamesIgnoreCase); }
 
 Text FolderStatusText(const EventPath& folder) { return ShownHeadingPath(folder); }
 
@@ -119,8 +122,7 @@ Text LineUndecidedMessage(const EventPath& file, std::int64_t lineNumber) {
 Text NoFileFoundMessage(const EventPath& path) {
   const EventPath folder{path.Bytes.substr(0, path.FolderLength), path.FolderLength, path.FolderUpper,
                          path.NamesIgnoreCase};
-  Text mask = ShownPath(FromUtf8(path.Bytes.substr(path.FolderLength)));
-  if (path.NamesIgnoreCase) UpperCaseAZ(mask);
+  const Text mask = ShownAsNamed(path.Bytes.substr(path.FolderLength), path.NamesIgnoreCase);
   return Format(u"Cannot find file(s) named %s\n", ShownFilePath(folder) + mask);
 }
 

@@ -37,7 +37,8 @@ std::size_t ValidSequenceLength(std::string_view s, std::size_t i, char32_t& cod
   return length;
 }
 
-// Writes the code point's UTF-8 at `out`; returns the end.
+}  // namespace
+
 char* PutUtf8(char* out, char32_t code) {
   if (code < 0x80) {
     *out++ = static_cast<char>(code);
@@ -56,6 +57,8 @@ char* PutUtf8(char* out, char32_t code) {
   }
   return out;
 }
+
+namespace {
 
 #if defined(__SSE2__)
 // The length of the ASCII run at the start of a text of `size` (16 or more)

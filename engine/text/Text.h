@@ -20,6 +20,8 @@ Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
 // ToUtf8 appended to `out`, whose room a caller can keep from line to line.
 void AppendToUtf8(std::u16string_view text, std::string& out);
+// Writes the code point's UTF-8 (at most four bytes) at `out`; returns the end.
+char* PutUtf8(char* out, char32_t code);
 
 // A file's text as listed: UTF-8, where each byte that is not part of a valid
 // sequence (stray continuation bytes, truncated or overlong sequences, encoded
@@ -40,6 +42,7 @@ Text ShownPath(std::u16string_view path);
 
 constexpr char16_t UpperAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 constexpr unsigned char UpperAZ(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+constexpr unsigned char LowerAZ(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 void UpperCaseAZ(Text& text);
 Text UpperCasedAZ(std::u16string_view text);

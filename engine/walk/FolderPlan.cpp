@@ -90,6 +90,7 @@ class FolderPlanner {
 
   // A file that the scan would search, but Git ignores.
   bool IgnoredFile(const DirEntry& entry) {
+    if (!ignore_.Tree) return false;  // outside a work tree: no pattern is asked for nothing
     if (entry.IsDirectory || entry.Name == "RECYCLED") return false;
     if (rules_.Patterns && rules_.Patterns->Excludes(SubjectOf(entry))) return false;
     return GitIgnores(entry);
@@ -128,7 +129,7 @@ class FolderPlanner {
   bool ScanEntry(const DirEntry& entry) {
     // The recycle bin is passed over: neither searched nor entered.
     if (entry.Name == "RECYCLED") return true;
-    if (rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos) return false;  // ends the scan, silently
+    if (atEndsScan_) return false;  // ends the scan, silently
     if (entry.IsDirectory) return true;
     if (rules_.Patterns && rules_.Patterns->Excludes(SubjectOf(entry))) return true;
     if (probe_.Skips(entry.Name)) return true;
@@ -181,6 +182,8 @@ class FolderPlanner {
   std::vector<signed char> ignored_;  // per entry of the listing: Unjudged, 0 or 1
   std::uint32_t gitIgnored_ = 0;
   IndexFolderProbe probe_{rules_.Index, folder_->Real};
+  // With IgnoreAt, a folder whose path holds '@' ends its scan at its first file.
+  const bool atEndsScan_ = rules_.IgnoreAt && folder_->Real.find('@') != std::string::npos;
   std::vector<PlanStep> steps_;
 };
 
