@@ -3,7 +3,7 @@
 namespace trovask {
 
 bool HoldsMarkedBytes(std::string_view bytes) {
-  return bytes.find('\0') != std::string_view::npos || bytes.find('\x1A') != std::string_view::npos;
+  return bytes.find_first_of(std::string_view("\0\x1A", 2)) != std::string_view::npos;  // one pass
 }
 
 void AppendListedLine(const Fact& fact, std::string_view prefix, Text& text) {

@@ -55,11 +55,7 @@ struct LeftOutCounts {
   std::int64_t LinksNotFollowed = 0;   // links to folders
   std::int64_t Utf16Files = 0;         // files that look like UTF-16 text but have no byte-order mark
   std::int64_t GitIgnored = 0;         // files and folders that Git ignores, with --gitignore
-
-  bool Any() const {
-    return ZeroByteLines || EndedAt1aFiles || CutUnsizedFiles || DotFolders || ExcludedFolders ||
-           UnlistableFolders || LinksNotFollowed || Utf16Files || GitIgnored;
-  }
+  // Every count has its name and text in LeftOutKinds (engine/print/ListingTexts.h).
 };
 
 // What the run found, at its end.

@@ -12,11 +12,6 @@ namespace {
 
 std::atomic<int> wake{-1};
 
-bool StopAsked(int wakeFd) {
-  pollfd stop{wakeFd, POLLIN, 0};
-  return ::poll(&stop, 1, 0) > 0;
-}
-
 }  // namespace
 
 void SetStopWake(int fd) { wake.store(fd); }
@@ -24,10 +19,11 @@ void SetStopWake(int fd) { wake.store(fd); }
 Wait WaitUntilReady(int fd, short events) {
   const int wakeFd = wake.load();
   if (wakeFd < 0) return Wait::Ready;
+  // The stop's pipe is never drained: once written to, the poll returns at
+  // once, with fd's readiness of that moment.
   pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
   for (;;) {
-    const int timeout = StopAsked(wakeFd) ? 0 : -1;
-    const int ready = ::poll(fds, timeout == 0 ? 1 : 2, timeout);
+    const int ready = ::poll(fds, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
     // An error or a hang-up on fd is for the read or write to report.
     if (fds[0].revents != 0 || ready < 0) return Wait::Ready;

@@ -1,5 +1,7 @@
 #include "engine/print/ListingTexts.h"
 
+#include <algorithm>
+
 #include "engine/api/SearchState.h"
 #include "engine/file/FileSystem.h"
 
@@ -143,7 +145,9 @@ std::vector<RunWarning> WarningTally::Warnings(const RunTotals& totals) const {
                                static_cast<std::int64_t>(UnsizedReadLimit)),
                         CutFilesLine(cutFiles_)});
   }
-  if (totals.LeftOut.Any()) warnings.push_back(LeftOutWarning(totals.LeftOut));
+  const auto& kinds = LeftOutKinds();
+  if (std::any_of(kinds.begin(), kinds.end(), [&](const LeftOutKind& kind) { return totals.LeftOut.*kind.Count != 0; }))
+    warnings.push_back(LeftOutWarning(totals.LeftOut));
   return warnings;
 }
 
