@@ -68,7 +68,7 @@ int Status() {
 
 int Drop(const std::string& path) {
   const std::string real = RealFolder(path);
-  const std::string& root = real.empty() ? path : real;  // a folder gone: its index is still named by its path
+  const std::string& root = real.empty() ? path : real;  // unresolved: named as given
   if (::unlink(IndexPathOf(root).c_str()) != 0) return Fail(root + ": no index");
   return Done;
 }
