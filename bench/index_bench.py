@@ -39,13 +39,9 @@ def hyperfine(commands, runs, env, prepare=None):
         if prepare:
             args += ["--prepare", shlex.join(["sh", "-c", prepare])]
         for name, command in commands.items():
-            args += ["-n", name, " ".join(shlex_quote(c) for c in command)]
+            args += ["-n", name, shlex.join(command)]
         subprocess.run(args, check=True, env=env, stdout=subprocess.DEVNULL)
         return {r["command"]: r for r in json.load(open(out.name))["results"]}
-
-
-def shlex_quote(text):
-    return shlex.quote(text)
 
 
 def timed(command, env):
@@ -81,11 +77,12 @@ def main():
     for case, (strings, regex) in CASES.items():
         flags, words = [s for s in strings if s.startswith("-")], [s for s in strings if not s.startswith("-")]
         search = [cli, "--format=grep", "-r", *flags, tree, "*", " ".join(words)]
+        scan = [search[0], "--no-index", *search[1:]]
         indexed = subprocess.run(search, env=env, capture_output=True).stdout
-        scanned = subprocess.run([search[0], "--no-index", *search[1:]], env=env, capture_output=True).stdout
+        scanned = subprocess.run(scan, env=env, capture_output=True).stdout
         if indexed != scanned:
             sys.exit(f"{case}: the index changed the output")
-        commands = {"index": search, "scan": [search[0], "--no-index", *search[1:]],
+        commands = {"index": search, "scan": scan,
                     "rg": ["rg", "--no-mmap", "-uuu", "-a", "-e", regex, tree],
                     "csearch": ["csearch", regex]}
         result = hyperfine(commands, options.runs, env)

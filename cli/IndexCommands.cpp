@@ -67,9 +67,9 @@ int Status() {
 }
 
 int Drop(const std::string& path) {
-  const std::string root = RealFolder(path);
-  const std::string file = IndexPathOf(root.empty() ? path : root);
-  if (::unlink(file.c_str()) != 0) return Fail((root.empty() ? path : root) + ": no index");
+  const std::string real = RealFolder(path);
+  const std::string& root = real.empty() ? path : real;  // unresolved: named as given
+  if (::unlink(IndexPathOf(root).c_str()) != 0) return Fail(root + ": no index");
   return Done;
 }
 

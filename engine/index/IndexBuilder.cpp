@@ -99,18 +99,12 @@ void CodeTrigrams(const std::vector<std::uint32_t>& trigrams, std::string& out) 
 
 template <typename Each>
 void EachCoded(const std::string& coded, Each each) {
+  const auto* data = reinterpret_cast<const unsigned char*>(coded.data());
   std::uint32_t last = 0;
   std::size_t at = 0;
-  while (at < coded.size()) {
-    std::uint32_t gap = 0;
-    int shift = 0;
-    unsigned char byte;
-    do {
-      byte = static_cast<unsigned char>(coded[at++]);
-      gap |= static_cast<std::uint32_t>(byte & 0x7f) << shift;
-      shift += 7;
-    } while (byte & 0x80);
-    last += gap;
+  // Coded by CodeTrigrams in this build: every value is whole.
+  for (std::uint64_t gap; GetVarint(data, coded.size(), at, gap);) {
+    last += static_cast<std::uint32_t>(gap);
     each(last);
   }
 }

@@ -58,14 +58,7 @@ bool DecodePostings(const unsigned char* data, std::size_t size, std::uint32_t c
   std::uint64_t last = 0;
   for (std::uint32_t n = 0; n < count; ++n) {
     std::uint64_t gap = 0;
-    int shift = 0;
-    for (;;) {
-      if (at >= size || shift > 35) return false;
-      const unsigned char byte = data[at++];
-      gap |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-      shift += 7;
-      if (!(byte & 0x80)) break;
-    }
+    if (!GetVarint(data, size, at, gap)) return false;
     // The first position is coded as itself plus one, so that every gap is at least 1.
     const std::uint64_t position = last + gap - 1;
     if (gap == 0 || position >= limit) return false;

@@ -93,6 +93,18 @@ inline void PutVarint(std::string& out, std::uint64_t value) {
   out.push_back(static_cast<char>(value));
 }
 
+// Reads one value that PutVarint wrote at data[at], moving `at` past it;
+// false when the bytes end first or the value runs past 36 bits.
+inline bool GetVarint(const unsigned char* data, std::size_t size, std::size_t& at, std::uint64_t& value) {
+  value = 0;
+  for (int shift = 0;; shift += 7) {
+    if (at >= size || shift > 35) return false;
+    const unsigned char byte = data[at++];
+    value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+    if (!(byte & 0x80)) return true;
+  }
+}
+
 // A posting list's file positions, ascending; false when the bytes are not
 // a valid list of `count` positions below `limit`.
 bool DecodePostings(const unsigned char* data, std::size_t size, std::uint32_t count, std::uint64_t limit,

@@ -53,20 +53,30 @@ bool MakeIndexFolder(std::string& reason) {
   return true;
 }
 
+namespace {
+
+// The index of the tree at root. None when there is no file, or the file is
+// another root's whose hash gave the same name; none with a reason when the
+// file cannot be read.
+std::shared_ptr<IndexFile> OpenIndexOf(const std::string& root, std::string& reason) {
+  const std::string path = IndexPathOf(root);
+  if (::access(path.c_str(), F_OK) != 0) return nullptr;
+  auto index = std::make_shared<IndexFile>();
+  if (!index->Open(path, reason) || index->Root() != root) return nullptr;
+  return index;
+}
+
+}  // namespace
+
 std::shared_ptr<IndexFile> FindIndexFor(const std::string& realFolder, std::string& note) {
   if (IndexFolder().empty() || realFolder.empty() || realFolder[0] != '/') return nullptr;
   std::string root = realFolder;
   for (;;) {
-    const std::string path = IndexPathOf(root);
-    if (::access(path.c_str(), F_OK) == 0) {
-      auto index = std::make_shared<IndexFile>();
-      std::string reason;
-      if (index->Open(path, reason)) {
-        if (index->Root() == root) return index;
-      } else {
-        note = "the index of " + root + " cannot be read (" + reason + "); searching without it";
-        return nullptr;
-      }
+    std::string reason;
+    if (auto index = OpenIndexOf(root, reason)) return index;
+    if (!reason.empty()) {
+      note = "the index of " + root + " cannot be read (" + reason + "); searching without it";
+      return nullptr;
     }
     if (root == "/") return nullptr;
     const std::size_t slash = root.rfind('/');
@@ -110,11 +120,9 @@ bool IndexTree(FileSystem& files, const std::string& folder, unsigned threads, c
   request.Progress = progress;
   request.Cancelled = cancelled;
   RemoveLeftTemporaries(request.IndexPath);
-  IndexFile previous;
   std::string unreadable;  // an old index that cannot be read is built anew
-  if (::access(request.IndexPath.c_str(), F_OK) == 0 && previous.Open(request.IndexPath, unreadable) &&
-      previous.Root() == root)
-    request.Previous = &previous;
+  const std::shared_ptr<IndexFile> previous = OpenIndexOf(root, unreadable);
+  request.Previous = previous.get();
   return BuildIndex(request, report, reason);
 }
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/file/FileSystem.h"
+#include "engine/text/Text.h"
 
 namespace trovask {
 
-inline std::uint32_t FoldByte(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
-}
+// A byte as the matcher compares it ignoring case, widened for a trigram.
+inline std::uint32_t FoldByte(unsigned char byte) { return UpperAZ(byte); }
 
 // The trigrams of a search string, ascending, without repeats; none when it
 // is shorter than three bytes.
